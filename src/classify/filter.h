@@ -1,0 +1,13 @@
+// Domain and file-type filters, the browser-brand test and the internal
+// visitor test of access control.
+#pragma once
+
+#include "common/request.h"
+
+namespace tw {
+
+// ---- access control (internal visitors) ----
+
+// ---- request filters ----
+
+}  // namespace tw

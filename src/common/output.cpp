@@ -1,0 +1,66 @@
+// The output stream of the process.
+#include "common/output.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <strings.h>
+
+namespace tw {
+
+static FILE* mOut = nullptr;
+
+FILE* OutStream() { return mOut != nullptr ? mOut : stdout; }
+
+void SetOutStream(FILE* stream) { mOut = stream; }
+
+void OutText(const char* text) {
+    if (text != nullptr) fputs(text, OutStream());
+}
+
+void OutF(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(OutStream(), fmt, ap);
+    va_end(ap);
+}
+
+void OutHtmlLen(const char* text, size_t len) {
+    if (text == nullptr) return;
+    FILE* out = OutStream();
+    const char* run = text;
+    const char* end = text + len;
+    for (const char* p = text; p < end; p++) {
+        const char* entity = nullptr;
+        switch (*p) {
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            case '"': entity = "&quot;"; break;
+            case '\'': entity = "&#39;"; break;
+            default: break;
+        }
+        if (entity != nullptr) {
+            if (p > run) fwrite(run, 1, static_cast<size_t>(p - run), out);
+            fputs(entity, out);
+            run = p + 1;
+        }
+    }
+    if (end > run) fwrite(run, 1, static_cast<size_t>(end - run), out);
+}
+
+void OutHtml(const char* text) {
+    if (text != nullptr) OutHtmlLen(text, strlen(text));
+}
+
+void OutFlush() { fflush(OutStream()); }
+
+int IsSafeLinkTarget(const char* target) {
+    if (target == nullptr || *target == '\0') return 0;
+    if (target[0] == '/') return 1;
+    return (strncasecmp(target, "http://", 7) == 0 || strncasecmp(target, "https://", 8) == 0 ||
+            strncasecmp(target, "ftp://", 6) == 0)
+               ? 1
+               : 0;
+}
+
+}  // namespace tw

@@ -1,0 +1,30 @@
+// The process-wide output stream and the helpers every page writer uses.
+// Nothing else in the program writes to stdout.
+#pragma once
+
+#include <cstdio>
+
+namespace tw {
+
+// The stream pages are written to: stdout unless a test has set another.
+FILE* OutStream();
+// Sets the stream (a test's open_memstream, say); null restores stdout.
+void SetOutStream(FILE* stream);
+
+// Writes text as it stands (markup of our own, or trusted HTML).
+void OutText(const char* text);
+// printf-style write of our own markup; never pass outside text as fmt.
+void OutF(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Writes text with &, <, >, " and ' escaped, for element text and attribute
+// values alike. A null text writes nothing.
+void OutHtml(const char* text);
+// As OutHtml, for the first len bytes of text.
+void OutHtmlLen(const char* text, size_t len);
+void OutFlush();
+
+// 1 when a link may be written to target: a scheme of http, https or ftp
+// (any case), or a path of the site (beginning with '/'). Anything else is
+// written as escaped text without a link.
+int IsSafeLinkTarget(const char* target);
+
+}  // namespace tw

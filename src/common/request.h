@@ -1,0 +1,113 @@
+// The two records the entry owns for the whole run: the report request and
+// the captured CGI environment. Every module receives pointers to them.
+#pragma once
+
+#include <cstdint>
+
+namespace tw {
+
+// Widths count the terminator.
+constexpr int kPathSize = 260;    // paths and patterns
+constexpr int kFieldSize = 244;   // parameters, log fields, list items, formats
+constexpr int kNameSize = 100;    // names, passwords, CGI variables
+constexpr int kLineSize = 1536;   // one line of a log or of the configuration file
+constexpr int kDateTextSize = 20; // MMDDYYYY
+constexpr int kMonthDaySize = 3;  // two characters as entered
+
+// Strength of the source of a levelled setting; a setter takes a new value
+// when its level is at least the held one.
+using SourceLevel = int;
+constexpr SourceLevel kLevelDefaultLow = 0;  // log format, extra header, extra footer
+constexpr SourceLevel kLevelDefault = 1;     // date order, GMT correction
+constexpr SourceLevel kLevelForm = 2;        // form field or command-line word
+constexpr SourceLevel kLevelConfig = 3;      // global line of the configuration file
+constexpr SourceLevel kLevelAccount = 4;     // item of the user's account line
+
+// One top-N table's switch.
+struct ReportSwitch {
+    int32_t enabled;
+    int32_t top;          // rows to show; 0 shows all
+    int32_t greater;      // smallest count still shown
+    int32_t topIsPercent; // top is a percentage of the list's rows
+};
+
+struct ReportRequest {
+    char configFile[kPathSize];
+    char tallywhirlPath[kPathSize];
+    char findPath[kFieldSize];
+    uint8_t findCaseSensitive;
+    uint8_t findPattern;
+    char accountFind[kFieldSize];
+    char formFind[kFieldSize];
+    char title[kFieldSize];
+    char homeUrl[kFieldSize];
+    char filterDomains[kFieldSize];
+    char filterFileTypes[kFieldSize];
+    char dateStart[kDateTextSize];
+    char dateEnd[kDateTextSize];
+    char startMonth[kMonthDaySize];
+    char startDay[kMonthDaySize];
+    int32_t startYear;
+    char endMonth[kMonthDaySize];
+    char endDay[kMonthDaySize];
+    int32_t endYear;
+    char logs[kPathSize];
+    char accessLog[kPathSize];
+    char summary[kPathSize];
+    int32_t dailyTotals;
+    int32_t hitsPerDayOfWeek;
+    int32_t hitsPerHour;
+    ReportSwitch badUrls;
+    ReportSwitch browsers;
+    ReportSwitch requests;
+    ReportSwitch domainTypes;
+    ReportSwitch domains;
+    ReportSwitch search;
+    int32_t searchCaseSensitive;
+    ReportSwitch referrers;
+    ReportSwitch badReferrers;
+    int32_t badUrlReferrers;
+    int32_t filterReferrers;
+    int32_t subdirs;
+    char networks[kPathSize];
+    char username[kNameSize];
+    char password[kNameSize];
+    char errorLog[kPathSize];
+    char accountPassword[kNameSize];
+    int32_t remoteDebugEnabled;
+    int32_t debug;
+    int32_t debugSources;  // bit (1 << level) per source that set debug
+    int32_t priority;
+    char* extraFooter;  // owned heap text or null
+    char* extraHeader;  // owned heap text or null
+    int32_t specialPage;  // 0 report, 1 about, 2 credits, 3 remote debugging
+    char internalIp[kFieldSize];
+    char userPasswords[kPathSize];
+    char authRealm[kFieldSize];
+    char authUser[kFieldSize];
+    int32_t showQuery;
+    int32_t dnsLookupEnabled;
+    int32_t smartMemoryEnabled;
+    int32_t smartMemoryDisabled;
+    int32_t smartMemoryKeepEntries;
+    int32_t smartMemoryReclaimSize;
+    int32_t smartMemoryMaxMemoryToAllocate;
+    int32_t flushToServer;
+};
+
+constexpr int kCgiFieldSize = 100;
+constexpr int kQueryStringSize = 200;
+
+// The CGI variables the program reads; an unset variable is an empty slot.
+struct CgiEnvironment {
+    char CONTENT_LENGTH[kCgiFieldSize];
+    char QUERY_STRING[kQueryStringSize];
+    char REMOTE_ADDR[kCgiFieldSize];
+    char REMOTE_HOST[kCgiFieldSize];
+    char REQUEST_METHOD[kCgiFieldSize];
+    char SCRIPT_NAME[kCgiFieldSize];
+    char SERVER_ADMIN[kCgiFieldSize];
+    int32_t commandLine;
+};
+
+}  // namespace tw

@@ -1,0 +1,77 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "common/superlong.h"
+
+namespace tw {
+namespace {
+
+TEST(CopyText, CutsAtWidthMinusOneAndTerminates) {
+    struct Case {
+        const char* label;
+        const char* src;
+        const char* want;
+        int cut;
+    } cases[] = {
+        {"empty", "", "", 0},
+        {"null", nullptr, "", 0},
+        {"capacity minus one", "abcd", "abcd", 0},
+        {"at capacity", "abcde", "abcd", 1},
+        {"beyond", "abcdefgh", "abcd", 1},
+    };
+    for (const Case& c : cases) {
+        char dst[5];
+        memset(dst, 'x', sizeof dst);
+        EXPECT_EQ(CopyText(dst, c.src), c.cut) << c.label;
+        EXPECT_STREQ(dst, c.want) << c.label;
+    }
+}
+
+TEST(FormatText, RemembersACut) {
+    char small[6];
+    EXPECT_EQ(FormatText(small, "%d-%s", 12, "ab"), 0);
+    EXPECT_STREQ(small, "12-ab");
+    EXPECT_EQ(FormatText(small, "%d-%s", 123, "ab"), 1);
+    EXPECT_STREQ(small, "123-a");
+
+    char acc[8];
+    TextBuf buf = MakeTextBuf(acc);
+    TextBufAppend(&buf, "abc");
+    TextBufPrintf(&buf, "%d", 1234);
+    EXPECT_EQ(buf.cut, 0);
+    TextBufAppend(&buf, "z");
+    EXPECT_EQ(buf.cut, 1);
+    EXPECT_STREQ(acc, "abc1234");
+}
+
+TEST(LeadingInt, ReadsDigitsAndSaturates) {
+    struct Case {
+        const char* text;
+        int32_t want;
+    } cases[] = {
+        {"", 0},          {"abc", 0},         {"42", 42},
+        {"  7x", 7},      {"-15", -15},       {"+3", 3},
+        {"2147483647", INT32_MAX},            {"2147483648", INT32_MAX},
+        {"99999999999999999999999", INT32_MAX}, {"-99999999999999999999", INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LeadingInt(c.text), c.want) << c.text;
+    EXPECT_EQ(LeadingInt(nullptr), 0);
+}
+
+TEST(SuperLong, CarriesIntoHigh) {
+    SuperLong s{0, 999999999u};
+    s = SuperLongAdd(s, 1);
+    EXPECT_EQ(s.high, 1u);
+    EXPECT_EQ(s.low, 0u);
+    s = SuperLongAdd(s, UINT32_MAX);
+    EXPECT_EQ(s.high, 5u);
+    EXPECT_EQ(s.low, 294967295u);
+    EXPECT_DOUBLE_EQ(SuperLongToDouble(s.high, s.low), 5294967295.0);
+}
+
+}  // namespace
+}  // namespace tw
