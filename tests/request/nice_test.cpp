@@ -3,6 +3,7 @@
 #include "request/nice.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -59,6 +60,26 @@ TEST(CleanupTest, FreesOwnedTextsOnceAndForAll) {
     EndTallywhirlCleanup(&req);  // a second call does nothing
     EXPECT_EQ(nullptr, req.extraHeader);
     Param_Reset();
+}
+
+// Exits with the rise of the process's nice value after MakeNice.
+static void ExitWithNiceRise(int priority) {
+    ReportRequest req;
+    CgiEnvironment env;
+    initialize(&req, &env);
+    req.priority = priority;
+    const int before = getpriority(PRIO_PROCESS, 0);
+    MakeNice(&req);
+    exit(getpriority(PRIO_PROCESS, 0) - before);
+}
+
+TEST(MakeNiceTest, HonoursOneToNineteenOnly) {
+    if (getpriority(PRIO_PROCESS, 0) != 0) GTEST_SKIP() << "already running niced";
+    EXPECT_EXIT(ExitWithNiceRise(5), ::testing::ExitedWithCode(5), "");
+    EXPECT_EXIT(ExitWithNiceRise(19), ::testing::ExitedWithCode(19), "");
+    for (int ignored : {0, -5, 20, INT_MAX}) {
+        EXPECT_EXIT(ExitWithNiceRise(ignored), ::testing::ExitedWithCode(0), "") << ignored;
+    }
 }
 
 // Runs the program's flow in a scratch directory with a clean CGI
