@@ -1,9 +1,9 @@
 // Hostile input: whatever the bytes, the layer neither crashes nor hands out
 // a hit that breaks the record's promises.
-#include "fixture.h"
-
 #include <random>
 #include <vector>
+
+#include "fixture.h"
 
 namespace tw {
 namespace {
@@ -34,18 +34,17 @@ std::vector<Input> HostileInputs() {
     return {
         {"random bytes", random},
         {"random separators", printable},
-        {"NUL bytes", clf + nul +
-                          "\n" + std::string(5000, '\0') + "\n" + clf},
+        {"NUL bytes", clf + nul + "\n" + std::string(5000, '\0') + "\n" + clf},
         {"100 kB line", std::string(100000, 'a') + "\n" + clf + std::string(100000, ' ') + "\n"},
         {"quotes", std::string(5000, '"') + "\n" + clf + "a " + std::string(5000, '"') + "\n"},
         {"brackets", std::string(5000, '[') + " " + std::string(5000, ']') + "\n" + clf},
         {"commas", std::string(5000, ',') + "\n" + std::string(5000, ',') + " x\n" +
                        std::string(3000, ' ') + std::string(3000, ',')},
         {"tabs", std::string(5000, '\t') + "\n" + "\t\t\t\t\t\n" + std::string(12, '\t') + "\n"},
-        {"header with hundreds of fields",
-         "#Software: Microsoft Internet Information Server\n" + manyFields + "\n" +
-             "2000-10-10 /x\n" + manyNetscape + "\n" + manyLog + "\n" +
-             "#Software: WebSTAR/2.1\n" + manyFields + "\n"},
+        {"header with hundreds of fields", "#Software: Microsoft Internet Information Server\n" +
+                                               manyFields + "\n" + "2000-10-10 /x\n" +
+                                               manyNetscape + "\n" + manyLog + "\n" +
+                                               "#Software: WebSTAR/2.1\n" + manyFields + "\n"},
         {"absurd dates",
          "h - - [99999999999999/Oct/99999999999:99999999:9999999:99999 -0700] \"GET /a\" 1 1\n"
          "h - - [0/Jan/0:0:0:0 +0000] \"GET /b\" 1 1\n"
@@ -54,7 +53,8 @@ std::vector<Input> HostileInputs() {
          "4294967295 99999999999 1/1/1 Tue, 99999999999999 Jan 99999999999\n"
          "99999999999/99999999999/99999999999 99999999999:99999999999:99999999999 x y z w\n"
          "Tue, 1\tMon,\t1/2\t::\t1:2:3:4:5\n"},
-        {"CR only", "a b c d e f g\r" + std::string(3000, '\r') + "h - - [1/Oct/2000:1:1:1] \"GET /x\" 1 1\r"},
+        {"CR only",
+         "a b c d e f g\r" + std::string(3000, '\r') + "h - - [1/Oct/2000:1:1:1] \"GET /x\" 1 1\r"},
         {"empty", ""},
     };
 }
@@ -93,8 +93,12 @@ std::vector<std::string> Pieces(const std::string& bytes) {
 }
 
 TEST_F(RobustTest, EveryEntryPointSurvivesHostileBytes) {
-    const char* formats[] = {nullptr, "S0123459acefhkmnpqruvwx?", "T0123459acefhkmnpqruvwx?",
-                             "C0123459acefhkmnpqruvwx?", "S1qSTC4u", "Cxe5"};
+    const char* formats[] = {nullptr,
+                             "S0123459acefhkmnpqruvwx?",
+                             "T0123459acefhkmnpqruvwx?",
+                             "C0123459acefhkmnpqruvwx?",
+                             "S1qSTC4u",
+                             "Cxe5"};
     std::string path = testing::TempDir() + "/tw_robust.log";
     for (const Input& in : HostileInputs()) {
         for (const char* format : formats) {
