@@ -68,8 +68,8 @@ static const char* const mpNetscapeFieldStrs[] = {"%Ses->client.ip%",
                                                   "%Req->reqpb.query%"};
 static const char mNetscapeFieldChars[] = "h1qrcfawcqwue";
 
-// The first codes of the W3C table and the WebSTAR table differ for DATE
-// and RESULT; which one applies depends on the kind of header.
+// In the WebSTAR table the codes of DATE and RESULT depend on the kind of
+// header that lists them.
 static constexpr int kWebStarDateIndex = 0;
 static constexpr int kWebStarResultIndex = 2;
 
@@ -84,7 +84,8 @@ static_assert(sizeof mNetscapeFieldChars - 1 == sizeof mpNetscapeFieldStrs / siz
 // local times occur only once: every time value of it maps to the same
 // calendar fields but the minutes and seconds.
 struct HourEntry {
-    int64_t key;       // calendar key of the hour, -1 when unused
+    int64_t key;       // calendar key of the hour (memo of mktime), or 1 in
+                       // use (memo of localtime); 0 and -1 when unused
     int64_t start;     // time value of HH:00:00
     struct tm fields;  // localtime of start
 };
@@ -931,7 +932,7 @@ static int HourIsUniform(int64_t start, const struct tm& fields) {
 
 static void StoreLocalEntry(int64_t start, const struct tm& fields) {
     int slot = static_cast<int>((static_cast<uint64_t>(start) / 3600) % kHourCacheSize);
-    mLocalCache[slot].key = 0;
+    mLocalCache[slot].key = 1;
     mLocalCache[slot].start = start;
     mLocalCache[slot].fields = fields;
     mLastLocal = slot;
@@ -987,12 +988,12 @@ static int TimeToLocal(int64_t value, struct tm* out) {
     const HourEntry* e = nullptr;
     if (mLastLocal >= 0) {
         const HourEntry& last = mLocalCache[mLastLocal];
-        if (last.key == 0 && value >= last.start && value <= last.start + 3599) e = &last;
+        if (last.key == 1 && value >= last.start && value <= last.start + 3599) e = &last;
     }
     if (e == nullptr) {
         int slot = static_cast<int>((static_cast<uint64_t>(value) / 3600) % kHourCacheSize);
         const HourEntry& cand = mLocalCache[slot];
-        if (cand.key == 0 && value >= cand.start && value <= cand.start + 3599) {
+        if (cand.key == 1 && value >= cand.start && value <= cand.start + 3599) {
             e = &cand;
             mLastLocal = slot;
         }
