@@ -537,8 +537,17 @@ static void GetLogFileDateRange() {
         while (windowEnd > 0) {
             off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;
             clearerr(file);
-            if (fseeko(file, windowStart, SEEK_SET) != 0) break;
-            ReadRestOfLine(file);
+            // Only a partial line is dropped: when the byte before the
+            // window ends a line, the line at its start is whole, and the
+            // next window back would never reach it.
+            int before = EOF;
+            if (windowStart > 0) {
+                if (fseeko(file, windowStart - 1, SEEK_SET) != 0) break;
+                before = getc(file);
+            } else if (fseeko(file, 0, SEEK_SET) != 0) {
+                break;
+            }
+            if (before != '\r' && before != '\n') ReadRestOfLine(file);
             if (feof(file)) {
                 windowEnd = windowStart;
                 continue;
