@@ -175,7 +175,11 @@ void DidudAze_Init(ReportRequest* req, int32_t first, int32_t last) {
     mCurLogDirWithSlash[0] = '\0';
     if (mCurLogFileSpec[0] != '\0') MakeDirWithSlash(mCurLogDirWithSlash, mCurLogFileSpec);
 
-    FormatText(mSummaryFilename, "%s%s.TWS", mLogDirWithSlash, req->summary);
+    // A summary path cut at the width of a path could name another file of
+    // the directory, the log itself among them: it is not used at all.
+    if (FormatText(mSummaryFilename, "%s%s.TWS", mLogDirWithSlash, req->summary) != 0) {
+        mSummaryFilename[0] = '\0';
+    }
     ReadSummaryFile();
 
     int changed = 0;
@@ -426,6 +430,7 @@ static const char* ReadSummaryNumber(const char* p, uint32_t* value) {
 }
 
 static void ReadSummaryFile() {
+    if (mSummaryFilename[0] == '\0') return;
     FILE* file = fopen(mSummaryFilename, "rb");
     if (file == nullptr) return;
     char line[kLineSize];
@@ -484,6 +489,7 @@ static void WriteSummaryFileHeaders(FILE* file) {
 // A reader must never see half a file: the new contents go to a temporary
 // file beside the old one, which is then renamed over it.
 static void WriteSummaryFile() {
+    if (mSummaryFilename[0] == '\0') return;
     char temp[kPathSize + 16];
     if (FormatTextN(temp, sizeof temp, "%s.XXXXXX", mSummaryFilename) != 0) return;
     int fd = mkstemp(temp);

@@ -345,6 +345,23 @@ TEST_F(LogDirTest, PatternDirectories) {
                          "su*/x.log:" + std::to_string(ClfLine(2, 1, "/x").size()) + ":0:0"});
 }
 
+// A summary path cut at the width of a path could name another file of the
+// directory, the log itself among them: such a summary is neither read nor
+// written.
+TEST_F(LogDirTest, SummaryPathThatDoesNotFitIsNotUsed) {
+    std::string sub = dir + "/" + std::string(kPathSize - 1 - dir.size() - 12, 'd');
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::string log = sub + "/access_log";
+    ASSERT_EQ(log.size(), static_cast<size_t>(kPathSize - 1));
+    std::string text = ClfLine(2, 1, "/a");
+    WriteFile(log, text);
+    CopyText(req.logs, log.c_str());
+    EXPECT_EQ(Open().size(), 1u);
+    EXPECT_STREQ(req.summary, "access_log");
+    EXPECT_EQ(ReadFile(log), text);
+    EXPECT_EQ(HandedOut(), std::vector<std::string>{"/a"});
+}
+
 TEST_F(LogDirTest, NoLogsFound) {
     WriteFile(dir + "/s_log.TWS", "!Version=1.5\n!Year0=1970\n5,1,2," + dir + "/gone.log\n");
     EXPECT_EQ(Open(), std::vector<std::string>{});
