@@ -175,7 +175,11 @@ void DidudAze_Init(ReportRequest* req, int32_t first, int32_t last) {
     mCurLogDirWithSlash[0] = '\0';
     if (mCurLogFileSpec[0] != '\0') MakeDirWithSlash(mCurLogDirWithSlash, mCurLogFileSpec);
 
-    FormatText(mSummaryFilename, "%s%s.TWS", mLogDirWithSlash, req->summary);
+    // A summary path cut at the width of a path could name another file of
+    // the directory, the log itself among them: it is not used at all.
+    if (FormatText(mSummaryFilename, "%s%s.TWS", mLogDirWithSlash, req->summary) != 0) {
+        mSummaryFilename[0] = '\0';
+    }
     ReadSummaryFile();
 
     int changed = 0;
@@ -426,6 +430,7 @@ static const char* ReadSummaryNumber(const char* p, uint32_t* value) {
 }
 
 static void ReadSummaryFile() {
+    if (mSummaryFilename[0] == '\0') return;
     FILE* file = fopen(mSummaryFilename, "rb");
     if (file == nullptr) return;
     char line[kLineSize];
@@ -484,6 +489,7 @@ static void WriteSummaryFileHeaders(FILE* file) {
 // A reader must never see half a file: the new contents go to a temporary
 // file beside the old one, which is then renamed over it.
 static void WriteSummaryFile() {
+    if (mSummaryFilename[0] == '\0') return;
     char temp[kPathSize + 16];
     if (FormatTextN(temp, sizeof temp, "%s.XXXXXX", mSummaryFilename) != 0) return;
     int fd = mkstemp(temp);
@@ -537,8 +543,17 @@ static void GetLogFileDateRange() {
         while (windowEnd > 0) {
             off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;
             clearerr(file);
-            if (fseeko(file, windowStart, SEEK_SET) != 0) break;
-            ReadRestOfLine(file);
+            // Only a partial line is dropped: when the byte before the
+            // window ends a line, the line at its start is whole, and the
+            // next window back would never reach it.
+            int before = EOF;
+            if (windowStart > 0) {
+                if (fseeko(file, windowStart - 1, SEEK_SET) != 0) break;
+                before = getc(file);
+            } else if (fseeko(file, 0, SEEK_SET) != 0) {
+                break;
+            }
+            if (before != '\r' && before != '\n') ReadRestOfLine(file);
             if (feof(file)) {
                 windowEnd = windowStart;
                 continue;
