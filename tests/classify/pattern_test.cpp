@@ -117,6 +117,22 @@ TEST(Wildmat, ManyStarsOnALongTextEndQuickly) {
     EXPECT_EQ(super_wildmati("*A*A*A*A*A*A*A*A*b", text.c_str()), 1);
 }
 
+TEST(Wildmat, StarsInsideGroupsDoNotRetryEverySplit) {
+    // Each group doubles the tries of a plain backtracking match: eight of
+    // them against a 200-character text would take days.
+    std::string groups;
+    for (int i = 0; i < 8; i++) groups += "(*|*)";
+    std::string text(200, 'a');
+    EXPECT_EQ(super_wildmat((groups + "x").c_str(), text.c_str()), 1);
+    EXPECT_EQ(super_wildmat((groups + "a").c_str(), text.c_str()), 0);
+    EXPECT_EQ(super_wildmati((groups + "A").c_str(), text.c_str()), 0);
+    // The remembered tries belong to one call only.
+    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "xaxd"), 0);
+    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "xaxe"), 1);
+    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "bc"), 0);
+    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "cb"), 1);
+}
+
 TEST(Wildmat, BytesAboveAsciiAreSafe) {
     EXPECT_EQ(super_wildmat("/\xe9t\xe9*", "/\xe9t\xe9/x"), 0);
     EXPECT_EQ(super_wildmat("[\x80-\xff]", "\x90"), 0);
