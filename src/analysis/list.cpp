@@ -50,15 +50,21 @@ static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static int32_t ReleaseChain(CountItem* first);
 
-CountListInfo* gListInfoFirst() { return mpListInfoFirst; }
-CountListInfo* gListInfoLast() { return mpListInfoLast; }
+CountListInfo* gListInfoFirst() {
+    return mpListInfoFirst;
+}
+CountListInfo* gListInfoLast() {
+    return mpListInfoLast;
+}
 
 void gListInfoClear() {
     mpListInfoFirst = nullptr;
     mpListInfoLast = nullptr;
 }
 
-void ListReset() { gListInfoClear(); }
+void ListReset() {
+    gListInfoClear();
+}
 
 void init_list(CountList* list, CountListInfo** info, const char* name) {
     *list = nullptr;
@@ -89,8 +95,8 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
     } else {
-        item = static_cast<CountItem*>(
-            smart_alloc(kCountItemCharge, sizeof(CountItem), info, parent));
+        item =
+            static_cast<CountItem*>(smart_alloc(kCountItemCharge, sizeof(CountItem), info, parent));
         if (item == nullptr) exit(1);
         memset(item, 0, sizeof(CountItem));
         CopyText(item->text, key);
@@ -195,7 +201,9 @@ CountItem* MoveItem(CountItem* first, const char* text, const char* behindText) 
     return first;
 }
 
-void destroy(CountItem* first) { ReleaseChain(first); }
+void destroy(CountItem* first) {
+    ReleaseChain(first);
+}
 
 void destroyListInfo() {
     CountListInfo* record = mpListInfoFirst;

@@ -79,8 +79,12 @@ void CountBrowserBrands(const char* agent) {
     if (strncmp(agent, "Mozilla/", 8) == 0 && strstr(agent, "ompatible") == nullptr) mNavCount++;
 }
 
-int32_t MsieCount() { return mMsieCount; }
-int32_t NavCount() { return mNavCount; }
+int32_t MsieCount() {
+    return mMsieCount;
+}
+int32_t NavCount() {
+    return mNavCount;
+}
 
 void RequestFiltersReset() {
     FreeDomainsNow();
@@ -102,7 +106,7 @@ static void CutDomains(const ReportRequest* request) {
     size_t len = strnlen(text, sizeof request->filterDomains);
     mFilterStrLen = static_cast<int>(len);
     mDomainCount = 1 + CountCommas(text, len);
-    mpDomains = static_cast<char (*)[kFieldSize]>(calloc(mDomainCount, kFieldSize));
+    mpDomains = static_cast<char(*)[kFieldSize]>(calloc(mDomainCount, kFieldSize));
     if (mpDomains == nullptr) exit(1);
     size_t at = 0;
     for (int i = 0; i < mDomainCount; i++) {
@@ -124,7 +128,7 @@ static void CutFileTypes(const ReportRequest* request) {
     size_t len = strnlen(text, sizeof request->filterFileTypes);
     mFileTypeStrLen = static_cast<int>(len);
     mFileTypeCount = 1 + CountCommas(text, len);
-    mpFileTypes = static_cast<char (*)[kFieldSize]>(calloc(mFileTypeCount, kFieldSize));
+    mpFileTypes = static_cast<char(*)[kFieldSize]>(calloc(mFileTypeCount, kFieldSize));
     if (mpFileTypes == nullptr) exit(1);
     size_t at = 0;
     for (int i = 0; i < mFileTypeCount; i++) {

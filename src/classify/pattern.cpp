@@ -88,7 +88,8 @@ static int Match(const char* text, const char* pattern, int fold) {
 static int Try(const MatchCall* call, const char* text, const char* p, int lbrace) {
     if (!call->memo) return DoMatchAt(call, text, p, lbrace);
     size_t cell = ((static_cast<size_t>(text - call->text0) * (call->patternLen + 1)) +
-                   static_cast<size_t>(p - call->pattern0)) * 2 +
+                   static_cast<size_t>(p - call->pattern0)) *
+                      2 +
                   (lbrace > 0 ? 1 : 0);
     if (mMemo[cell].generation == mMemoGeneration) return mMemo[cell].result;
     int result = DoMatchAt(call, text, p, lbrace);

@@ -19,12 +19,13 @@ using Row = std::pair<std::string, int>;
 
 std::vector<Row> Rows(const CountItem* first) {
     std::vector<Row> rows;
-    for (const CountItem* it = first; it != nullptr; it = it->next) rows.emplace_back(it->text, it->count);
+    for (const CountItem* it = first; it != nullptr; it = it->next)
+        rows.emplace_back(it->text, it->count);
     return rows;
 }
 
 class ListTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ListReset();
         SmartMemoryReset();
@@ -96,8 +97,9 @@ TEST_F(ListTest, NoCaseListKeepsFirstSpelling) {
 TEST_F(ListTest, CaseSensitiveOrderIsByteOrder) {
     const char* texts[] = {"b", "B", "_", "a", "\xe9", "A", "ab"};
     for (const char* t : texts) Add(t);
-    EXPECT_EQ(Rows(list), (std::vector<Row>{{"A", 1}, {"B", 1}, {"_", 1}, {"a", 1},
-                                            {"ab", 1}, {"b", 1}, {"\xe9", 1}}));
+    EXPECT_EQ(Rows(list),
+              (std::vector<Row>{
+                  {"A", 1}, {"B", 1}, {"_", 1}, {"a", 1}, {"ab", 1}, {"b", 1}, {"\xe9", 1}}));
 }
 
 TEST_F(ListTest, EmptyAndMissingTextsAndSubTexts) {

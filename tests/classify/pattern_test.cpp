@@ -72,7 +72,7 @@ TEST(Wildmat, TableOfCases) {
         {"[^]]", "x", 0, 0},
         {"[A-C]x", "bx", 1, 0},
         {"[a-c]x", "Bx", 1, 0},
-        {"[abc", "b", 0, 0},   // a set without ']' runs to the end
+        {"[abc", "b", 0, 0},  // a set without ']' runs to the end
         {"[abc", "bc", 1, 1},
         {"[\\]]", "\\]", 0, 0},  // no escapes inside a set
         // escapes
@@ -97,8 +97,8 @@ TEST(Wildmat, TableOfCases) {
 TEST(Wildmat, InnerResultsAndAbort) {
     EXPECT_EQ(DoMatch("abc", "abc"), 1);
     EXPECT_EQ(DoMatch("abd", "abc"), 0);
-    EXPECT_EQ(DoMatch("ab", "abc"), -1);   // the text ended first
-    EXPECT_EQ(DoMatch("a", "a|b"), -1);    // '|' outside a group
+    EXPECT_EQ(DoMatch("ab", "abc"), -1);    // the text ended first
+    EXPECT_EQ(DoMatch("a", "a|b"), -1);     // '|' outside a group
     EXPECT_EQ(DoMatch("xyz", "*a*b"), -1);  // the abort passes out through '*'
 }
 
