@@ -180,10 +180,15 @@ TEST_F(ListTest, MatchesDescribedWalkAndSelectionSort) {
             return false;
         };
         std::mt19937 rng(42 + noCase);
-        const char alphabet[] = "aAbB/_z";
+        // The bytes next to the letters and their copies above 127 catch a
+        // fold or hash that treats them as letters.
+        const char alphabet[] = "aAbB/_zZ@[`{\xc1\xe1";
         for (int n = 0; n < 6000; n++) {
-            std::string text;
-            int len = 1 + static_cast<int>(rng() % 4);
+            // Some texts span whole words, in spellings that differ in case.
+            static const char* prefixes[] = {"", "/docs/archive/", "/DOCS/Archive/",
+                                             "/Docs/ARCHIVE/"};
+            std::string text = prefixes[rng() % 4];
+            int len = 1 + static_cast<int>(rng() % 3);
             for (int i = 0; i < len; i++) text += alphabet[rng() % (sizeof alphabet - 1)];
             add_item(&l, li, text.c_str(), nullptr, nullptr, noCase);
             size_t at = 0;
