@@ -102,8 +102,9 @@ static int CountCommas(const char* text, size_t len) {
 }
 
 static void CutDomains(const ReportRequest* request) {
-    const char* text = request->filterDomains;
-    size_t len = strnlen(text, sizeof request->filterDomains);
+    // No request is no filter.
+    const char* text = request != nullptr ? request->filterDomains : "";
+    size_t len = strnlen(text, kFieldSize);
     mFilterStrLen = static_cast<int>(len);
     mDomainCount = 1 + CountCommas(text, len);
     mpDomains = static_cast<char(*)[kFieldSize]>(calloc(mDomainCount, kFieldSize));
@@ -124,8 +125,8 @@ static void CutDomains(const ReportRequest* request) {
 }
 
 static void CutFileTypes(const ReportRequest* request) {
-    const char* text = request->filterFileTypes;
-    size_t len = strnlen(text, sizeof request->filterFileTypes);
+    const char* text = request != nullptr ? request->filterFileTypes : "";
+    size_t len = strnlen(text, kFieldSize);
     mFileTypeStrLen = static_cast<int>(len);
     mFileTypeCount = 1 + CountCommas(text, len);
     mpFileTypes = static_cast<char(*)[kFieldSize]>(calloc(mFileTypeCount, kFieldSize));

@@ -105,6 +105,9 @@ TEST_F(FilterTest, FileTypeFilterTable) {
             << "filter '" << c.filter << "' type '" << c.type << "'";
     }
     EXPECT_EQ(NotFilteredFileType(&request, nullptr), 1);
+    RequestFiltersReset();
+    EXPECT_EQ(NotFilteredFileType(nullptr, ".gif"), 1);
+    EXPECT_EQ(NotFilteredDomain(nullptr, "host.example"), 1);
 }
 
 TEST_F(FilterTest, FileTypeEntryAtFullWidthStaysBounded) {
