@@ -160,9 +160,10 @@ TEST_F(ListTest, MoveItem) {
     EXPECT_EQ(TotalList(list), 9);
 }
 
-// The chain order of the described walk, the sort by selection of the
-// described algorithm, and the index against both, over many random texts.
-TEST_F(ListTest, MatchesDescribedWalkAndSelectionSort) {
+// The chain order of a linear walk, the sort by a selection that picks
+// the last of the highest each time, and the index against both, over many
+// random texts.
+TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
     for (int noCase = 0; noCase <= 1; noCase++) {
         CountList l = nullptr;
         CountListInfo* li = nullptr;

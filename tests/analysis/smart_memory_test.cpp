@@ -244,7 +244,7 @@ TEST_F(SmartMemoryTest, ReadingDoneShowsThePeakWhenNothingWasFreed) {
     EXPECT_EQ(gSM_CurrentBytesAllocated(), 10 * kCharge);  // copies are not charged
 }
 
-// A model of the lists as the description gives them: chains walked from
+// A model of the lists as plain chains, each add walking from
 // the start, reclaims in passes with the threshold rising by one. The real
 // lists must drop the same items in the same order and end identical.
 class Model {
@@ -356,7 +356,7 @@ class Model {
     int64_t cap_;
 };
 
-TEST_F(SmartMemoryTest, ReclaimMatchesTheDescribedChainWalk) {
+TEST_F(SmartMemoryTest, ReclaimMatchesTheChainWalkModel) {
     struct Setting {
         int keep, reclaimKb, capKb;
     } settings[] = {{50, 2, 500}, {300, 8, 500}, {0, 3, 500}};
