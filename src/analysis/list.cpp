@@ -46,7 +46,8 @@ static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item);
 static void TableBuild(CountListIndex* index);
 static CountItem* TreeFind(CountItem* root, const char* key, int noCase, CountItem** pred);
 static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred);
-static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase);
+static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase, int* found);
+static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int* found);
 static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static int32_t ReleaseChain(CountItem* first);
@@ -349,15 +350,26 @@ static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred
     }
 }
 
+// The report may rewrite an item's text in place (a domain type becomes
+// its description) after the list was built; such an item is no longer
+// where its text says, so when the search by text misses it, it is looked
+// for everywhere rather than left behind in the index once released.
 static void IndexErase(CountListIndex* index, CountItem* item) {
-    index->root = TreeErase(index->root, item, index->noCase);
+    int found = 0;
+    index->root = TreeErase(index->root, item, index->noCase, &found);
+    if (!found) index->root = TreeEraseAnywhere(index->root, item, &found);
     index->items--;
     if (index->slots == nullptr) return;
     uint32_t mask = index->mask;
     IndexSlot* slots = index->slots;
     uint32_t i = HashText(item->text, strlen(item->text), index->noCase) & mask;
     while (slots[i].item != item) {
-        if (slots[i].item == nullptr) return;
+        if (slots[i].item == nullptr) {
+            for (i = 0; i <= mask && slots[i].item != item; i++) {
+            }
+            if (i > mask) return;
+            break;
+        }
         i = (i + 1) & mask;
     }
     // Backward-shift deletion: close the gap so that no probe sequence is
@@ -468,14 +480,28 @@ static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, Count
     return tree;
 }
 
-static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase) {
+static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase, int* found) {
     if (tree == nullptr) return nullptr;
-    if (tree == item) return TreeMerge(tree->left, tree->right);
-    if (CompareText(item->text, tree->text, noCase) < 0) {
-        tree->left = TreeErase(tree->left, item, noCase);
-    } else {
-        tree->right = TreeErase(tree->right, item, noCase);
+    if (tree == item) {
+        *found = 1;
+        return TreeMerge(tree->left, tree->right);
     }
+    if (CompareText(item->text, tree->text, noCase) < 0) {
+        tree->left = TreeErase(tree->left, item, noCase, found);
+    } else {
+        tree->right = TreeErase(tree->right, item, noCase, found);
+    }
+    return tree;
+}
+
+static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int* found) {
+    if (tree == nullptr) return nullptr;
+    if (tree == item) {
+        *found = 1;
+        return TreeMerge(tree->left, tree->right);
+    }
+    tree->left = TreeEraseAnywhere(tree->left, item, found);
+    if (!*found) tree->right = TreeEraseAnywhere(tree->right, item, found);
     return tree;
 }
 

@@ -211,6 +211,25 @@ TEST_F(SmartMemoryTest, LargestListIsChosenFirstCreatedOnTies) {
     EXPECT_EQ(gSM_TotalBytesFreed(), 10 * kCharge);
 }
 
+TEST_F(SmartMemoryTest, ReclaimAfterTextsWereRewrittenInPlace) {
+    ReportRequest request = MakeRequest(0, 1000, 0);
+    smart_memory_init(&request);
+    MakeLists(1);
+    for (int i = 0; i < 40; i++) {
+        add_item(&lists[0], infos[0], Text("de", i).c_str(), nullptr, nullptr, 0);
+    }
+    // As the report does for domain types: the texts change under the index.
+    int n = 0;
+    for (CountItem* it = lists[0]; it != nullptr; it = it->next, n++) {
+        snprintf(it->text, sizeof it->text, "%s", n % 2 ? "Germany" : "ZZ");
+    }
+    smart_free(nullptr);  // drops every item: none may stay in the index
+    EXPECT_EQ(lists[0], nullptr);
+    EXPECT_EQ(infos[0]->dropped, 40);
+    add_item(&lists[0], infos[0], "de", nullptr, nullptr, 0);
+    EXPECT_EQ(list_length(lists[0]), 1);
+}
+
 TEST_F(SmartMemoryTest, LayerOffCountsNothing) {
     ReportRequest request = MakeRequest(100, 1000, 500, 0);
     smart_memory_init(&request);
