@@ -88,7 +88,9 @@ TEST(ContentLengthTest, Table) {
         {"-5", 0},
         {"abc", 0},
         {" 8", 8},
-        {"+3", 0},
+        {"+3", 3},  // a plus sign is still a decimal number
+        {"+-3", 0},
+        {"- 3", 0},
         {"99999999999999999999999", kMaxBodySize},
         {"1048577", kMaxBodySize},
     };
