@@ -14,6 +14,7 @@
 
 #include "common/output.h"
 #include "common/text.h"
+#include "config/filename.h"
 #include "didudaze/didudaze.h"
 
 namespace tw {
@@ -122,11 +123,6 @@ void MakeDirWithSlash(char (&dst)[kPathSize], const char* path) {
         return;
     }
     CopyTextLen(dst, sizeof dst, path, static_cast<size_t>(slash - path + 1));
-}
-
-int IsPlainFileName(const char* name) {
-    if (name == nullptr || name[0] == '\0' || name[0] == '.') return 0;
-    return strchr(name, '/') == nullptr;
 }
 
 void CreateDefaultSummaryName(char (&dst)[kPathSize], const char* pattern) {
