@@ -43,6 +43,13 @@ static void WriteErrorEntry(int number, const CgiEnvironment* env, const ReportR
 static void WriteConfigLines(FILE* file);
 
 void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
+    // A module deep in the analysis may hold no environment; the page is
+    // still complete, with empty values.
+    static const CgiEnvironment kNoEnv = {};
+    static ReportRequest noRequest = {};
+    if (env == nullptr) env = &kNoEnv;
+    if (req == nullptr) req = &noRequest;
+
     OutText("<html>\n<head>\n<title>");
     OutF("%s: ", kProduct);
     OutF("Error #%d</title>\n", number);

@@ -227,6 +227,19 @@ TEST_F(PagesTest, ErrorPageNumberWithoutEntryIsFrameOnly) {
     EXPECT_EQ(page.substr(page.size() - 17), "\n</body>\n</html>\n");
 }
 
+TEST_F(PagesTest, ErrorPageWithoutRecords) {
+    std::string path = dir_ + "/page.html";
+    EXPECT_EXIT(
+        {
+            SetOutStream(fopen(path.c_str(), "wb"));
+            ServerError(11, nullptr, nullptr);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::string page = ReadFile(path);
+    EXPECT_NE(page.find("The \"logs\" parameter ()\ndid not match"), std::string::npos) << page;
+    EXPECT_NE(page.find("administrator and inform them"), std::string::npos);
+}
+
 TEST_F(PagesTest, ErrorPageEscapesAdministratorAddress) {
     CopyText(env_.SERVER_ADMIN, "web\"><script>@example.org");
     std::string page = ErrorPage(2);
