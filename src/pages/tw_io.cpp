@@ -4,6 +4,7 @@
 
 #include "common/output.h"
 #include "common/text.h"
+#include "request/nice.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -78,7 +79,7 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
     OutText("\n</body>\n");
     OutText("</html>\n");
 
-    (void)req;  // owned texts released here once the entry module provides the cleanup
+    EndTallywhirlCleanup(req);
     OutFlush();
     exit(0);
 }

@@ -333,6 +333,37 @@ TEST_F(PagesTest, ErrorLogMessagesOfEachPage) {
     }
 }
 
+// Seen by the exit handler of the child that ran ServerError.
+const ReportRequest* gExitingRequest = nullptr;
+
+void ReportOwnedTextsAtExit() {
+    fprintf(OutStream(), "[owned texts %s]",
+            gExitingRequest->extraHeader == nullptr && gExitingRequest->extraFooter == nullptr
+                ? "released"
+                : "kept");
+}
+
+TEST_F(PagesTest, ErrorPageReleasesOwnedTextsBeforeExit) {
+    req_.extraHeader = strdup("<b>head</b>");
+    req_.extraFooter = strdup("<b>foot</b>");
+    gExitingRequest = &req_;
+    std::string path = dir_ + "/page.html";
+    EXPECT_EXIT(
+        {
+            SetOutStream(fopen(path.c_str(), "wb"));
+            atexit(ReportOwnedTextsAtExit);
+            ServerError(8, &env_, &req_);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::string page = ReadFile(path);
+    const std::string end = "\n</body>\n</html>\n[owned texts released]";
+    ASSERT_GE(page.size(), end.size());
+    EXPECT_EQ(page.substr(page.size() - end.size()), end) << page;
+    EXPECT_EQ(page.find("<b>foot</b>"), std::string::npos);
+    free(req_.extraHeader);
+    free(req_.extraFooter);
+}
+
 TEST_F(PagesTest, ErrorPageCompleteWhenTheLogCannotBeWritten) {
     CopyText(req_.errorLog, (dir_ + "/no/such/dir/error.log").c_str());
     std::string page = ErrorPage(6);
