@@ -9,12 +9,12 @@
 // The file is read anew for each item: the report prints a few dozen rows.
 #include "classify/network.h"
 
-#include "common/request.h"
-#include "common/text.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "common/request.h"
+#include "common/text.h"
 
 namespace tw {
 

@@ -2,14 +2,15 @@
 // search phrases section of the report.
 #include "search/search.h"
 
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include "analysis/logs.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "request/cgi-lib.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <strings.h>
 
 namespace tw {
 
@@ -196,10 +197,18 @@ void SearchVariable_Append(SearchDomainInfo* rule, const char* name) {
     *link = variable;
 }
 
-SearchEngine* Search_FirstEngine() { return mpEngineHead; }
-int Search_EnginesCount() { return mEnginesCount; }
-int Search_NoConfigDefinitions() { return mNoConfigDefinitions; }
-int32_t Search_HitsSearch() { return mHits_Search; }
+SearchEngine* Search_FirstEngine() {
+    return mpEngineHead;
+}
+int Search_EnginesCount() {
+    return mEnginesCount;
+}
+int Search_NoConfigDefinitions() {
+    return mNoConfigDefinitions;
+}
+int32_t Search_HitsSearch() {
+    return mHits_Search;
+}
 
 void CountSearchHits(char* referrerCopy) {
     if (referrerCopy == nullptr || referrerCopy[0] == '\0' || mpEngineHead == nullptr) return;
@@ -262,21 +271,25 @@ void Search_Report(const ReportRequest* req) {
     OutText("\n<p><a name=\"search\"></a><hr noshade><p>\n");
     OutText("<center><table border=1 width=\"80%\" cellspacing=0>\n");
     OutText("<tr>\n");
-    OutF("<td colspan=%c bgcolor=\"%s\" align=\"center\"><font size=\"+1\"><b>Search "
-         "Phrases</b></font></td>\n",
-         span, kSearchColor);
+    OutF(
+        "<td colspan=%c bgcolor=\"%s\" align=\"center\"><font size=\"+1\"><b>Search "
+        "Phrases</b></font></td>\n",
+        span, kSearchColor);
     OutText("</tr>\n");
     OutText("<tr>\n");
-    OutF("<td colspan=%c bgcolor=\"%s\">This report shows the phrases submitted to the popular "
-         "search engines by users looking for your site's content.",
-         span, kSearchColor);
+    OutF(
+        "<td colspan=%c bgcolor=\"%s\">This report shows the phrases submitted to the popular "
+        "search engines by users looking for your site's content.",
+        span, kSearchColor);
     if (mNoConfigDefinitions == 1) {
-        OutText("<br>\n<i><b>Note:</b> No search engine definitions were found in the Tallywhirl "
-                "configuration file, so the default definitions are being used, but they may be "
-                "out of date.");
-        OutF("  <a href=\"%s/products/tallywhirl/support/searchengines.asp\" "
-             "target=\"_blank\">More info...</a>",
-             kMakerSiteUrl);
+        OutText(
+            "<br>\n<i><b>Note:</b> No search engine definitions were found in the Tallywhirl "
+            "configuration file, so the default definitions are being used, but they may be "
+            "out of date.");
+        OutF(
+            "  <a href=\"%s/products/tallywhirl/support/searchengines.asp\" "
+            "target=\"_blank\">More info...</a>",
+            kMakerSiteUrl);
         OutText("</i>");
     }
     OutText("</td>\n");
@@ -305,8 +318,7 @@ void display_keywords2(const ReportRequest* req, SearchEngine* engine) {
     // The home page comes from the configuration file; only a web address
     // becomes a link, so that a definition cannot plant a script link.
     int linked = IsWebLink(engine->url);
-    OutF("<tr>\n<td colspan=2 align=\"left\" bgcolor=\"%s\">&nbsp;<i>Results from ",
-         kSearchColor);
+    OutF("<tr>\n<td colspan=2 align=\"left\" bgcolor=\"%s\">&nbsp;<i>Results from ", kSearchColor);
     if (linked) {
         OutText("<a href=\"");
         OutHtml(engine->url);

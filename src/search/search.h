@@ -30,10 +30,10 @@ struct SearchEngine {
     char name[kFieldSize];  // display name, cut at 243 characters
     char url[kFieldSize];   // home page; empty when the definition has none
     SearchDomainInfo* domains;
-    CountList phrases;      // case-sensitive phrase list
-    int32_t phraseCount;    // distinct phrases; set when the report is written
+    CountList phrases;    // case-sensitive phrase list
+    int32_t phraseCount;  // distinct phrases; set when the report is written
     CountListInfo* phrasesInfo;
-    SearchEngine* next;     // next engine in definition order
+    SearchEngine* next;  // next engine in definition order
 };
 
 // Parses one definition, "name[;url=home];domain=piece;vars=a,b[;...]"

@@ -25,7 +25,9 @@
 namespace tw {
 namespace {
 
-std::string Fixture(const char* name) { return std::string(TW_TEST_DATA_DIR) + "/network_data/" + name; }
+std::string Fixture(const char* name) {
+    return std::string(TW_TEST_DATA_DIR) + "/network_data/" + name;
+}
 
 std::string Resolve(const char* code, const std::string& path) {
     char item[kFieldSize];
@@ -41,13 +43,13 @@ TEST(ResolveItemTest, CodesBecomeDescriptions) {
         const char* result;
     };
     const Case cases[] = {
-        {"Networks", "de", "Germany"},         // upper-cased, CR LF line end removed
+        {"Networks", "de", "Germany"},  // upper-cased, CR LF line end removed
         {"Networks", "COM", "Commercial"},
-        {"Networks", "xyz", "XYZ"},            // not in the file: upper case only
-        {"Networks", "edu", "Educational"},    // a code alone takes the next line
+        {"Networks", "xyz", "XYZ"},                        // not in the file: upper case only
+        {"Networks", "edu", "Educational"},                // a code alone takes the next line
         {"Networks", "NET", "Network & <b>Provider</b>"},  // escaped where it is written
-        {"Networks", "empty", "EMPTY"},        // no description at all: the code stays
-        {"Networks", "Germany", "GERMANY"},    // descriptions are not codes
+        {"Networks", "empty", "EMPTY"},                    // no description at all: the code stays
+        {"Networks", "Germany", "GERMANY"},                // descriptions are not codes
         {"NoEnd", "xy", "Last line without end"},
         {"missing-file", "de", "DE"},
         // A code is at most 19 characters; the rest of the run is read as
@@ -184,8 +186,8 @@ TEST_F(DnsModes, LookupsPerMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         int calls = -1;
-        std::string out = Run(c.dns, c.filterDomains, c.filterFileTypes, c.domains,
-                              c.domainTypes, &calls);
+        std::string out =
+            Run(c.dns, c.filterDomains, c.filterFileTypes, c.domains, c.domainTypes, &calls);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(Requests(out), c.requests);
         EXPECT_EQ(out.find("<td>localhost</td>") != std::string::npos ||

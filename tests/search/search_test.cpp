@@ -17,7 +17,7 @@ namespace tw {
 namespace {
 
 class SearchTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         Search_Reset();
         destroyListInfo();
@@ -67,8 +67,7 @@ TEST_F(SearchTest, DefinitionsParse) {
     const Case cases[] = {
         {"full", "Example;url=http://www.example.com/;domain=example.com;vars=q,query", 1,
          "Example", "http://www.example.com/", "example.com:q,query"},
-        {"no home page", "Example;domain=example.com;vars=q", 1, "Example", "",
-         "example.com:q"},
+        {"no home page", "Example;domain=example.com;vars=q", 1, "Example", "", "example.com:q"},
         {"no semicolon", "Example", 0, "", "", ""},
         {"url not ended", "Example;url=http://www.example.com/", 0, "", "", ""},
         {"empty", "", 0, "", "", ""},
@@ -76,12 +75,11 @@ TEST_F(SearchTest, DefinitionsParse) {
         {"url, no rules", "Example;url=http://x.example/;", 1, "Example", "http://x.example/", ""},
         {"domain without vars dropped", "Example;domain=a.com;domain=b.com;vars=q", 1, "Example",
          "", "b.com:q"},
-        {"empty variable skipped", "Example;domain=a.com;vars=q,,x", 1, "Example", "",
-         "a.com:q,x"},
-        {"keywords in capitals", "Example;URL=http://e.example/;DOMAIN=a.com;VARS=q", 1,
-         "Example", "http://e.example/", "a.com:q"},
-        {"two rules, trailing semicolon", "Ex;domain=a.com;vars=q;domain=.b.com;vars=p,r;", 1,
-         "Ex", "", "a.com:q|.b.com:p,r"},
+        {"empty variable skipped", "Example;domain=a.com;vars=q,,x", 1, "Example", "", "a.com:q,x"},
+        {"keywords in capitals", "Example;URL=http://e.example/;DOMAIN=a.com;VARS=q", 1, "Example",
+         "http://e.example/", "a.com:q"},
+        {"two rules, trailing semicolon", "Ex;domain=a.com;vars=q;domain=.b.com;vars=p,r;", 1, "Ex",
+         "", "a.com:q|.b.com:p,r"},
         {"last domain without ';' ignored", "Ex;domain=a.com;vars=q;domain=b.com", 1, "Ex", "",
          "a.com:q"},
         {"stray item skipped", "Ex;junk;domain=a.com;vars=q", 1, "Ex", "", "a.com:q"},
