@@ -116,8 +116,12 @@ TEST(IpAddrsOnlyTest, Table) {
         const char* text;
         int out;
     } cases[] = {
-        {"", 1},         {"10.0.0.1,10.0.0.2", 1}, {"10.0.0.1;192.168.", 1},
-        {"10.0.0.1, x.com", 0}, {"example.com", 0}, {"192.168.1.*", 0},
+        {"", 1},
+        {"10.0.0.1,10.0.0.2", 1},
+        {"10.0.0.1;192.168.", 1},
+        {"10.0.0.1, x.com", 0},
+        {"example.com", 0},
+        {"192.168.1.*", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.out, IpAddrsOnly(c.text)) << c.text;
     EXPECT_EQ(1, IpAddrsOnly(nullptr));
