@@ -12,6 +12,7 @@
 #include "analysis/smart_memory.h"
 #include "common/output.h"
 #include "common/text.h"
+#include "request/nice.h"
 
 namespace tw {
 namespace {
@@ -261,6 +262,63 @@ TEST_F(SearchTest, DebugListingEscapesDefinitions) {
                        "<b>B:</b><br>\nNo URL defined.<br>\n"
                        "Domain: b.example<br>\nVars: p<br>\n"
                        "Domain: c.example<br>\nVars:<br>\n");
+}
+
+// The section as Search_Report writes it for a request with the given switch.
+std::string Report(int enabled, int top) {
+    ReportRequest req;
+    CgiEnvironment env;
+    initialize(&req, &env);
+    req.search = ReportSwitch{enabled, top, 0, 0};
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* stream = open_memstream(&buf, &len);
+    SetOutStream(stream);
+    Search_Report(&req);
+    SetOutStream(nullptr);
+    fclose(stream);
+    std::string out(buf, len);
+    free(buf);
+    return out;
+}
+
+void Count(const char* referrer) {
+    char copy[kFieldSize];
+    CopyText(copy, referrer);
+    CountSearchHits(copy);
+}
+
+TEST_F(SearchTest, ReportWithoutPhrasesOrSwitch) {
+    ParseSearchEngineDefinition("Mine;url=http://mine.example/;domain=mine.example;vars=q");
+    EXPECT_EQ(Report(0, 0), "");
+    std::string out = Report(1, 0);
+    EXPECT_NE(out.find("<td colspan=1 bgcolor=\"#40C080\" align=\"center\">"), std::string::npos);
+    EXPECT_NE(out.find("<tr>\n<td><b><i>No search phrases found</i></b></td>\n</tr>\n"
+                       "</table></center><p>"),
+              std::string::npos);
+    EXPECT_EQ(out.find("Results from"), std::string::npos);
+    EXPECT_EQ(out.find("<b>Note:</b>"), std::string::npos);
+}
+
+TEST_F(SearchTest, ReportLinksOnlyWebHomePages) {
+    ParseSearchEngineDefinition("Ftp;url=ftp://ftp.example/;domain=ftp.example;vars=q");
+    ParseSearchEngineDefinition("Web;url=HTTPS://web.example/;domain=web.example;vars=q");
+    ParseSearchEngineDefinition("Site;url=/local/;domain=site.example;vars=q");
+    ParseSearchEngineDefinition("Idle;url=http://idle.example/;domain=idle.example;vars=q");
+    Count("http://ftp.example/s?q=one");
+    Count("http://web.example/s?q=two");
+    Count("http://site.example/s?q=three");
+    std::string out = Report(1, 0);
+    EXPECT_NE(out.find("<i>Results from Ftp (1 hits total, which is 33% of all search engines "
+                       "referrals)</i>"),
+              std::string::npos);
+    EXPECT_NE(out.find("<i>Results from <a href=\"HTTPS://web.example/\" target=\"_blank\">Web</a> "
+                       "(1 hits"),
+              std::string::npos);
+    EXPECT_NE(out.find("<i>Results from Site (1 hits"), std::string::npos);
+    // An engine without phrases has no block.
+    EXPECT_EQ(out.find("Idle"), std::string::npos);
+    EXPECT_EQ(out.find("ftp://"), std::string::npos);
 }
 
 }  // namespace
