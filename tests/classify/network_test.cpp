@@ -167,21 +167,21 @@ TEST_F(DnsModes, LookupsPerMode) {
         int domains, domainTypes;
         int calls;             // lookups asked of the cache's resolver
         const char* requests;  // hits counted
-        int localhostShown;    // the resolved name appears in the page
+        int numericShown;      // 127.0.0.1 reached a domain report unresolved
     };
     const Case cases[] = {
-        {"off", 0, "", "", 1, 1, 0, "4", 0},
+        {"off", 0, "", "", 1, 1, 0, "4", 1},
         // Early: every host once (the cache answers the repeats), then the
         // name is filtered out.
         {"early, names in filter", 1, "localhost", "", 0, 0, 2, "1", 0},
         // Early lookups skip hits whose file type is filtered out.
-        {"early, gif not resolved", 1, "nowhere.example", "gif", 1, 0, 2, "3", 1},
+        {"early, gif not resolved", 1, "nowhere.example", "gif", 1, 0, 2, "3", 0},
         // Late: no domain report, no lookup at all.
         {"late, no domain report", 1, "", "", 0, 0, 0, "4", 0},
         // Late: only the numeric host, once, for the domain reports.
-        {"late, domains", 1, "", "", 1, 0, 1, "4", 1},
-        {"late, domain types", 1, "10.9.8.", "", 0, 1, 1, "4", 1},
-        {"late, filtered file type", 1, "", "gif", 1, 0, 1, "3", 1},
+        {"late, domains", 1, "", "", 1, 0, 1, "4", 0},
+        {"late, domain types", 1, "10.9.8.", "", 0, 1, 1, "4", 0},
+        {"late, filtered file type", 1, "", "gif", 1, 0, 1, "3", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -190,9 +190,11 @@ TEST_F(DnsModes, LookupsPerMode) {
             Run(c.dns, c.filterDomains, c.filterFileTypes, c.domains, c.domainTypes, &calls);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(Requests(out), c.requests);
-        EXPECT_EQ(out.find("<td>localhost</td>") != std::string::npos ||
-                      out.find("<td>LOCALHOST</td>") != std::string::npos,
-                  c.localhostShown == 1);
+        // The machine's name for 127.0.0.1 differs between systems; what
+        // is fixed is that a resolved address no longer shows as a number.
+        EXPECT_EQ(out.find("<td>127.0.0</td>") != std::string::npos ||
+                      out.find("<td>UNKNOWN</td>") != std::string::npos,
+                  c.numericShown == 1);
     }
 }
 
