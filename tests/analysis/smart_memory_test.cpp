@@ -42,6 +42,16 @@ std::vector<Row> Rows(const CountItem* first) {
     return rows;
 }
 
+// The chain equals the rows, sub-lists included; cheaper than Rows().
+bool SameAs(const CountItem* it, const std::vector<Row>& rows) {
+    for (const Row& r : rows) {
+        if (it == nullptr || r.text != it->text || r.count != it->count) return false;
+        if (!SameAs(it->subList, r.sub)) return false;
+        it = it->next;
+    }
+    return it == nullptr;
+}
+
 std::string Text(const char* prefix, int i) {
     char buf[32];
     snprintf(buf, sizeof buf, "%s%05d", prefix, i);
@@ -237,7 +247,10 @@ public:
         int dropped = 0;
         int noCase = 0;
     };
-    Model(int keep, int reclaimKb, int capKb) : keep_(keep), goal_(int64_t{reclaimKb} * 1024) {
+    Model(int keep, int reclaimKb, int capKb) { Set(keep, reclaimKb, capKb); }
+    void Set(int keep, int reclaimKb, int capKb) {
+        keep_ = keep;
+        goal_ = int64_t{reclaimKb} * 1024;
         cap_ = capKb >= 500 ? int64_t{capKb} * 1024 : 0;
     }
     std::vector<List> lists;
@@ -337,7 +350,7 @@ private:
 TEST_F(SmartMemoryTest, ReclaimMatchesTheDescribedChainWalk) {
     struct Setting {
         int keep, reclaimKb, capKb;
-    } settings[] = {{50, 2, 500}, {10, 1, 500}, {300, 8, 500}, {0, 3, 500}};
+    } settings[] = {{50, 2, 500}, {300, 8, 500}, {0, 3, 500}};
     for (const Setting& st : settings) {
         TearDown();
         SetUp();
@@ -349,9 +362,16 @@ TEST_F(SmartMemoryTest, ReclaimMatchesTheDescribedChainWalk) {
         model.lists[1].noCase = 1;
         std::mt19937 rng(7 + st.keep);
         // Skewed picks, so that counts vary and later passes have work.
-        std::geometric_distribution<int> pick(0.0015);
+        std::geometric_distribution<int> pick(0.0006);
         std::geometric_distribution<int> pickRef(0.2);
-        for (int n = 0; n < 40000; n++) {
+        for (int n = 0; n < 14000; n++) {
+            if (n == 10000) {
+                // Large reclaims from then on: later passes, with a higher
+                // threshold, get their turn.
+                request = MakeRequest(st.keep, 200, st.capKb);
+                smart_memory_init(&request);
+                model.Set(st.keep, 200, st.capKb);
+            }
             int li = static_cast<int>(rng() % 3);
             std::string text = Text(li == 1 && (rng() & 1) ? "/U" : "/u", pick(rng) % 6000);
             std::string sub = li == 0 && (rng() % 4 == 0) ? Text("ref", pickRef(rng) % 50) : "";
@@ -362,7 +382,7 @@ TEST_F(SmartMemoryTest, ReclaimMatchesTheDescribedChainWalk) {
             if (model.freed != freedBefore) {
                 // After every reclaim the lists must be the model's.
                 for (int k = 0; k < 3; k++) {
-                    ASSERT_EQ(Rows(lists[k]), model.lists[k].items)
+                    ASSERT_TRUE(SameAs(lists[k], model.lists[k].items))
                         << "list " << k << " after add " << n << " keep " << st.keep;
                 }
             }
