@@ -146,6 +146,7 @@ static void ParseField();
 static void ParseField_Tab();
 static void ParseField_Comma();
 static void SplitField(char sep);
+static void CutField();
 static void TrimFullRequest();
 static int TranslateWebStarResultCode();
 static int GrokLineFormat();
@@ -655,6 +656,10 @@ static void SplitField(char sep) {
         ParseField_Comma();
     else
         ParseField();
+}
+
+// A hit's texts hold at most 243 characters.
+static void CutField() {
     if (mValidLen > kMaxFieldLen) {
         mpValidStart[kMaxFieldLen] = '\0';
         mpValidEnd = mpValidStart + kMaxFieldLen;
@@ -760,6 +765,7 @@ static int ParseLineInBuf(HitRecord* hit) {
             continue;
         }
         SplitField(mSepType);
+        CutField();
         char* field = mpValidStart;
         switch (code) {
             case '0':

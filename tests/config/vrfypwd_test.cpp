@@ -129,8 +129,12 @@ TEST_F(AccessTest, InternalVisitorsNeedNoPassword) {
     Grants();
     EXPECT_EQ(0, DNSLookup_ResolverCalls());  // addresses only: no lookup
 
-    // The visitor's resolved name (127.0.0.1 is localhost in /etc/hosts).
-    CopyText(req.internalIp, "10.9.,localhost");
+    // The visitor's resolved name (127.0.0.1 is named in /etc/hosts).
+    char* name = ReverseDNS_Lookup("127.0.0.1");
+    if (name == nullptr) GTEST_SKIP() << "127.0.0.1 has no name on this machine";
+    FormatText(req.internalIp, "10.9.,%s", name);
+    free(name);
+    DNSLookup_Reset();
     CopyText(env.REMOTE_HOST, "127.0.0.1");
     CopyText(env.REMOTE_ADDR, "127.0.0.1");
     Grants();

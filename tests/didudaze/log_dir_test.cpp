@@ -291,6 +291,39 @@ TEST_F(LogDirTest, DebugRowsDescribeEveryFile) {
               std::string::npos);
 }
 
+TEST_F(LogDirTest, PatternDirectories) {
+    // Without a '/' the logs and the summary are in the working directory.
+    WriteFile(dir + "/a.log", ClfLine(2, 1, "/a"));
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    CopyText(req.logs, "*.log");
+    std::vector<std::string> items = Open();
+    std::string summary = ReadFile(dir + "/summary.TWS");
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].substr(0, 6), "a.log:");
+    EXPECT_NE(summary.find(",a.log\n"), std::string::npos);
+    EXPECT_EQ(HandedOut().size(), 0u);  // relative paths follow the working directory
+    DidudAze_Uninit();
+
+    // Only the last component may hold wildcards: the rebuilt path names no file.
+    mkdir((dir + "/sub").c_str(), 0755);
+    WriteFile(dir + "/sub/x.log", ClfLine(2, 1, "/x"));
+    snprintf(req.logs, sizeof req.logs, "%s/su*/x.log", dir.c_str());
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    SetOutStream(out);
+    items = Open();
+    SetOutStream(nullptr);
+    fclose(out);
+    EXPECT_EQ(std::string(text), "ERROR: couldn't open log file " + dir + "/su*/x.log.<p>\n");
+    free(text);
+    EXPECT_EQ(items, std::vector<std::string>{
+                         "su*/x.log:" + std::to_string(ClfLine(2, 1, "/x").size()) + ":0:0"});
+}
+
 TEST_F(LogDirTest, NoLogsFound) {
     WriteFile(dir + "/s_log.TWS", "!Version=1.5\n!Year0=1970\n5,1,2," + dir + "/gone.log\n");
     EXPECT_EQ(Open(), std::vector<std::string>{});
