@@ -213,6 +213,15 @@ TEST_F(Driver, HitAfterTheRangeLeavesOnlyItsFile) {
     EXPECT_EQ(out.find("after.html"), std::string::npos);
 }
 
+TEST_F(Driver, RangeBeyondThe32BitTimesTakesInEveryHit) {
+    WriteLog("access_log", {Line("h1", "10:00:00", "/a"), Line("h1", "10:00:01", "/b")});
+    CopyText(req_.dateStart, "01011900");
+    CopyText(req_.dateEnd, "12312040");
+    std::string out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "2");
+    EXPECT_EQ(HeaderCell(out, "Date Range Analyzed:"), "01/01/1900 - 12/31/2040");
+}
+
 TEST_F(Driver, BadReferrersAloneHaveNoBaseForTheirShares) {
     WriteLog("access_log",
              {
