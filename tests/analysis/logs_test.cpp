@@ -244,6 +244,12 @@ TEST_F(Driver, SearchPhrasesNeedAQueryAfterThreeSlashesButNoFileType) {
     // The filtered file type keeps its referrer out of the referrer table.
     EXPECT_NE(out.find("<b>3</b> distinct referrers were found."), std::string::npos);
     EXPECT_EQ(out.find(">http://find.example/go?q=picture<"), std::string::npos);
+    // The engine's list was made before the driver emptied the registry, so
+    // no registry release reaches its record; the engine still holds it.
+    ASSERT_NE(Search_FirstEngine(), nullptr);
+    CountListInfo* orphan = Search_FirstEngine()->phrasesInfo;
+    Search_Reset();
+    free(orphan);
 }
 
 TEST_F(Driver, BadReferrersAloneHaveNoBaseForTheirShares) {
