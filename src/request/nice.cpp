@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "analysis/logs.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "config/date.h"
@@ -108,10 +109,7 @@ void MakeNice(const ReportRequest* req) {
 }
 
 // Until the analysis driver is in, a report is its head and its foot.
-void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
-    (void)env;
-    PrintFooter(req, 0);
-}
+void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) { do_bigass_analysis(req, env); }
 
 void EndTallywhirlCleanup(ReportRequest* req) {
     if (req == nullptr) return;

@@ -198,9 +198,11 @@ TEST_F(FlowTest, PostWithoutBodyAndUnknownEmptyUserIsError2) {
 }
 
 TEST_F(FlowTest, PostedFormReachesTheReport) {
-    WriteFile("site.conf",
-              "ErrorLog=errors.log\n"
-              "user=joe;password=pw;url=http://x.example/;logs=/nonexistent*\n");
+    WriteFile("access_log",
+              "10.0.0.1 - - [10/Jan/1999:10:00:00 +0000] \"GET / HTTP/1.0\" 200 100\n");
+    WriteFile("site.conf", "ErrorLog=errors.log\n"
+                           "user=joe;password=pw;url=http://x.example/;logs=" +
+                               mDir + "/access_log\n");
     const std::string body =
         "config=site.conf&username=joe&password=PW&title=Joe%27s+%3Cpages%3E"
         "&date=01011999%2C01311999&requests=1,10&";
