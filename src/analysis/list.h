@@ -37,6 +37,7 @@ struct CountListInfo {
     int32_t entries;         // items created with smart memory on, less those dropped
     int32_t dropped;         // top-level items dropped by reclaims
     CountListInfo* next;     // next record in creation order
+    int32_t noCase;          // the list's comparison, as its last top-level add gave it
 };
 
 // Every item, top-level or sub-list, is charged this many bytes by the
@@ -86,6 +87,11 @@ void destroy(CountItem* first);
 
 // Releases every registry record; the items are not touched.
 void destroyListInfo();
+
+// For the memory layer's reclaim: unlinks item, which follows prev in the
+// chain of info's list (prev null for the first item), and releases it with
+// its whole sub-list. Returns the number of items released.
+int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item);
 
 // Module reset for tests: empties the registry (records are not released).
 void ListReset();

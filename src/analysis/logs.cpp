@@ -383,7 +383,7 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
 
     if (fileTypeOk && req->domainTypes.enabled && hasHost) {
         TruncateDomain(host, 1);
-        checkIP(host);
+        checkIP(host, sizeof host);
         add_item(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 0);
         state->domainTypeHits++;
     }

@@ -27,7 +27,9 @@ void TruncateFileType(char* url);
 
 // Keeps the first three parts of a dotted address ("10.1.2.3" gives
 // "10.1.2"), or the first three groups of an IPv6 address
-// ("2001:db8:85a3::7" gives "2001:db8:85a3"). Fewer parts: unchanged.
+// ("2001:db8:85a3::7" gives "2001:db8:85a3", "2001:DB8:0::7" gives
+// "2001:db8:0"). Fewer parts, or an IPv6 text shorter than its three
+// groups ("::1"): unchanged. Never lengthens the text.
 void TruncateIP(char* address);
 
 // host without its first label when it has at least two dots, else host
@@ -40,8 +42,9 @@ char* TruncateLSD(char* host);
 void TruncateDomain(char* host, int keep);
 
 // Replaces a label that holds no letter, or an IPv6 address, by "UNKNOWN".
-// size is the size of label's buffer; a buffer too small for "UNKNOWN" is
-// cut as every bounded copy is.
-void checkIP(char* label, size_t size = kFieldSize);
+// This lengthens a short label, so size is the size of label's buffer (a
+// host inside a log line has no room: copy it into a kFieldSize buffer
+// first); "UNKNOWN" is cut to fit a smaller buffer.
+void checkIP(char* label, size_t size);
 
 }  // namespace tw

@@ -2,7 +2,9 @@
 // recognising their dialect and turning each line into a hit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "common/request.h"
@@ -59,5 +61,69 @@ int DidudAze_LogsInRange();
 // Restores every setting, buffer and list of the layer to its initial state
 // (closing any open log and freeing the list).
 void DidudAze_Reset();
+
+// ---- Within the layer (didudaze.cpp, log_dir.cpp), tests and fuzz targets.
+
+// Feeds one line, as if read from the open log, through the header detection
+// and the parser; 1 with a filled *hit. Lines longer than 1535 bytes are cut.
+int DidudAze_FeedLine(const char* line, size_t len, HitRecord* hit);
+// Guesses the time value of one line whatever its dialect; 0 or -1: no date.
+int32_t DidudAze_GuessLineTime(const char* line, size_t len);
+// Computes the epoch window and the GMT offset from the settings and the
+// zone now in force (TZ is read again), and forgets memoised conversions.
+void DidudAze_SetupTimes();
+int32_t DidudAze_GmtOffset();
+void DidudAze_SetDebugEnabled(int enabled);
+int DidudAze_DebugEnabled();
+// No format known and dialect 0, as at the start of every log file.
+void DidudAze_ResetFormatState();
+int DidudAze_CurLogFormat();
+// The format string in force; null when none is known yet.
+const char* DidudAze_KnownFormat();
+
+// The log file that the block reader reads: opening closes the previous one
+// and empties the block buffer; 0 when the file cannot be opened.
+int DidudAze_OpenLog(const char* path);
+void DidudAze_CloseLog();
+// Next line of the open log through the block reader; returns its length,
+// 0 at the end of the file.
+int DidudAze_ReadLogLine();
+
+// The line buffer both readers fill (at most 1535 characters).
+const char* DidudAze_LineBuf();
+// Direct reader over any stream: next non-empty line into the line buffer,
+// without its CR/LF; returns its length, 0 at the end of the data.
+int ReadLine(FILE* file);
+// Discards characters up to and including the next CR or LF.
+void ReadRestOfLine(FILE* file);
+// Cuts text at its first CR or LF.
+void TrimEolChars(char* text);
+// Time value of the line in the line buffer, guessed from the shapes of its
+// fields; 0 without a date, -1 when the date does not convert. The splitters
+// write terminators into the buffer.
+int32_t GuessDateTimeFromLine();
+// mktime through the memo of local hours; -1 when it fails or does not fit.
+int32_t DidudAze_LocalToTime(struct tm* t);
+
+// Field parsers: each reads one zero-terminated field of at most 243
+// characters and writes only the calendar fields it recognises.
+void ParseEpoch(const char* text, struct tm* t);
+void ParseDateTime1(const char* text, struct tm* t);
+void ParseDate2(const char* text, struct tm* t);
+void ParseDate3(const char* text, struct tm* t);
+void ParseDateTime4(const char* text, struct tm* t);
+void ParseDate5(char* text, struct tm* t);  // may write a terminator into text
+void ParseTime9(const char* text, struct tm* t);
+void ParseDateOrTimeTriplet(const char* text, int32_t* triplet);
+void GuessDateBestEffort(struct tm* t, const int32_t* triplet);
+int IntTotm_year(int year);
+// Cuts a host's port: one ':' starts a port; "[addr]:port" gives addr; a
+// host with several ':' is an IPv6 address and stays whole.
+void TrimPort(char* text);
+// Removes one trailing '.'.
+void TrimTrailingDot(char* text);
+
+// Restores the log list and the directory search (log_dir.cpp).
+void LogDir_Reset();
 
 }  // namespace tw

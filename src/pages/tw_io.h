@@ -14,6 +14,7 @@ constexpr int kLogMessageSize = 244;
 // number gets the page frame alone), appends its line to the error log,
 // releases the request's owned texts and ends the process with status 0.
 // Every value from the form, the environment or a file is written escaped.
+// A null env or req counts as one with every field empty.
 [[noreturn]] void ServerError(int number, const CgiEnvironment* env, ReportRequest* req);
 
 // Appends "[time] message\n" to req->errorLog in one write when errorLog is
