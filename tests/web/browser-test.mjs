@@ -74,7 +74,7 @@ try {
   await page.getByLabel('Password', { exact: true }).fill(env('TW_WEB_PASSWORD'));
   const from = page.getByRole('group', { name: 'From' });
   await from.getByLabel('Month').selectOption({ label: 'March' });
-  await from.getByLabel('Day').selectOption({ label: '10' });
+  await from.getByLabel('Day').selectOption({ label: '9' });
   await from.getByLabel('Year').selectOption({ label: '2025' });
   const to = page.getByRole('group', { name: 'To' });
   await to.getByLabel('Month').selectOption({ label: 'March' });
@@ -121,6 +121,8 @@ try {
     check('both bar colours appear', ['blue', 'red'].every((c) =>
       bars.some((b) => b.src.includes(`/${c}2x5.gif`))));
     check('busiest bar is 300 pixels wide', bars.some((b) => b.shown === 300));
+  } else if (process.env.TW_WEB_REPORT_REQUIRED === '1') {
+    check('report has its header table', false);
   } else {
     console.log('NOTE: the program writes no report header table yet; figures and charts not checked');
   }

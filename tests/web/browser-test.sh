@@ -23,7 +23,7 @@ tw_web_prepare_site
 tw_web_start
 echo "server at $TW_WEB_URL (prefix $TW_WEB_PREFIX)"
 
-export TW_WEB_URL TW_WEB_USER TW_WEB_PASSWORD TW_WEB_EXPECT_REQUESTS
+export TW_WEB_URL TW_WEB_USER TW_WEB_PASSWORD TW_WEB_EXPECT_REQUESTS TW_WEB_REPORT_REQUIRED
 export TW_CHROMIUM=$(command -v chromium)
 export TW_SHOT_DIR=$TW_WEB_BUILD/web-test/browser
 node "$here/browser-test.mjs"

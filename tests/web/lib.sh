@@ -11,19 +11,27 @@
 #   TW_WEB_USER, TW_WEB_PASSWORD   the test account
 #
 # The prepared site: tests/web/site/logs holds two combined-format logs of
-# 8-16 March 2025, nine hits a day. The range 10-14 March 2025 has
-# 45 requests and 2,083,362 bytes served, read from both files
-# (access_log.1 holds 8-11 March, access_log 12-16 March).
+# 8-16 March 2025, nine hits a day. The range 9-14 March 2025 (Sunday to
+# Friday, so that the charts draw both bar colours) has 54 requests and
+# 2,140,785 bytes served, read from both files (access_log.1 holds 8-11
+# March, access_log 12-16 March).
 
 tw_web_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 TW_WEB_BUILD=${TW_WEB_BUILD:-$tw_web_top/build}
 TW_WEB_USER=webtest
 TW_WEB_PASSWORD='Wh1rl-test'
-TW_WEB_EXPECT_REQUESTS=45
-TW_WEB_EXPECT_BYTES=2,083,362
+TW_WEB_EXPECT_REQUESTS=54
+TW_WEB_EXPECT_BYTES=2,140,785
 TW_WEB_EXPECT_BYTES_SUFFIX=' (2.0 MB)'
-TW_WEB_FORM_DATES=(sm=03 sd=10 sy=2025 em=03 ed=14 ey=2025)
+TW_WEB_FORM_DATES=(sm=03 sd=09 sy=2025 em=03 ed=14 ey=2025)
 tw_web_pid=
+
+# 1 once the request flow hands over to the analysis: from then on a report
+# without its header table is a failure, not a note.
+TW_WEB_REPORT_REQUIRED=0
+if grep -qs 'do_bigass_analysis(' "$tw_web_top"/src/request/*.cpp; then
+    TW_WEB_REPORT_REQUIRED=1
+fi
 
 tw_web_fail() {
     echo "FAIL: $*" >&2

@@ -95,11 +95,13 @@ if grep -qF '<b>HTTP Requests:</b>' <<<"$report"; then
     check "header: $TW_WEB_EXPECT_BYTES bytes served" "$(has "$report" \
         "<b>HTTP Bytes Served:</b></td>$cell$TW_WEB_EXPECT_BYTES$TW_WEB_EXPECT_BYTES_SUFFIX</td>")"
     check "header: date range" "$(has "$report" \
-        "<b>Date Range Analyzed:</b></td>${cell}03/10/2025 - 03/14/2025</td>")"
+        "<b>Date Range Analyzed:</b></td>${cell}03/09/2025 - 03/14/2025</td>")"
     check "header: logo below TallywhirlPath" "$(has "$report" '<img src="/tallywhirl/tw15-reg.gif"')"
     check "summary file written beside the logs" \
         "$([ -s "$TW_WEB_SITE/logs/access_log_s.TWS" ]; echo $?)"
     check "report ends with the page foot" "$(has "$report" '</html>')"
+elif [ "$TW_WEB_REPORT_REQUIRED" = 1 ]; then
+    check "report has its header table" 1
 else
     echo "NOTE: the program writes no report header table yet; header figures not checked"
 fi
