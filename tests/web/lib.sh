@@ -78,7 +78,7 @@ EOF
 tw_web_write_server_conf() {
     local port=$1
     cat >"$TW_WEB_SITE/lighttpd.conf" <<EOF
-server.modules = ("mod_access", "mod_alias", "mod_setenv", "mod_cgi")
+server.modules = ("mod_access", "mod_alias", "mod_redirect", "mod_setenv", "mod_cgi")
 server.bind = "127.0.0.1"
 server.port = $port
 server.document-root = "$TW_WEB_PREFIX/htdocs"
@@ -97,6 +97,8 @@ alias.url = ("/cgi-bin/" => "$TW_WEB_PREFIX/cgi-bin/")
         url.access-deny = ("")
     }
 }
+# Error page 1 sends visitors to /Tallywhirl/ for the form.
+url.redirect = ("^/Tallywhirl/?\$" => "/tallywhirl/")
 setenv.add-environment = ("TZ" => "UTC")
 EOF
 }

@@ -59,6 +59,9 @@ check "about page links the credits" "$(has "$about" '<a href="/cgi-bin/tallywhi
 page=$(curl -s "$cgi")
 check "GET without a page word gives error 1" "$(has "$page" '<title>Tallywhirl: Error #1</title>')"
 check "error 1 says why" "$(has "$page" 'No form data posted</h2>')"
+link=$(grep -o 'often located <a href="[^"]*">here' <<<"$page" | sed 's/.*href="//; s/">here//')
+check "error 1 links the form ($link)" \
+    "$(has "$(curl -sL "$TW_WEB_URL$link")" '<title>Tallywhirl Report Request Form</title>')"
 page=$(curl -s "$cgi?x=1")
 check "GET with an ordinary field gives error 1" "$(has "$page" 'Error #1</title>')"
 
