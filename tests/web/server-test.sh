@@ -21,7 +21,16 @@ has() { grep -qF -- "$2" <<<"$1"; echo $?; }
 lacks() { if grep -qF -- "$2" <<<"$1"; then echo 1; else echo 0; fi; }
 
 tw_web_install server
+conf=$TW_WEB_PREFIX/cgi-bin/tallywhirl.conf
+check "install writes a configuration" "$(has "$(cat "$conf")" 'TallywhirlPath=/tallywhirl')"
+check "the example names the error log below the prefix" \
+    "$(has "$(cat "$conf.example")" "ErrorLog=$TW_WEB_PREFIX/var/log/tallywhirl/error.log")"
 tw_web_prepare_site
+# A second install must keep the site's own configuration.
+cp "$conf" "$TW_WEB_SITE/conf-before"
+cmake --install "$TW_WEB_BUILD" --prefix "$TW_WEB_PREFIX" >/dev/null
+check "reinstall keeps tallywhirl.conf" "$(cmp -s "$conf" "$TW_WEB_SITE/conf-before"; echo $?)"
+check "reinstall keeps the example" "$([ -s "$conf.example" ]; echo $?)"
 tw_web_start
 cgi=$TW_WEB_URL/cgi-bin/tallywhirl
 echo "server at $TW_WEB_URL (prefix $TW_WEB_PREFIX)"
