@@ -14,7 +14,8 @@
 # 8-16 March 2025, nine hits a day. The range 9-14 March 2025 (Sunday to
 # Friday, so that the charts draw both bar colours) has 54 requests and
 # 2,140,785 bytes served, read from both files (access_log.1 holds 8-11
-# March, access_log 12-16 March).
+# March, access_log 12-16 March). Both files are smaller than one read
+# block, so the log bytes read are their whole sizes, 13,733.
 
 tw_web_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 TW_WEB_BUILD=${TW_WEB_BUILD:-$tw_web_top/build}
@@ -23,6 +24,7 @@ TW_WEB_PASSWORD='Wh1rl-test'
 TW_WEB_EXPECT_REQUESTS=54
 TW_WEB_EXPECT_BYTES=2,140,785
 TW_WEB_EXPECT_BYTES_SUFFIX=' (2.0 MB)'
+TW_WEB_EXPECT_LOG_BYTES=13,733
 TW_WEB_FORM_DATES=(sm=03 sd=09 sy=2025 em=03 ed=14 ey=2025)
 tw_web_pid=
 

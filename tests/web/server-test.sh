@@ -106,6 +106,8 @@ if grep -qF '<b>HTTP Requests:</b>' <<<"$report"; then
         "<b>HTTP Requests:</b></td>$cell$TW_WEB_EXPECT_REQUESTS</td>")"
     check "header: $TW_WEB_EXPECT_BYTES bytes served" "$(has "$report" \
         "<b>HTTP Bytes Served:</b></td>$cell$TW_WEB_EXPECT_BYTES$TW_WEB_EXPECT_BYTES_SUFFIX</td>")"
+    check "header: $TW_WEB_EXPECT_LOG_BYTES log bytes read" "$(has "$report" \
+        "<b>Log Bytes Read:</b></td>$cell$TW_WEB_EXPECT_LOG_BYTES</td>")"
     check "header: date range" "$(has "$report" \
         "<b>Date Range Analyzed:</b></td>${cell}03/09/2025 - 03/14/2025</td>")"
     check "header: logo below TallywhirlPath" "$(has "$report" '<img src="/tallywhirl/tw15-reg.gif"')"
