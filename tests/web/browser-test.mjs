@@ -28,7 +28,8 @@ const check = (label, ok, detail = '') => {
 };
 
 // A fresh profile for every run, so that nothing of an earlier run (cache,
-// saved form data) can make the test pass.
+// saved form data) can make the test pass. Playwright itself adds
+// --headless, --user-data-dir (the profile) and, as root, --no-sandbox.
 const profile = mkdtempSync(join(tmpdir(), 'tallywhirl-chromium-'));
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: env('TW_CHROMIUM'),
