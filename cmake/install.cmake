@@ -43,11 +43,6 @@ install(FILES ${TW_INSTALL_GEN}/index.html
         DESTINATION ${TW_INSTALL_HTDOCSDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/install.md DESTINATION share/doc/tallywhirl OPTIONAL)
 
-set(TW_HAVE_NETWORKS 0)
-if(EXISTS ${CMAKE_SOURCE_DIR}/examples/Networks)
-  set(TW_HAVE_NETWORKS 1)
-  install(FILES ${CMAKE_SOURCE_DIR}/examples/Networks DESTINATION share/tallywhirl)
-endif()
 install(DIRECTORY DESTINATION var/log/tallywhirl)
 
 # The example configuration names absolute paths below the prefix, which is
@@ -59,7 +54,11 @@ install(CODE "
   set(tw_dest \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TW_INSTALL_CGIDIR}\")
   set(TW_PREFIX \"\${tw_prefix}\")
   set(TW_IMAGES_URL \"${TW_IMAGES_URL}\")
-  if(${TW_HAVE_NETWORKS})
+  # Looked for when installing, not when configuring, so that a networks
+  # file added to the tree later is installed without a fresh configure.
+  if(EXISTS \"${CMAKE_SOURCE_DIR}/examples/Networks\")
+    file(INSTALL \"${CMAKE_SOURCE_DIR}/examples/Networks\"
+         DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/tallywhirl\")
     set(TW_NETWORKS_LINE \"Networks=\${tw_prefix}/share/tallywhirl/Networks\")
   else()
     set(TW_NETWORKS_LINE \"# Networks=/path/to/Networks\")

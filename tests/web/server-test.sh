@@ -25,6 +25,12 @@ conf=$TW_WEB_PREFIX/cgi-bin/tallywhirl.conf
 check "install writes a configuration" "$(has "$(cat "$conf")" 'TallywhirlPath=/tallywhirl')"
 check "the example names the error log below the prefix" \
     "$(has "$(cat "$conf.example")" "ErrorLog=$TW_WEB_PREFIX/var/log/tallywhirl/error.log")"
+if [ -f "$tw_web_top/examples/Networks" ]; then
+    check "the bundled networks file is installed" \
+        "$(cmp -s "$tw_web_top/examples/Networks" "$TW_WEB_PREFIX/share/tallywhirl/Networks"; echo $?)"
+    check "the example names it" \
+        "$(has "$(cat "$conf.example")" "Networks=$TW_WEB_PREFIX/share/tallywhirl/Networks")"
+fi
 tw_web_prepare_site
 # A second install must keep the site's own configuration.
 cp "$conf" "$TW_WEB_SITE/conf-before"
