@@ -103,6 +103,7 @@ check "report answered 200 as HTML" "$(has "$report" $'\n200 text/html')"
 check "report page head with the account's title" \
     "$(has "$report" '<title>Tallywhirl web test</title>')"
 check "report is not an error page" "$(lacks "$report" 'Error #')"
+check "no progress line in a CGI run" "$(lacks "$report$(cat "$TW_WEB_SITE/lighttpd-error.log")" 'Reading logs')"
 printf '%s\n' "$report" >"$TW_WEB_SITE/report.html"
 
 # The header figures, once the program writes the header table.
