@@ -121,7 +121,9 @@ static const ChartSection kHourlyChart = {
 static int32_t gHits_Browsers = 0;
 static int32_t mLineCounter = 0;
 static time_t ReportStartTime = 0;
-static long ReportElapsedTime = 0;
+static int32_t ReportElapsedTime = 0;
+// One analysis per call; kept out of the stack for its 1.6 KB of counters.
+static AnalysisState mState;
 
 static void WriteListSection(const ReportRequest* req, const ListSection* section, CountItem** list,
                              const ReportSwitch* sw, int32_t total);
@@ -140,6 +142,7 @@ void ResetAnalysis() {
     mLineCounter = 0;
     ReportStartTime = 0;
     ReportElapsedTime = 0;
+    memset(&mState, 0, sizeof mState);
 }
 
 void SetBrowserHits(int32_t browserHits) {
@@ -147,7 +150,7 @@ void SetBrowserHits(int32_t browserHits) {
 }
 
 void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
-    static AnalysisState state;
+    AnalysisState& state = mState;
     memset(&state, 0, sizeof state);
     ReportStartTime = time(nullptr);
 
@@ -276,7 +279,7 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
         if (req->hitsPerDayOfWeek) DisplayWeekdayChart(req, &state);
         if (req->hitsPerHour) DisplayHourlyChart(req, &state);
     }
-    ReportElapsedTime = static_cast<long>(time(nullptr) - ReportStartTime);
+    ReportElapsedTime = static_cast<int32_t>(time(nullptr) - ReportStartTime);
     PrintFooter(req, ReportElapsedTime);
 
     destroyListInfo();

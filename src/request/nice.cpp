@@ -2,11 +2,12 @@
 // page.
 #include "request/nice.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 
 #include "common/output.h"
 #include "common/text.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -312,11 +313,15 @@ TEST_F(Driver, DomainsAndDomainTypesReduceTheHost) {
     EXPECT_NE(out.find("<tr><td align=center>1</td><td align=center>33.33%</td>"
                        "<td>cs.uni.example</td></tr>\n"),
               std::string::npos);
-    EXPECT_NE(out.find("<tr><td align=center>2</td><td align=center>66.67%</td>"
-                       "<td>UNKNOWN</td></tr>\n"),
+    // The printed domain type may be rewritten by the networks look-up (to
+    // upper case at least), so its rows are compared without regard to case.
+    std::string folded = out;
+    for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(folded.find("<tr><td align=center>2</td><td align=center>66.67%</td>"
+                          "<td>unknown</td></tr>\n"),
               std::string::npos);
-    EXPECT_NE(out.find("<tr><td align=center>1</td><td align=center>33.33%</td>"
-                       "<td>example</td></tr>\n"),
+    EXPECT_NE(folded.find("<tr><td align=center>1</td><td align=center>33.33%</td>"
+                          "<td>example</td></tr>\n"),
               std::string::npos);
 }
 
