@@ -59,6 +59,15 @@ for image in tw15-reg.gif blue2x5.gif red2x5.gif; do
         "$(cmp -s "$got" "$TW_WEB_PREFIX/htdocs/tallywhirl/$image"; echo $?)"
 done
 
+# The committed images are what the drawing script makes of them.
+if command -v python3 >/dev/null; then
+    "$tw_web_top/scripts/make-images" "$TW_WEB_SITE/drawn"
+    for image in tw15-reg.gif blue2x5.gif red2x5.gif; do
+        check "$image is what scripts/make-images draws" \
+            "$(cmp -s "$TW_WEB_SITE/drawn/$image" "$tw_web_top/htdocs/tallywhirl/$image"; echo $?)"
+    done
+fi
+
 # The configuration beside the program holds passwords: never served.
 for path in tallywhirl.conf tallywhirl.conf.example tallywhirl.confx tallywhirl/ ""; do
     status=$(curl -s -o /dev/null -w '%{http_code}' "$TW_WEB_URL/cgi-bin/$path")
