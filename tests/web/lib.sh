@@ -110,6 +110,7 @@ EOF
 tw_web_start() {
     command -v lighttpd >/dev/null || tw_web_fail "lighttpd is not installed"
     trap tw_web_stop EXIT
+    trap "exit 1" INT TERM HUP
     local base=$((20000 + $$ % 20000)) try port
     for try in 0 1 2 3 4 5 6 7 8 9; do
         port=$((base + try * 7))
