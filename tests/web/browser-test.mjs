@@ -90,6 +90,9 @@ try {
   check('report title is the account\'s', (await page.title()) === 'Tallywhirl web test');
   const text = await page.locator('body').innerText();
   check('report is not an error page', !/Error #\d/.test(text));
+  // The navigation bars separate their links with the Windows-1252 bullet;
+  // a server that labels the page UTF-8 turns it into U+FFFD.
+  check('report text decodes cleanly', !text.includes('\uFFFD'));
   await page.screenshot({ path: join(shotDir, 'report.png'), fullPage: true });
 
   // The header figures and the charts, once the program writes them.
