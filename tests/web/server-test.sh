@@ -48,7 +48,7 @@ check "form posts to the program" "$(has "$form" 'method="post" action="/cgi-bin
 for field in username password sm sd sy em ed ey find subdirs find_pattern find_casesensitive \
     showquery dnslookupenabled filter_domains filter_filetypes requests requests_top \
     referrers search browsers badurls badreferrers domains domaintypes dailytotals \
-    hitsperdayofweek hitsperhour; do
+    hitsperdayofweek hitsperhour badurl_referrers filter_referrers; do
     check "form has the field $field" "$(has "$form" "name=\"$field\"")"
 done
 for image in tw15-reg.gif blue2x5.gif red2x5.gif; do
