@@ -15,6 +15,7 @@
 #include "classify/pattern.h"
 #include "classify/truncate.h"
 #include "common/output.h"
+#include "common/progress.h"
 #include "common/text.h"
 #include "config/date.h"
 #include "didudaze/didudaze.h"
@@ -223,8 +224,12 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
         state.dnsMode = 1;
 
     HitRecord hit;
+    int32_t filesOpened = 0;
+    ProgressStart(env->commandLine);
     while (DidudAze_NextLogFile()) {
+        filesOpened++;
         while (DidudAze_ParseNextLine(&hit)) {
+            ProgressUpdate(filesOpened, DidudAze_GetTotalLogBytesRead(), state.hits);
             if (req->flushToServer) {
                 mLineCounter++;
                 if (mLineCounter > kKeepAliveHits) {
@@ -242,6 +247,7 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
         }
     }
     DidudAze_NextLogFile_Done();
+    ProgressEnd();
 
     smart_memory_reading_done();
     if (req->debug) {
