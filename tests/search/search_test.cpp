@@ -359,13 +359,22 @@ void Count(const char* referrer) {
 TEST_F(SearchTest, ReportWithoutPhrasesOrSwitch) {
     ParseSearchEngineDefinition("Mine;url=http://mine.example/;domain=mine.example;vars=q");
     EXPECT_EQ(Report(0, 0), "");
-    std::string out = Report(1, 0);
-    EXPECT_NE(out.find("<td colspan=1 bgcolor=\"#40C080\" align=\"center\">"), std::string::npos);
-    EXPECT_NE(out.find("<tr>\n<td><b><i>No search phrases found</i></b></td>\n</tr>\n"
-                       "</table></center><p>"),
-              std::string::npos);
-    EXPECT_EQ(out.find("Results from"), std::string::npos);
-    EXPECT_EQ(out.find("<b>Note:</b>"), std::string::npos);
+    // No phrase at all: one column, no summary row (there is nothing to
+    // count), no note (the engine came from the configuration file), and
+    // no navigation bar with a single section on.
+    EXPECT_EQ(Report(1, 0),
+              "\n<p><a name=\"search\"></a><hr noshade><p>\n"
+              "<center><table border=1 width=\"80%\" cellspacing=0>\n"
+              "<tr>\n"
+              "<td colspan=1 bgcolor=\"#40C080\" align=\"center\"><font size=\"+1\"><b>Search "
+              "Phrases</b></font></td>\n"
+              "</tr>\n"
+              "<tr>\n"
+              "<td colspan=1 bgcolor=\"#40C080\">This report shows the phrases submitted to the "
+              "popular search engines by users looking for your site's content.</td>\n"
+              "</tr>\n"
+              "<tr>\n<td><b><i>No search phrases found</i></b></td>\n</tr>\n"
+              "</table></center><p>");
 }
 
 TEST_F(SearchTest, ReportLinksOnlyWebHomePages) {
