@@ -56,7 +56,7 @@ static const char* const kBuiltInDefinitions[kBuiltInEngines] = {
     "RealNames;url=http://www.realnames.com/;domain=realnames.com;vars=realname",
     "SavvySearch;url=http://www.savvysearch.com/;domain=savvysearch.com;vars=q,KW;"
     "domain=savvy.cs.colostate.edu;vars=KW",
-    "SEARCH.COM;url=http://www.search.com/;domain=.search.com;vars=QUERY;"
+    "SEARCH.com;url=http://www.search.com/;domain=.search.com;vars=QUERY;"
     "domain=search.cnet.com;vars=QUERY",
     "Snap;url=http://www.snap.com/;domain=snap.com;vars=keyword,KW",
     "Switchboard;url=http://www.switchboard.com/;domain=switchboard.com;vars=SEARCHSTRING",

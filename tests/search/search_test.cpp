@@ -153,6 +153,74 @@ TEST_F(SearchTest, BuiltInTableOnlyWithoutConfigurationEngines) {
     EXPECT_EQ(Search_NoConfigDefinitions(), 0);
 }
 
+// The built-in table: names in order, and for each rule its variables, with
+// a leading '.' where the rule's domain needs a label in front of it. The
+// host pieces themselves are the engines' own and are not pinned here.
+TEST_F(SearchTest, BuiltInTableNamesRulesAndVariables) {
+    struct Row {
+        const char* name;
+        const char* rules;
+    };
+    const Row table[kBuiltInEngines] = {
+        {"About.com", "terms"},
+        {"AltaVista", "q"},
+        {"AOL Search", ".query,search,s|query"},
+        {"Ask Jeeves", "ask|ask|ask"},
+        {"Direct Hit", "qry"},
+        {"Dogpile", "q"},
+        {"Excite", "search,s"},
+        {"FAST Search", "query"},
+        {"GO Network", ".qt"},
+        {"Google", "q"},
+        {"GoTo", "Keywords"},
+        {"HotBot", "MT|MT"},
+        {"InferenceFind", "query"},
+        {"InfoSeek", "qt|qt"},
+        {"iWon", ".searchfor"},
+        {"LookSmart", "key"},
+        {"Lycos", "query"},
+        {"Magellan", "search,query|search,query"},
+        {"MetaCrawler", "general|.general"},
+        {"Microsoft", "qu,SearchString"},
+        {"MSN", "q,MT"},
+        {"NetGuide", "query,Search.Query,AVSearchApp.Query"},
+        {"Netscape", "search"},
+        {"Northern Light", "qr"},
+        {"Open Directory Project", "search|search"},
+        {"PlanetSearch", "text"},
+        {"RealNames", "realname"},
+        {"SavvySearch", "q,KW|KW"},
+        {"SEARCH.com", ".QUERY|QUERY"},
+        {"Snap", "keyword,KW"},
+        {"Switchboard", "SEARCHSTRING"},
+        {"Thunderstone", "q,arg"},
+        {"WebCrawler", "searchText,text"},
+        {"Yahoo!", "p"},
+    };
+    Search_Init();
+    const SearchEngine* engine = Search_FirstEngine();
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_STREQ(engine->name, row.name);
+        std::string rules;
+        for (const SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
+            if (!rules.empty()) rules += "|";
+            if (rule->domain[0] == '.') rules += ".";
+            // A host piece without the leading dot is a registered domain or
+            // a host of it, never a bare label.
+            EXPECT_NE(strchr(rule->domain + 1, '.'), nullptr) << rule->domain;
+            for (const SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
+                if (var != rule->variables) rules += ",";
+                rules += var->name;
+            }
+        }
+        EXPECT_EQ(rules, row.rules);
+        engine = engine->next;
+    }
+    EXPECT_EQ(engine, nullptr);
+}
+
 TEST_F(SearchTest, ParseQueryReadsOneVariable) {
     struct Case {
         const char* label;
@@ -291,13 +359,22 @@ void Count(const char* referrer) {
 TEST_F(SearchTest, ReportWithoutPhrasesOrSwitch) {
     ParseSearchEngineDefinition("Mine;url=http://mine.example/;domain=mine.example;vars=q");
     EXPECT_EQ(Report(0, 0), "");
-    std::string out = Report(1, 0);
-    EXPECT_NE(out.find("<td colspan=1 bgcolor=\"#40C080\" align=\"center\">"), std::string::npos);
-    EXPECT_NE(out.find("<tr>\n<td><b><i>No search phrases found</i></b></td>\n</tr>\n"
-                       "</table></center><p>"),
-              std::string::npos);
-    EXPECT_EQ(out.find("Results from"), std::string::npos);
-    EXPECT_EQ(out.find("<b>Note:</b>"), std::string::npos);
+    // No phrase at all: one column, no summary row (there is nothing to
+    // count), no note (the engine came from the configuration file), and
+    // no navigation bar with a single section on.
+    EXPECT_EQ(Report(1, 0),
+              "\n<p><a name=\"search\"></a><hr noshade><p>\n"
+              "<center><table border=1 width=\"80%\" cellspacing=0>\n"
+              "<tr>\n"
+              "<td colspan=1 bgcolor=\"#40C080\" align=\"center\"><font size=\"+1\"><b>Search "
+              "Phrases</b></font></td>\n"
+              "</tr>\n"
+              "<tr>\n"
+              "<td colspan=1 bgcolor=\"#40C080\">This report shows the phrases submitted to the "
+              "popular search engines by users looking for your site's content.</td>\n"
+              "</tr>\n"
+              "<tr>\n<td><b><i>No search phrases found</i></b></td>\n</tr>\n"
+              "</table></center><p>");
 }
 
 TEST_F(SearchTest, ReportLinksOnlyWebHomePages) {
