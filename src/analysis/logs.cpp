@@ -629,7 +629,8 @@ static void WriteChartRow(const ReportRequest* req, int32_t count, int32_t total
     OutF("<td align=center>%.0f%%</td>\n", percent);
     // Integer arithmetic: a floating-point ratio such as 11 / 15 lands just
     // below the exact value and would cut the bar one pixel short.
-    int width = largest > 0 ? static_cast<int>(static_cast<int64_t>(count) * kBarWidth / largest) : 0;
+    int width =
+        largest > 0 ? static_cast<int>(static_cast<int64_t>(count) * kBarWidth / largest) : 0;
     OutText("<td>");
     if (count != 0)
         OutF("<img src=\"%s/%s2x5.gif\" height=\"5\" width=\"%d\">&nbsp;", req->tallywhirlPath,
