@@ -395,7 +395,10 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
     if (fileTypeOk && req->domainTypes.enabled && hasHost) {
         TruncateDomain(host, 1);
         checkIP(host, sizeof host);
-        add_item(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 0);
+        // Ignoring case: the report prints a type through the networks
+        // look-up, which reads "com" and "COM" alike, so an exact list would
+        // show one type in two rows with its hits split between them.
+        add_item(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 1);
         state->domainTypeHits++;
     }
 
