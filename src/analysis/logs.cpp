@@ -395,7 +395,10 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
     if (fileTypeOk && req->domainTypes.enabled && hasHost) {
         TruncateDomain(host, 1);
         checkIP(host, sizeof host);
-        add_item(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 0);
+        // Ignoring case: the report prints a type through the networks
+        // look-up, which reads "com" and "COM" alike, so an exact list would
+        // show one type in two rows with its hits split between them.
+        add_item(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 1);
         state->domainTypeHits++;
     }
 
@@ -627,8 +630,10 @@ static void WriteChartRow(const ReportRequest* req, int32_t count, int32_t total
                           const char* color) {
     double percent = total != 0 ? static_cast<double>(count) / total * 100.0 : 0.0;
     OutF("<td align=center>%.0f%%</td>\n", percent);
+    // Integer arithmetic: a floating-point ratio such as 11 / 15 lands just
+    // below the exact value and would cut the bar one pixel short.
     int width =
-        largest != 0 ? static_cast<int>(static_cast<double>(count) / largest * kBarWidth) : 0;
+        largest > 0 ? static_cast<int>(static_cast<int64_t>(count) * kBarWidth / largest) : 0;
     OutText("<td>");
     if (count != 0)
         OutF("<img src=\"%s/%s2x5.gif\" height=\"5\" width=\"%d\">&nbsp;", req->tallywhirlPath,

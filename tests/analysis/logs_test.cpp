@@ -364,6 +364,25 @@ TEST_F(Driver, DomainsAndDomainTypesReduceTheHost) {
               std::string::npos);
 }
 
+// The type of a domain is one label whatever the case it was logged in: the
+// networks look-up prints "com" and "COM" alike, so two rows of one type with
+// the count split between them would be plainly wrong.
+TEST_F(Driver, DomainTypesIgnoreTheCaseOfTheHost) {
+    WriteLog("access_log", {
+                               Line("www.Shop.COM", "10:00:00", "/a"),
+                               Line("pc.shop.com", "10:00:01", "/b"),
+                               Line("host.uni.de", "10:00:02", "/c"),
+                           });
+    req_.domainTypes = ReportSwitch{1, 0, 0, 0};
+    std::string out = Run();
+    std::string folded = out;
+    for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(folded.find("<b>2</b> distinct origins were found."), std::string::npos) << out;
+    EXPECT_NE(folded.find("<tr><td align=center>2</td><td align=center>66.67%</td><td>com"),
+              std::string::npos)
+        << out;
+}
+
 TEST_F(Driver, BrowserBrandsAndTimeCounters) {
     WriteLog("access_log", {
                                Line("h1", "00:10:00", "/a", 200, 1, "-", "Mozilla/4.7 [en] (X11)"),

@@ -267,6 +267,38 @@ TEST_F(ReportFormat, WeekdayChartScalesBarsToTheBusiestDay) {
     EXPECT_EQ(cap.Text(), want);
 }
 
+// Bar widths are the exact quotient cut toward zero: 11 of 15 is 220 pixels,
+// where a floating-point ratio lands just below and gives 219.
+TEST_F(ReportFormat, BarWidthIsTheExactQuotientCutTowardZero) {
+    struct Case {
+        int32_t count;
+        int32_t largest;
+        const char* width;
+    } cases[] = {
+        {11, 15, "220"}, {41, 50, "246"}, {1, 3, "100"}, {2, 3, "200"}, {1, 7, "42"},
+    };
+    for (const Case& c : cases) {
+        AnalysisState state;
+        memset(&state, 0, sizeof state);
+        state.weekdayCounts[0] = c.largest;
+        state.weekdayCounts[3] = c.count;
+        state.weekdayHits = c.largest + c.count;
+        Capture cap;
+        DisplayWeekdayChart(&req_, &state);
+        std::string bar = std::string("<tr><td align=right>Wednesday</td>\n<td align=center>");
+        std::string out = cap.Text();
+        size_t at = out.find(bar);
+        ASSERT_NE(at, std::string::npos);
+        size_t end = out.find("</td></tr>\n", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string row = out.substr(at, end - at);
+        EXPECT_NE(row.find(std::string("height=\"5\" width=\"") + c.width + "\">&nbsp;" +
+                           std::to_string(c.count) + "\n"),
+                  std::string::npos)
+            << c.count << " of " << c.largest << ": " << row;
+    }
+}
+
 TEST_F(ReportFormat, ChartWithoutHitsSaysNoItemsFound) {
     AnalysisState state;
     memset(&state, 0, sizeof state);
