@@ -9,4 +9,14 @@ void ParseSearchEngineDefinition(const char* text) {
     (void)text;
 }
 
+// Stand-ins, filled in by the search phrase module: until then no engine is
+// defined, no phrase is counted and the section writes nothing.
+void Search_Init() {}
+
+void CountSearchHits(char* referrerCopy) { (void)referrerCopy; }
+
+void Search_Report(const ReportRequest* req) { (void)req; }
+
+void OutputSearchDebugInfo() {}
+
 }  // namespace tw

@@ -1,0 +1,59 @@
+// Log discovery over the system's wildcard search, the log list and the
+// log summary files.
+#pragma once
+
+#include <cstdint>
+
+#include "common/request.h"
+
+namespace tw {
+
+constexpr uint32_t LOG_ITEM_FROM_SUMMARY = 1;
+constexpr uint32_t LOG_ITEM_FOUND = 4;
+
+// One log file of the log list, in the order files are handed out.
+struct LogSummaryItem {
+    char path[kPathSize];
+    uint32_t size;
+    int32_t firstTime;  // 0: no date found
+    int32_t lastTime;   // 0: no date found
+    uint32_t status;
+    LogSummaryItem* next;
+};
+
+// What the directory search reports for one match.
+struct FindData {
+    uint32_t attrib;
+    int32_t timeCreate;
+    int32_t timeAccess;
+    int32_t timeWrite;
+    uint32_t size;  // from stat(), 0 when it fails
+    char name[kPathSize];  // the match's own name, without its directory
+};
+
+// The first match of pattern (glob() without flags, sorted): 0 with the match
+// in *data, -1 when there is none or the pattern is empty.
+int _findfirst(const char* pattern, FindData* data);
+// The next match: 0 with it in *data, -1 when used up. The handle is ignored.
+int _findnext(int handle, FindData* data);
+// Frees the search; returns 0.
+int _findclose(int handle);
+
+// 0 for a null or empty name, "." and ".."; 1 otherwise.
+int FileIsntDots(const char* name);
+// dst becomes path up to and including its last '/', "" without one.
+void MakeDirWithSlash(char (&dst)[kPathSize], const char* path);
+// The default summary name made from a logs pattern: its last component with
+// '*' as 's', '?' as 'q', letters and digits kept and anything else as '_';
+// "summary" when the pattern has no '/' or ends in one.
+void CreateDefaultSummaryName(char (&dst)[kPathSize], const char* pattern);
+// 1 for a name that is a plain file name: no '/', not "." or "..", not
+// beginning with '.', not empty.
+int IsPlainFileName(const char* name);
+
+// The log list as it stands (for the report and for tests).
+const LogSummaryItem* DidudAze_LogList();
+// Path of the summary file of this run.
+const char* DidudAze_SummaryFilename();
+
+}  // namespace tw
