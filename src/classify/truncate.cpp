@@ -36,6 +36,7 @@ int IsIpAddr(const char* text) {
 
 static int HasLetter(const char* text);
 static int IsIpv6Addr(const char* text);
+static int IsIpv6Group(const char* text);
 
 int IPaddress(const char* host) {
     if (host == nullptr || host[0] == '\0') return 0;
@@ -120,7 +121,7 @@ void TruncateDomain(char* host, int keep) {
 
 void checkIP(char* label, size_t size) {
     if (label == nullptr || label[0] == '\0') return;
-    if (!IsIpv6Addr(label) && HasLetter(label)) return;
+    if (!IsIpv6Group(label) && HasLetter(label)) return;
     CopyTextN(label, size, "UNKNOWN");
 }
 
@@ -140,6 +141,19 @@ static int IsIpv6Addr(const char* text) {
     if (CopyText(copy, text)) return 0;
     unsigned char bytes[16];
     return inet_pton(AF_INET6, copy, bytes) == 1 ? 1 : 0;
+}
+
+// An IPv6 address or the group prefix that TruncateIP leaves of one: only
+// hexadecimal digits and colons, with at least one colon. No host name label
+// holds a colon.
+static int IsIpv6Group(const char* text) {
+    if (strchr(text, ':') == nullptr) return 0;
+    for (const char* p = text; *p != '\0'; p++) {
+        char c = *p;
+        int hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex && c != ':') return 0;
+    }
+    return 1;
 }
 
 }  // namespace tw

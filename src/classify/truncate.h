@@ -41,7 +41,8 @@ char* TruncateLSD(char* host);
 // empty.
 void TruncateDomain(char* host, int keep);
 
-// Replaces a label that holds no letter, or an IPv6 address, by "UNKNOWN".
+// Replaces a label that holds no letter, or an IPv6 address or the groups
+// TruncateIP leaves of one (hexadecimal digits and colons), by "UNKNOWN".
 // This lengthens a short label, so size is the size of label's buffer (a
 // host inside a log line has no room: copy it into a kFieldSize buffer
 // first); "UNKNOWN" is cut to fit a smaller buffer.
