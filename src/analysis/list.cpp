@@ -1,7 +1,9 @@
 // Counting lists. The chain of a list is kept in ascending text order, as
-// the report and the memory cap expect, but a text is found through a treap
-// over the same items (keyed on the text, prioritised by a hash of the
-// item's address), so that adding costs O(log n) instead of a walk.
+// the report and the memory cap expect, but a text is found through an index
+// instead of a walk: a treap over the same items (keyed on the text,
+// prioritised by a hash of the item's address) gives the place of a new text
+// in O(log n), and once the list is large a hash table finds a known text,
+// the common case of a hit, in O(1).
 #include "analysis/list.h"
 
 #include <cstdint>
@@ -13,12 +15,36 @@
 
 namespace tw {
 
+// Lists below this size are found through the tree alone, so that the many
+// small sub-lists carry no table.
+constexpr uint32_t kHashFromItems = 16;
+
+struct IndexSlot {
+    uint32_t hash;
+    CountItem* item;  // null: a free slot
+};
+
+struct CountListIndex {
+    CountItem* root;   // the treap
+    IndexSlot* slots;  // open addressing, linear probing; null while small
+    uint32_t mask;     // slot count - 1
+    uint32_t items;    // items in the tree
+    int32_t noCase;
+};
+
 static CountListInfo* mpListInfoFirst = nullptr;
 static CountListInfo* mpListInfoLast = nullptr;
 
 static int CompareText(const char* a, const char* b, int noCase);
+static uint32_t HashText(const char* text, int noCase);
+static CountItem* IndexFind(CountListIndex* index, const char* key);
+static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred);
+static void IndexErase(CountListIndex* index, CountItem* item);
+static void ReleaseIndex(CountListIndex* index);
+static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item);
+static void TableBuild(CountListIndex* index);
 static CountItem* TreeFind(CountItem* root, const char* key, int noCase, CountItem** pred);
-static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase);
+static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred);
 static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase);
 static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
@@ -53,12 +79,13 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
               CountItem* parent, int noCase) {
     if (list == nullptr || text == nullptr || text[0] == '\0') return;
     if (subText != nullptr && subText[0] == '\0') subText = nullptr;
-    char key[kFieldSize];
+    // Zeroed, as every item text is, so that no byte the comparison reads
+    // behind the terminator is uninitialised.
+    char key[kFieldSize] = {};
     CopyText(key, text);
-    if (parent == nullptr && info != nullptr) info->noCase = noCase;
 
     CountItem* pred = nullptr;
-    CountItem* item = TreeFind(*list != nullptr ? (*list)->root : nullptr, key, noCase, &pred);
+    CountItem* item = *list != nullptr ? IndexFind((*list)->index, key) : nullptr;
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
     } else {
@@ -69,19 +96,26 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
         CopyText(item->text, key);
         item->count = 1;
         // The allocation may have reclaimed items of this very list, so the
-        // place is looked up again only now.
+        // place is looked up only now, by the insertion into the tree.
         CountItem* head = *list;
-        CountItem* root = head != nullptr ? head->root : nullptr;
-        TreeFind(root, key, noCase, &pred);
+        CountListIndex* index;
+        if (head != nullptr) {
+            index = head->index;
+            head->index = nullptr;
+        } else {
+            index = static_cast<CountListIndex*>(calloc(1, sizeof(CountListIndex)));
+            if (index == nullptr) exit(1);
+            index->noCase = noCase ? 1 : 0;
+        }
+        IndexInsert(index, item, &pred);
         if (pred != nullptr) {
             item->next = pred->next;
             pred->next = item;
         } else {
             item->next = head;
             *list = item;
-            if (head != nullptr) head->root = nullptr;
         }
-        (*list)->root = TreeInsert(root, item, noCase);
+        (*list)->index = index;
     }
     if (subText != nullptr) add_item(&item->subList, info, subText, nullptr, item, noCase);
 }
@@ -100,8 +134,8 @@ int32_t TotalList(const CountItem* first) {
 
 CountItem* SortList(CountItem* first) {
     if (first == nullptr) return nullptr;
-    CountItem* root = first->root;
-    first->root = nullptr;
+    CountListIndex* index = first->index;
+    first->index = nullptr;
     // A stable sort by count of the reversed chain leaves equal counts in
     // the reverse of their previous order, which is the order a selection
     // that picks the last of the highest each time gives.
@@ -131,7 +165,7 @@ CountItem* SortList(CountItem* first) {
     for (CountItem* bin : bins) {
         if (bin != nullptr) sorted = MergeByCount(bin, sorted);
     }
-    sorted->root = root;
+    sorted->index = index;
     return sorted;
 }
 
@@ -152,8 +186,8 @@ CountItem* MoveItem(CountItem* first, const char* text, const char* behindText) 
     prev->next = item->next;
     if (behind == nullptr) {
         item->next = first;
-        item->root = first->root;
-        first->root = nullptr;
+        item->index = first->index;
+        first->index = nullptr;
         return item;
     }
     item->next = behind->next;
@@ -175,31 +209,163 @@ void destroyListInfo() {
 
 int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item) {
     CountItem** head = info->head;
-    CountItem* root = (*head)->root;
-    (*head)->root = nullptr;
-    root = TreeErase(root, item, info->noCase);
+    CountListIndex* index = (*head)->index;
+    (*head)->index = nullptr;
+    IndexErase(index, item);
     if (prev == nullptr) {
         *head = item->next;
     } else {
         prev->next = item->next;
     }
-    if (*head != nullptr) (*head)->root = root;
+    if (*head != nullptr) {
+        (*head)->index = index;
+    } else {
+        ReleaseIndex(index);
+    }
     int32_t released = ReleaseChain(item->subList);
     free(item);
     return released + 1;
 }
 
 // Byte order as unsigned characters; the case-insensitive form folds ASCII
-// letters to lower case, as strcasecmp does.
+// letters to lower case, as strcasecmp does. Both texts lie in arrays of
+// kFieldSize bytes (item texts and the caller's key), so equal runs are
+// skipped eight bytes at a time: a word equal in both is equal folded too,
+// and one holding the terminator ends the comparison. The bytes behind a
+// terminator may differ; the byte loop settles any word that is not equal.
 static int CompareText(const char* a, const char* b, int noCase) {
-    if (!noCase) return strcmp(a, b);
-    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-    for (;; x++, y++) {
-        int cx = (*x >= 'A' && *x <= 'Z') ? *x + 32 : *x;
-        int cy = (*y >= 'A' && *y <= 'Z') ? *y + 32 : *y;
+    size_t i = 0;
+    for (; i + 8 <= static_cast<size_t>(kFieldSize); i += 8) {
+        uint64_t x;
+        uint64_t y;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        if (x != y) break;
+        if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0) return 0;
+    }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a) + i;
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b) + i;
+    for (;; p++, q++) {
+        int cx = *p;
+        int cy = *q;
+        if (noCase) {
+            if (cx >= 'A' && cx <= 'Z') cx += 32;
+            if (cy >= 'A' && cy <= 'Z') cy += 32;
+        }
         if (cx != cy) return cx - cy;
         if (cx == 0) return 0;
+    }
+}
+
+// FNV-1a over the bytes as the list compares them.
+static uint32_t HashText(const char* text, int noCase) {
+    uint32_t hash = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; p++) {
+        unsigned c = *p;
+        if (noCase && c >= 'A' && c <= 'Z') c += 32;
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash;
+}
+
+// The item equal to key, or null.
+static CountItem* IndexFind(CountListIndex* index, const char* key) {
+    if (index->slots == nullptr) {
+        CountItem* pred;
+        return TreeFind(index->root, key, index->noCase, &pred);
+    }
+    uint32_t hash = HashText(key, index->noCase);
+    for (uint32_t i = hash & index->mask;; i = (i + 1) & index->mask) {
+        CountItem* item = index->slots[i].item;
+        if (item == nullptr) return nullptr;
+        if (index->slots[i].hash == hash && CompareText(key, item->text, index->noCase) == 0) {
+            return item;
+        }
+    }
+}
+
+// Adds item, whose text the list does not hold yet; *pred becomes the
+// greatest item below it (null when it comes first).
+static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred) {
+    *pred = nullptr;
+    index->root = TreeInsert(index->root, item, index->noCase, pred);
+    index->items++;
+    if (index->slots != nullptr) {
+        // Kept at most half full, so that probes stay short.
+        if (index->items * 2 > index->mask + 1) {
+            TableBuild(index);
+        } else {
+            TablePut(index, HashText(item->text, index->noCase), item);
+        }
+    } else if (index->items >= kHashFromItems) {
+        TableBuild(index);
+    }
+}
+
+static void IndexErase(CountListIndex* index, CountItem* item) {
+    index->root = TreeErase(index->root, item, index->noCase);
+    index->items--;
+    if (index->slots == nullptr) return;
+    uint32_t mask = index->mask;
+    IndexSlot* slots = index->slots;
+    uint32_t i = HashText(item->text, index->noCase) & mask;
+    while (slots[i].item != item) {
+        if (slots[i].item == nullptr) return;
+        i = (i + 1) & mask;
+    }
+    // Backward-shift deletion: close the gap so that no probe sequence is
+    // cut short by it.
+    for (uint32_t j = (i + 1) & mask; slots[j].item != nullptr; j = (j + 1) & mask) {
+        uint32_t home = slots[j].hash & mask;
+        int stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays) continue;
+        slots[i] = slots[j];
+        i = j;
+    }
+    slots[i].item = nullptr;
+}
+
+static void ReleaseIndex(CountListIndex* index) {
+    if (index == nullptr) return;
+    free(index->slots);
+    free(index);
+}
+
+static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item) {
+    uint32_t i = hash & index->mask;
+    while (index->slots[i].item != nullptr) i = (i + 1) & index->mask;
+    index->slots[i].hash = hash;
+    index->slots[i].item = item;
+}
+
+// (Re)builds the table from the tree with at least twice as many slots as
+// items. When the slots cannot be had, the list goes on with the tree alone.
+static void TableBuild(CountListIndex* index) {
+    uint32_t slotCount = kHashFromItems * 4;
+    while (slotCount < index->items * 2 + 2) slotCount *= 2;
+    free(index->slots);
+    index->slots = static_cast<IndexSlot*>(calloc(slotCount, sizeof(IndexSlot)));
+    if (index->slots == nullptr) return;
+    index->mask = slotCount - 1;
+    // In-order walk without recursion or a stack (Morris traversal): each
+    // borrowed right link is restored before the walk leaves it.
+    CountItem* node = index->root;
+    while (node != nullptr) {
+        if (node->left == nullptr) {
+            TablePut(index, HashText(node->text, index->noCase), node);
+            node = node->right;
+            continue;
+        }
+        CountItem* before = node->left;
+        while (before->right != nullptr && before->right != node) before = before->right;
+        if (before->right == nullptr) {
+            before->right = node;
+            node = node->left;
+        } else {
+            before->right = nullptr;
+            TablePut(index, HashText(node->text, index->noCase), node);
+            node = node->right;
+        }
     }
 }
 
@@ -230,10 +396,12 @@ static CountItem* TreeFind(CountItem* root, const char* key, int noCase, CountIt
     return nullptr;
 }
 
-static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase) {
+// *pred is set to the last node the descent leaves to the right: the
+// in-order predecessor, which the rotations on the way back do not change.
+static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred) {
     if (tree == nullptr) return item;
     if (CompareText(item->text, tree->text, noCase) < 0) {
-        tree->left = TreeInsert(tree->left, item, noCase);
+        tree->left = TreeInsert(tree->left, item, noCase, pred);
         if (Priority(tree->left) > Priority(tree)) {
             CountItem* top = tree->left;
             tree->left = top->right;
@@ -241,7 +409,8 @@ static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase) {
             return top;
         }
     } else {
-        tree->right = TreeInsert(tree->right, item, noCase);
+        *pred = tree;
+        tree->right = TreeInsert(tree->right, item, noCase, pred);
         if (Priority(tree->right) > Priority(tree)) {
             CountItem* top = tree->right;
             tree->right = top->left;
@@ -298,6 +467,7 @@ static int32_t ReleaseChain(CountItem* first) {
     int32_t released = 0;
     while (first != nullptr) {
         CountItem* next = first->next;
+        ReleaseIndex(first->index);
         released += ReleaseChain(first->subList);
         free(first);
         released++;

@@ -9,6 +9,7 @@
 namespace tw {
 
 struct CountListInfo;
+struct CountListIndex;
 
 // One distinct text of a list. The chain (`next`) is kept in ascending text
 // order under the list's comparison until SortList reorders it by count.
@@ -19,11 +20,11 @@ struct CountItem {
     int32_t count;          // times the text was added; 1 when created
     CountItem* next;        // next item of the chain, null at the end
     CountItem* subList;     // first item of the item's sub-list, or null
-    // Index: a search tree over the chain's items keyed on the text. Its
-    // root is held by the first item of the chain only.
+    // Index: a search tree over the chain's items keyed on the text, and a
+    // hash table once the list is large; held by the first item only.
     CountItem* left;
     CountItem* right;
-    CountItem* root;
+    CountListIndex* index;
 };
 
 // A list is the address of its first item (null when empty), held in a
@@ -37,7 +38,6 @@ struct CountListInfo {
     int32_t entries;         // items created with smart memory on, less those dropped
     int32_t dropped;         // top-level items dropped by reclaims
     CountListInfo* next;     // next record in creation order
-    int32_t noCase;          // the list's comparison, as its last top-level add gave it
 };
 
 // Every item, top-level or sub-list, is charged this many bytes by the
@@ -60,7 +60,8 @@ void init_list(CountList* list, CountListInfo** info, const char* name);
 // Counts one occurrence of text in the list whose first-item variable is
 // list; a non-empty subText is then counted in the sub-list of text's item.
 // parent is null for a top-level add and the owning item for a sub-list add;
-// noCase non-zero compares ignoring ASCII case (the first spelling is kept).
+// noCase non-zero compares ignoring ASCII case (the first spelling is kept);
+// a list keeps the comparison of its first add until it is empty again.
 // A null or empty text does nothing; a text beyond 243 characters is cut.
 // Ends the process with status 1 when no item can be allocated.
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,

@@ -2,6 +2,7 @@
 // writes the report body, section by section, straight to the output stream.
 #include "analysis/logs.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -136,6 +137,7 @@ static void WriteMemoryRows(const ReportRequest* req);
 static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen);
 static void EndSection(const ReportRequest* req);
 static int CountSlashes(const char* text);
+static int32_t RangeTime(time_t t);
 
 void ResetAnalysis() {
     gHits_Browsers = 0;
@@ -161,7 +163,7 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     start.tm_mon = startMonth - 1;
     start.tm_year = startYear - 1900;
     start.tm_isdst = -1;
-    state.startTime = static_cast<int32_t>(mktime(&start));
+    state.startTime = RangeTime(mktime(&start));
     state.startDate = start;
     struct tm end = {};
     end.tm_sec = 59;
@@ -171,7 +173,7 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     end.tm_mon = endMonth - 1;
     end.tm_year = endYear - 1900;
     end.tm_isdst = -1;
-    state.endTime = static_cast<int32_t>(mktime(&end));
+    state.endTime = RangeTime(mktime(&end));
 
     DidudAze_Init(req, state.startTime, state.endTime);
     if (DidudAze_LogFilesFound() == 0) ServerError(kNoLogFilesError, env, req);
@@ -432,6 +434,15 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
     }
 
     free(name);
+}
+
+// A range end beyond the 32-bit time values is held at the nearest one, so
+// that a range from 1900 or to 2040 still takes in every hit a log can
+// carry instead of wrapping round to a window that holds none.
+static int32_t RangeTime(time_t t) {
+    if (t < static_cast<time_t>(INT32_MIN)) return INT32_MIN;
+    if (t > static_cast<time_t>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(t);
 }
 
 static int CountSlashes(const char* text) {

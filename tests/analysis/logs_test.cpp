@@ -21,6 +21,7 @@
 #include "common/text.h"
 #include "didudaze/didudaze.h"
 #include "request/nice.h"
+#include "search/search.h"
 
 namespace tw {
 namespace {
@@ -84,6 +85,7 @@ class Driver : public ::testing::Test {
         SmartMemoryReset();
         RequestFiltersReset();
         DNSLookup_Reset();
+        Search_Reset();
         ResetAnalysis();
         char tmpl[] = "/tmp/tw_driver_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -211,6 +213,43 @@ TEST_F(Driver, HitAfterTheRangeLeavesOnlyItsFile) {
     EXPECT_NE(out.find(">/edge.html<"), std::string::npos);
     EXPECT_EQ(out.find("late.html"), std::string::npos);
     EXPECT_EQ(out.find("after.html"), std::string::npos);
+}
+
+TEST_F(Driver, RangeBeyondThe32BitTimesTakesInEveryHit) {
+    WriteLog("access_log", {Line("h1", "10:00:00", "/a"), Line("h1", "10:00:01", "/b")});
+    CopyText(req_.dateStart, "01011900");
+    CopyText(req_.dateEnd, "12312040");
+    std::string out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "2");
+    EXPECT_EQ(HeaderCell(out, "Date Range Analyzed:"), "01/01/1900 - 12/31/2040");
+}
+
+TEST_F(Driver, SearchPhrasesNeedAQueryAfterThreeSlashesButNoFileType) {
+    ParseSearchEngineDefinition("Finder;url=http://find.example/;domain=find.example;vars=q");
+    WriteLog("access_log",
+             {
+                 Line("h1", "10:00:00", "/a.html", 200, 1, "http://find.example/go?q=three"),
+                 Line("h1", "10:00:01", "/a.html", 200, 1, "http://find.example?q=two"),
+                 Line("h1", "10:00:02", "/a.html", 200, 1, "find.example/?q=one"),
+                 Line("h1", "10:00:03", "/b.gif", 200, 1, "http://find.example/go?q=picture"),
+             });
+    CopyText(req_.filterFileTypes, ".gif");
+    req_.search = ReportSwitch{1, 10, 0, 0};
+    req_.referrers = ReportSwitch{1, 10, 0, 0};
+    std::string out = Run();
+    EXPECT_NE(out.find("<td>three</td>"), std::string::npos);
+    EXPECT_NE(out.find("<td>picture</td>"), std::string::npos);
+    EXPECT_EQ(out.find("<td>two</td>"), std::string::npos);
+    EXPECT_EQ(out.find("<td>one</td>"), std::string::npos);
+    // The filtered file type keeps its referrer out of the referrer table.
+    EXPECT_NE(out.find("<b>3</b> distinct referrers were found."), std::string::npos);
+    EXPECT_EQ(out.find(">http://find.example/go?q=picture<"), std::string::npos);
+    // The engine's list was made before the driver emptied the registry, so
+    // no registry release reaches its record; the engine still holds it.
+    ASSERT_NE(Search_FirstEngine(), nullptr);
+    CountListInfo* orphan = Search_FirstEngine()->phrasesInfo;
+    Search_Reset();
+    free(orphan);
 }
 
 TEST_F(Driver, BadReferrersAloneHaveNoBaseForTheirShares) {
