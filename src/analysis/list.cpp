@@ -36,8 +36,9 @@ static CountListInfo* mpListInfoFirst = nullptr;
 static CountListInfo* mpListInfoLast = nullptr;
 
 static int CompareText(const char* a, const char* b, int noCase);
-static uint32_t HashText(const char* text, int noCase);
-static CountItem* IndexFind(CountListIndex* index, const char* key);
+static uint32_t HashText(const char* text, size_t len, int noCase);
+static int EqualKey(const char* itemText, const char* text, size_t len, int noCase);
+static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len);
 static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred);
 static void IndexErase(CountListIndex* index, CountItem* item);
 static void ReleaseIndex(CountListIndex* index);
@@ -50,15 +51,21 @@ static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static int32_t ReleaseChain(CountItem* first);
 
-CountListInfo* gListInfoFirst() { return mpListInfoFirst; }
-CountListInfo* gListInfoLast() { return mpListInfoLast; }
+CountListInfo* gListInfoFirst() {
+    return mpListInfoFirst;
+}
+CountListInfo* gListInfoLast() {
+    return mpListInfoLast;
+}
 
 void gListInfoClear() {
     mpListInfoFirst = nullptr;
     mpListInfoLast = nullptr;
 }
 
-void ListReset() { gListInfoClear(); }
+void ListReset() {
+    gListInfoClear();
+}
 
 void init_list(CountList* list, CountListInfo** info, const char* name) {
     *list = nullptr;
@@ -79,21 +86,20 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
               CountItem* parent, int noCase) {
     if (list == nullptr || text == nullptr || text[0] == '\0') return;
     if (subText != nullptr && subText[0] == '\0') subText = nullptr;
-    // Zeroed, as every item text is, so that no byte the comparison reads
-    // behind the terminator is uninitialised.
-    char key[kFieldSize] = {};
-    CopyText(key, text);
+    // A longer text is counted as its first 243 characters.
+    size_t len = strnlen(text, kFieldSize - 1);
 
     CountItem* pred = nullptr;
-    CountItem* item = *list != nullptr ? IndexFind((*list)->index, key) : nullptr;
+    CountItem* item = *list != nullptr ? IndexFind((*list)->index, text, len) : nullptr;
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
     } else {
-        item = static_cast<CountItem*>(
-            smart_alloc(kCountItemCharge, sizeof(CountItem), info, parent));
+        item =
+            static_cast<CountItem*>(smart_alloc(kCountItemCharge, sizeof(CountItem), info, parent));
         if (item == nullptr) exit(1);
+        // Zeroed whole: the comparison reads item texts a word at a time.
         memset(item, 0, sizeof(CountItem));
-        CopyText(item->text, key);
+        memcpy(item->text, text, len);
         item->count = 1;
         // The allocation may have reclaimed items of this very list, so the
         // place is looked up only now, by the insertion into the tree.
@@ -195,7 +201,9 @@ CountItem* MoveItem(CountItem* first, const char* text, const char* behindText) 
     return first;
 }
 
-void destroy(CountItem* first) { ReleaseChain(first); }
+void destroy(CountItem* first) {
+    ReleaseChain(first);
+}
 
 void destroyListInfo() {
     CountListInfo* record = mpListInfoFirst;
@@ -257,28 +265,67 @@ static int CompareText(const char* a, const char* b, int noCase) {
     }
 }
 
-// FNV-1a over the bytes as the list compares them.
-static uint32_t HashText(const char* text, int noCase) {
-    uint32_t hash = 2166136261u;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; p++) {
-        unsigned c = *p;
-        if (noCase && c >= 'A' && c <= 'Z') c += 32;
-        hash = (hash ^ c) * 16777619u;
-    }
-    return hash;
+// Turns the bytes 'A' to 'Z' of a word to lower case and leaves every
+// other byte (those above 127 included) as it is.
+static inline uint64_t FoldWord(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    uint64_t low7 = x & ~kHigh;
+    uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;    // high bit: byte >= 'A'
+    uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit: byte > 'Z'
+    uint64_t upper = atLeastA & ~aboveZ & ~x & kHigh;
+    return x | (upper >> 2);
 }
 
-// The item equal to key, or null.
-static CountItem* IndexFind(CountListIndex* index, const char* key) {
+// A hash of the first len bytes as the list compares them, eight at a time.
+static uint32_t HashText(const char* text, size_t len, int noCase) {
+    uint64_t hash = 0x9e3779b97f4a7c15ULL ^ len;
+    size_t i = 0;
+    for (;; i += 8) {
+        uint64_t w = 0;
+        if (i + 8 <= len) {
+            memcpy(&w, text + i, 8);
+        } else if (i < len) {
+            memcpy(&w, text + i, len - i);
+        } else {
+            break;
+        }
+        if (noCase) w = FoldWord(w);
+        hash = (hash ^ w) * 0xff51afd7ed558ccdULL;
+        hash ^= hash >> 32;
+    }
+    hash *= 0xc4ceb9fe1a85ec53ULL;
+    return static_cast<uint32_t>(hash >> 32);
+}
+
+// itemText equals the first len bytes of text under the list's comparison.
+static int EqualKey(const char* itemText, const char* text, size_t len, int noCase) {
+    if (itemText[len] != '\0') return 0;
+    if (memcmp(itemText, text, len) == 0) return 1;
+    if (!noCase) return 0;
+    for (size_t i = 0; i < len; i++) {
+        unsigned x = static_cast<unsigned char>(itemText[i]);
+        unsigned y = static_cast<unsigned char>(text[i]);
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return 0;
+    }
+    return 1;
+}
+
+// The item whose text equals the first len bytes of text, or null.
+static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len) {
     if (index->slots == nullptr) {
+        char key[kFieldSize] = {};
+        memcpy(key, text, len);
         CountItem* pred;
         return TreeFind(index->root, key, index->noCase, &pred);
     }
-    uint32_t hash = HashText(key, index->noCase);
+    uint32_t hash = HashText(text, len, index->noCase);
     for (uint32_t i = hash & index->mask;; i = (i + 1) & index->mask) {
         CountItem* item = index->slots[i].item;
         if (item == nullptr) return nullptr;
-        if (index->slots[i].hash == hash && CompareText(key, item->text, index->noCase) == 0) {
+        if (index->slots[i].hash == hash && EqualKey(item->text, text, len, index->noCase)) {
             return item;
         }
     }
@@ -295,7 +342,7 @@ static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred
         if (index->items * 2 > index->mask + 1) {
             TableBuild(index);
         } else {
-            TablePut(index, HashText(item->text, index->noCase), item);
+            TablePut(index, HashText(item->text, strlen(item->text), index->noCase), item);
         }
     } else if (index->items >= kHashFromItems) {
         TableBuild(index);
@@ -308,7 +355,7 @@ static void IndexErase(CountListIndex* index, CountItem* item) {
     if (index->slots == nullptr) return;
     uint32_t mask = index->mask;
     IndexSlot* slots = index->slots;
-    uint32_t i = HashText(item->text, index->noCase) & mask;
+    uint32_t i = HashText(item->text, strlen(item->text), index->noCase) & mask;
     while (slots[i].item != item) {
         if (slots[i].item == nullptr) return;
         i = (i + 1) & mask;
@@ -352,7 +399,7 @@ static void TableBuild(CountListIndex* index) {
     CountItem* node = index->root;
     while (node != nullptr) {
         if (node->left == nullptr) {
-            TablePut(index, HashText(node->text, index->noCase), node);
+            TablePut(index, HashText(node->text, strlen(node->text), index->noCase), node);
             node = node->right;
             continue;
         }
@@ -363,7 +410,7 @@ static void TableBuild(CountListIndex* index) {
             node = node->left;
         } else {
             before->right = nullptr;
-            TablePut(index, HashText(node->text, index->noCase), node);
+            TablePut(index, HashText(node->text, strlen(node->text), index->noCase), node);
             node = node->right;
         }
     }

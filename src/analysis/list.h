@@ -33,11 +33,11 @@ using CountList = CountItem*;
 
 // Registry record of one top-level list.
 struct CountListInfo {
-    CountItem** head;        // the owner's first-item variable
-    char name[kFieldSize];   // display name, cut at 243 characters
-    int32_t entries;         // items created with smart memory on, less those dropped
-    int32_t dropped;         // top-level items dropped by reclaims
-    CountListInfo* next;     // next record in creation order
+    CountItem** head;       // the owner's first-item variable
+    char name[kFieldSize];  // display name, cut at 243 characters
+    int32_t entries;        // items created with smart memory on, less those dropped
+    int32_t dropped;        // top-level items dropped by reclaims
+    CountListInfo* next;    // next record in creation order
 };
 
 // Every item, top-level or sub-list, is charged this many bytes by the

@@ -86,15 +86,31 @@ void smart_memory_reading_done() {
     if (mTotalBytesFreed == 0) mMaximumBytesAllocated = mCurrentBytesAllocated;
 }
 
-int32_t SmartMemoryEnabled() { return mSmartMemoryEnabled; }
-int32_t SmartMemoryKeepEntries() { return mKeepEntries; }
-int32_t SmartMemoryReclaimSize() { return mReclaimSize; }
-int64_t SmartMemoryMaxBytesToAllocate() { return mMaxBytesToAllocate; }
+int32_t SmartMemoryEnabled() {
+    return mSmartMemoryEnabled;
+}
+int32_t SmartMemoryKeepEntries() {
+    return mKeepEntries;
+}
+int32_t SmartMemoryReclaimSize() {
+    return mReclaimSize;
+}
+int64_t SmartMemoryMaxBytesToAllocate() {
+    return mMaxBytesToAllocate;
+}
 
-int64_t gSM_TotalBytesAllocated() { return mTotalBytesAllocated; }
-int64_t gSM_CurrentBytesAllocated() { return mCurrentBytesAllocated; }
-int64_t gSM_MaximumBytesAllocated() { return mMaximumBytesAllocated; }
-int64_t gSM_TotalBytesFreed() { return mTotalBytesFreed; }
+int64_t gSM_TotalBytesAllocated() {
+    return mTotalBytesAllocated;
+}
+int64_t gSM_CurrentBytesAllocated() {
+    return mCurrentBytesAllocated;
+}
+int64_t gSM_MaximumBytesAllocated() {
+    return mMaximumBytesAllocated;
+}
+int64_t gSM_TotalBytesFreed() {
+    return mTotalBytesFreed;
+}
 
 void SmartMemoryReset() {
     mSmartMemoryEnabled = 1;
@@ -130,8 +146,8 @@ static int ReclaimFromList(CountListInfo* list, CountItem* protectedItem, int64_
         while (item != nullptr && list->entries > mKeepEntries && *released < goal) {
             CountItem* next = item->next;
             if (item->count <= threshold && item != protectedItem) {
-                int64_t bytes = static_cast<int64_t>(ListDropItem(list, prev, item)) *
-                                kCountItemCharge;
+                int64_t bytes =
+                    static_cast<int64_t>(ListDropItem(list, prev, item)) * kCountItemCharge;
                 *released += bytes;
                 mCurrentBytesAllocated -= bytes;
                 list->entries--;

@@ -135,8 +135,12 @@ void CountBrowserBrands(const char* agent) {
     if (strncmp(agent, "Mozilla/", 8) == 0 && strstr(agent, "ompatible") == nullptr) mNavCount++;
 }
 
-int32_t MsieCount() { return mMsieCount; }
-int32_t NavCount() { return mNavCount; }
+int32_t MsieCount() {
+    return mMsieCount;
+}
+int32_t NavCount() {
+    return mNavCount;
+}
 
 void RequestFiltersReset() {
     FreeDomainsNow();
@@ -154,11 +158,12 @@ static int CountCommas(const char* text, size_t len) {
 }
 
 static void CutDomains(const ReportRequest* request) {
-    const char* text = request->filterDomains;
-    size_t len = strnlen(text, sizeof request->filterDomains);
+    // No request is no filter.
+    const char* text = request != nullptr ? request->filterDomains : "";
+    size_t len = strnlen(text, kFieldSize);
     mFilterStrLen = static_cast<int>(len);
     mDomainCount = 1 + CountCommas(text, len);
-    mpDomains = static_cast<char (*)[kFieldSize]>(calloc(mDomainCount, kFieldSize));
+    mpDomains = static_cast<char(*)[kFieldSize]>(calloc(mDomainCount, kFieldSize));
     if (mpDomains == nullptr) exit(1);
     size_t at = 0;
     for (int i = 0; i < mDomainCount; i++) {
@@ -176,11 +181,11 @@ static void CutDomains(const ReportRequest* request) {
 }
 
 static void CutFileTypes(const ReportRequest* request) {
-    const char* text = request->filterFileTypes;
-    size_t len = strnlen(text, sizeof request->filterFileTypes);
+    const char* text = request != nullptr ? request->filterFileTypes : "";
+    size_t len = strnlen(text, kFieldSize);
     mFileTypeStrLen = static_cast<int>(len);
     mFileTypeCount = 1 + CountCommas(text, len);
-    mpFileTypes = static_cast<char (*)[kFieldSize]>(calloc(mFileTypeCount, kFieldSize));
+    mpFileTypes = static_cast<char(*)[kFieldSize]>(calloc(mFileTypeCount, kFieldSize));
     if (mpFileTypes == nullptr) exit(1);
     size_t at = 0;
     for (int i = 0; i < mFileTypeCount; i++) {

@@ -3,17 +3,49 @@
 // The case-insensitive form folds pattern and text characters as they are
 // compared instead of matching lower-cased copies; the structural characters
 // are not letters, so the result is the same and nothing is allocated per hit.
+//
+// Groups defeat the abort result: "(*|*)(*|*)(*|*)x" retries every split of
+// the text in every alternative, so a short pattern typed in the form took
+// seconds per hit, and a few more groups hours. A match from a given text
+// position and pattern position always has the same result (the open-group
+// count matters only as zero or not), so the recursive tries are remembered
+// for the current call, which bounds the work by the product of the lengths.
 #include "classify/pattern.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace tw {
 
-static int DoMatchAt(const char* text, const char* p, int lbrace, int fold);
+// Enough for a 243-character pattern against a 243-character URL; longer
+// pairs are matched without the memo.
+constexpr size_t kMemoCells = size_t{1} << 18;
+
+struct MemoCell {
+    uint32_t generation;  // the call the result belongs to
+    int8_t result;
+};
+
+struct MatchCall {
+    const char* text0;
+    const char* pattern0;
+    size_t patternLen;
+    int fold;
+    int memo;
+};
+
+static MemoCell mMemo[kMemoCells];
+static uint32_t mMemoGeneration = 0;
+
+static int Match(const char* text, const char* pattern, int fold);
+static int Try(const MatchCall* call, const char* text, const char* p, int lbrace);
+static int DoMatchAt(const MatchCall* call, const char* text, const char* p, int lbrace);
 
 int super_wildmat(const char* pattern, const char* text) {
     if (pattern == nullptr) pattern = "";
     if (text == nullptr) text = "";
     if (pattern[0] == '*' && pattern[1] == '\0') return 0;
-    return DoMatchAt(text, pattern, 0, 0) == 1 ? 0 : 1;
+    return Match(text, pattern, 0) == 1 ? 0 : 1;
 }
 
 int super_wildmati(const char* pattern, const char* text) {
@@ -21,13 +53,49 @@ int super_wildmati(const char* pattern, const char* text) {
     if (text == nullptr) text = "";
     if (pattern[0] == '\0') return text[0] == '\0' ? 0 : 1;
     if (pattern[0] == '*' && pattern[1] == '\0') return 0;
-    return DoMatchAt(text, pattern, 0, 1) == 1 ? 0 : 1;
+    return Match(text, pattern, 1) == 1 ? 0 : 1;
 }
 
 int DoMatch(const char* text, const char* pattern) {
     if (pattern == nullptr) pattern = "";
     if (text == nullptr) text = "";
-    return DoMatchAt(text, pattern, 0, 0);
+    return Match(text, pattern, 0);
+}
+
+void PatternReset() {
+    memset(mMemo, 0, sizeof mMemo);
+    mMemoGeneration = 0;
+}
+
+static int Match(const char* text, const char* pattern, int fold) {
+    MatchCall call;
+    call.text0 = text;
+    call.pattern0 = pattern;
+    call.patternLen = strlen(pattern);
+    call.fold = fold;
+    size_t cells = (strlen(text) + 1) * (call.patternLen + 1) * 2;
+    // Without groups the abort result alone keeps the work polynomial.
+    call.memo = cells <= kMemoCells && strchr(pattern, '(') != nullptr;
+    if (call.memo && ++mMemoGeneration == 0) {
+        // After 2^32 calls the old generations would come back: start over.
+        memset(mMemo, 0, sizeof mMemo);
+        mMemoGeneration = 1;
+    }
+    return DoMatchAt(&call, text, pattern, 0);
+}
+
+// DoMatchAt through the memo of the current call.
+static int Try(const MatchCall* call, const char* text, const char* p, int lbrace) {
+    if (!call->memo) return DoMatchAt(call, text, p, lbrace);
+    size_t cell = ((static_cast<size_t>(text - call->text0) * (call->patternLen + 1)) +
+                   static_cast<size_t>(p - call->pattern0)) *
+                      2 +
+                  (lbrace > 0 ? 1 : 0);
+    if (mMemo[cell].generation == mMemoGeneration) return mMemo[cell].result;
+    int result = DoMatchAt(call, text, p, lbrace);
+    mMemo[cell].generation = mMemoGeneration;
+    mMemo[cell].result = static_cast<int8_t>(result);
+    return result;
 }
 
 // ASCII only: the program sets no locale.
@@ -90,7 +158,8 @@ static const char* SkipRestOfGroup(const char* p) {
     return p;
 }
 
-static int DoMatchAt(const char* text, const char* p, int lbrace, int fold) {
+static int DoMatchAt(const MatchCall* call, const char* text, const char* p, int lbrace) {
+    const int fold = call->fold;
     for (;;) {
         if (*p == '\0') return *text == '\0' ? 1 : 0;
         if (*p == ')') {
@@ -120,7 +189,7 @@ static int DoMatchAt(const char* text, const char* p, int lbrace, int fold) {
                 while (*p == '*') p++;
                 if (*p == '\0') return 1;
                 for (;;) {
-                    int r = DoMatchAt(text, p, lbrace, fold);
+                    int r = Try(call, text, p, lbrace);
                     if (r != 0) return r;
                     if (*text == '\0') return -1;
                     text++;
@@ -143,7 +212,7 @@ static int DoMatchAt(const char* text, const char* p, int lbrace, int fold) {
             case '(': {
                 const char* alt = p + 1;
                 for (;;) {
-                    if (DoMatchAt(text, alt, lbrace + 1, fold) == 1) return 1;
+                    if (Try(call, text, alt, lbrace + 1) == 1) return 1;
                     const char* q = alt;
                     int depth = 1;
                     while (*q != '\0') {

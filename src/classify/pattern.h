@@ -18,4 +18,7 @@ int super_wildmati(const char* pattern, const char* text);
 // (a ')' or '|' outside any group). Starts with no group open.
 int DoMatch(const char* text, const char* pattern);
 
+// Module reset: forgets the remembered tries of earlier calls.
+void PatternReset();
+
 }  // namespace tw

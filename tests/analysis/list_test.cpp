@@ -19,12 +19,13 @@ using Row = std::pair<std::string, int>;
 
 std::vector<Row> Rows(const CountItem* first) {
     std::vector<Row> rows;
-    for (const CountItem* it = first; it != nullptr; it = it->next) rows.emplace_back(it->text, it->count);
+    for (const CountItem* it = first; it != nullptr; it = it->next)
+        rows.emplace_back(it->text, it->count);
     return rows;
 }
 
 class ListTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ListReset();
         SmartMemoryReset();
@@ -96,8 +97,9 @@ TEST_F(ListTest, NoCaseListKeepsFirstSpelling) {
 TEST_F(ListTest, CaseSensitiveOrderIsByteOrder) {
     const char* texts[] = {"b", "B", "_", "a", "\xe9", "A", "ab"};
     for (const char* t : texts) Add(t);
-    EXPECT_EQ(Rows(list), (std::vector<Row>{{"A", 1}, {"B", 1}, {"_", 1}, {"a", 1},
-                                            {"ab", 1}, {"b", 1}, {"\xe9", 1}}));
+    EXPECT_EQ(Rows(list),
+              (std::vector<Row>{
+                  {"A", 1}, {"B", 1}, {"_", 1}, {"a", 1}, {"ab", 1}, {"b", 1}, {"\xe9", 1}}));
 }
 
 TEST_F(ListTest, EmptyAndMissingTextsAndSubTexts) {
@@ -158,9 +160,10 @@ TEST_F(ListTest, MoveItem) {
     EXPECT_EQ(TotalList(list), 9);
 }
 
-// The chain order of the described walk, the sort by selection of the
-// described algorithm, and the index against both, over many random texts.
-TEST_F(ListTest, MatchesDescribedWalkAndSelectionSort) {
+// The chain order of a linear walk, the sort by a selection that picks
+// the last of the highest each time, and the index against both, over many
+// random texts.
+TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
     for (int noCase = 0; noCase <= 1; noCase++) {
         CountList l = nullptr;
         CountListInfo* li = nullptr;
@@ -178,10 +181,15 @@ TEST_F(ListTest, MatchesDescribedWalkAndSelectionSort) {
             return false;
         };
         std::mt19937 rng(42 + noCase);
-        const char alphabet[] = "aAbB/_z";
+        // The bytes next to the letters and their copies above 127 catch a
+        // fold or hash that treats them as letters.
+        const char alphabet[] = "aAbB/_zZ@[`{\xc1\xe1";
         for (int n = 0; n < 6000; n++) {
-            std::string text;
-            int len = 1 + static_cast<int>(rng() % 4);
+            // Some texts span whole words, in spellings that differ in case.
+            static const char* prefixes[] = {"", "/docs/archive/", "/DOCS/Archive/",
+                                             "/Docs/ARCHIVE/"};
+            std::string text = prefixes[rng() % 4];
+            int len = 1 + static_cast<int>(rng() % 3);
             for (int i = 0; i < len; i++) text += alphabet[rng() % (sizeof alphabet - 1)];
             add_item(&l, li, text.c_str(), nullptr, nullptr, noCase);
             size_t at = 0;

@@ -59,7 +59,7 @@ std::string Text(const char* prefix, int i) {
 }
 
 class SmartMemoryTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ListReset();
         SmartMemoryReset();
@@ -83,8 +83,9 @@ TEST_F(SmartMemoryTest, CapSettingBelow500SetsNoCap) {
     struct Case {
         int32_t setting;
         int64_t cap;
-    } cases[] = {{0, 0}, {499, 0}, {500, 512000}, {51200, 52428800}, {-5, 0},
-                 {2100000000, 2100000000LL * 1024}};
+    } cases[] = {{0, 0},        {499, 0},
+                 {500, 512000}, {51200, 52428800},
+                 {-5, 0},       {2100000000, 2100000000LL * 1024}};
     for (const Case& c : cases) {
         ReportRequest request = MakeRequest(100, 1000, c.setting);
         smart_memory_init(&request);
@@ -98,7 +99,8 @@ TEST_F(SmartMemoryTest, CapOf500KHolds2000ItemsThenReclaimsFirst) {
     ReportRequest request = MakeRequest(100, 1, 500);  // 1K: four items per reclaim
     smart_memory_init(&request);
     MakeLists(1);
-    for (int i = 0; i < 2000; i++) add_item(&lists[0], infos[0], Text("/u", i).c_str(), nullptr, nullptr, 0);
+    for (int i = 0; i < 2000; i++)
+        add_item(&lists[0], infos[0], Text("/u", i).c_str(), nullptr, nullptr, 0);
     EXPECT_EQ(gSM_CurrentBytesAllocated(), 512000);
     EXPECT_EQ(gSM_TotalBytesFreed(), 0);
     EXPECT_EQ(infos[0]->dropped, 0);
@@ -144,7 +146,8 @@ TEST_F(SmartMemoryTest, ReclaimNeverDropsTheItemBeingExtended) {
     // When the sub-list item's allocation reclaims, "/a" is counted twice;
     // with keep 0 the second pass would take it, were it not the parent.
     add_item(&lists[0], infos[0], "/a", nullptr, nullptr, 0);
-    for (int i = 0; i < 1999; i++) add_item(&lists[0], infos[0], Text("/b", i).c_str(), nullptr, nullptr, 0);
+    for (int i = 0; i < 1999; i++)
+        add_item(&lists[0], infos[0], Text("/b", i).c_str(), nullptr, nullptr, 0);
     ASSERT_EQ(gSM_CurrentBytesAllocated(), 512000);
     add_item(&lists[0], infos[0], "/a", "http://ref.example/", nullptr, 0);
     ASSERT_NE(lists[0], nullptr);
@@ -189,9 +192,12 @@ TEST_F(SmartMemoryTest, LargestListIsChosenFirstCreatedOnTies) {
     ReportRequest request = MakeRequest(2, 1000, 0);
     smart_memory_init(&request);
     MakeLists(3);
-    for (int i = 0; i < 4; i++) add_item(&lists[0], infos[0], Text("/a", i).c_str(), nullptr, nullptr, 0);
-    for (int i = 0; i < 6; i++) add_item(&lists[1], infos[1], Text("/b", i).c_str(), nullptr, nullptr, 0);
-    for (int i = 0; i < 6; i++) add_item(&lists[2], infos[2], Text("/c", i).c_str(), nullptr, nullptr, 0);
+    for (int i = 0; i < 4; i++)
+        add_item(&lists[0], infos[0], Text("/a", i).c_str(), nullptr, nullptr, 0);
+    for (int i = 0; i < 6; i++)
+        add_item(&lists[1], infos[1], Text("/b", i).c_str(), nullptr, nullptr, 0);
+    for (int i = 0; i < 6; i++)
+        add_item(&lists[2], infos[2], Text("/c", i).c_str(), nullptr, nullptr, 0);
     ReportRequest small = MakeRequest(2, 1, 0);  // 1K: four items
     smart_memory_init(&small);
     smart_free(nullptr);
@@ -209,7 +215,8 @@ TEST_F(SmartMemoryTest, LayerOffCountsNothing) {
     ReportRequest request = MakeRequest(100, 1000, 500, 0);
     smart_memory_init(&request);
     MakeLists(1);
-    for (int i = 0; i < 2500; i++) add_item(&lists[0], infos[0], Text("/o", i).c_str(), "r", nullptr, 0);
+    for (int i = 0; i < 2500; i++)
+        add_item(&lists[0], infos[0], Text("/o", i).c_str(), "r", nullptr, 0);
     EXPECT_EQ(list_length(lists[0]), 2500);
     EXPECT_EQ(infos[0]->entries, 0);
     EXPECT_EQ(gSM_TotalBytesAllocated(), 0);
@@ -225,7 +232,8 @@ TEST_F(SmartMemoryTest, ReadingDoneShowsThePeakWhenNothingWasFreed) {
     ReportRequest request = MakeRequest(100, 1000, 0);
     smart_memory_init(&request);
     MakeLists(1);
-    for (int i = 0; i < 10; i++) add_item(&lists[0], infos[0], Text("/r", i).c_str(), nullptr, nullptr, 0);
+    for (int i = 0; i < 10; i++)
+        add_item(&lists[0], infos[0], Text("/r", i).c_str(), nullptr, nullptr, 0);
     EXPECT_EQ(gSM_MaximumBytesAllocated(), 0);
     smart_memory_reading_done();
     EXPECT_EQ(gSM_MaximumBytesAllocated(), gSM_CurrentBytesAllocated());
@@ -236,11 +244,11 @@ TEST_F(SmartMemoryTest, ReadingDoneShowsThePeakWhenNothingWasFreed) {
     EXPECT_EQ(gSM_CurrentBytesAllocated(), 10 * kCharge);  // copies are not charged
 }
 
-// A model of the lists as the description gives them: chains walked from
+// A model of the lists as plain chains, each add walking from
 // the start, reclaims in passes with the threshold rising by one. The real
 // lists must drop the same items in the same order and end identical.
 class Model {
-public:
+   public:
     struct List {
         std::vector<Row> items;
         int entries = 0;
@@ -283,7 +291,7 @@ public:
         subs->insert(subs->begin() + s, Row{sub, 1, {}});
     }
 
-private:
+   private:
     static int Cmp(const std::string& a, const std::string& b, int noCase) {
         for (size_t i = 0;; i++) {
             int x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
@@ -323,7 +331,8 @@ private:
                 size_t i = 0;
                 while (i < l.items.size() && l.entries > keep_ && released < goal_) {
                     Row& r = l.items[i];
-                    bool isProtected = best == protectList && protect != nullptr && r.text == *protect;
+                    bool isProtected =
+                        best == protectList && protect != nullptr && r.text == *protect;
                     if (r.count <= threshold && !isProtected) {
                         int64_t bytes = kCharge * static_cast<int64_t>(1 + r.sub.size());
                         released += bytes;
@@ -347,7 +356,7 @@ private:
     int64_t cap_;
 };
 
-TEST_F(SmartMemoryTest, ReclaimMatchesTheDescribedChainWalk) {
+TEST_F(SmartMemoryTest, ReclaimMatchesTheChainWalkModel) {
     struct Setting {
         int keep, reclaimKb, capKb;
     } settings[] = {{50, 2, 500}, {300, 8, 500}, {0, 3, 500}};
@@ -389,7 +398,8 @@ TEST_F(SmartMemoryTest, ReclaimMatchesTheDescribedChainWalk) {
         }
         ASSERT_GT(model.dropLog.size(), 100u) << "the run must reclaim";
         for (int li = 0; li < 3; li++) {
-            ASSERT_EQ(Rows(lists[li]), model.lists[li].items) << "list " << li << " keep " << st.keep;
+            ASSERT_EQ(Rows(lists[li]), model.lists[li].items)
+                << "list " << li << " keep " << st.keep;
             EXPECT_EQ(infos[li]->entries, model.lists[li].entries);
             EXPECT_EQ(infos[li]->dropped, model.lists[li].dropped);
         }

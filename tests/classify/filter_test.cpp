@@ -11,7 +11,7 @@ namespace tw {
 namespace {
 
 class FilterTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         RequestFiltersReset();
         memset(&request, 0, sizeof request);
@@ -35,7 +35,7 @@ TEST_F(FilterTest, DomainFilterTable) {
         {"a.com, b.com", "www.b.com", 0},
         {"a.com, b.com", "www.a.com", 0},
         {"a.com, b.com", "c.com", 1},
-        {"a .c\tom", "x.a.com", 0},  // blanks inside an entry are dropped
+        {"a .c\tom", "x.a.com", 0},     // blanks inside an entry are dropped
         {"a.com,", "anything.org", 0},  // the empty entry occurs everywhere
         {"a.com,,b.com", "c.org", 0},
         {" , ", "c.org", 0},
@@ -91,18 +91,12 @@ TEST_F(FilterTest, FileTypeFilterTable) {
         const char* type;
         int want;
     } cases[] = {
-        {"gif,jpg", ".GIF", 0},
-        {"gif,jpg", ".html", 1},
-        {"gif,jpg", "", 1},
-        {"gif, .jpg,PNG", ".jpg", 0},
-        {"gif, .jpg,PNG", ".png", 0},
-        {"gif, .jpg,PNG", ".gif", 0},
-        {"g i f", ".gif", 0},
-        {"..tmp", ".tmp", 1},
-        {"..tmp", "..tmp", 0},
-        {"gif,", ".", 0},  // an empty entry becomes "."
-        {"gif,", ".html", 1},
-        {"", ".gif", 1},
+        {"gif,jpg", ".GIF", 0},       {"gif,jpg", ".html", 1},
+        {"gif,jpg", "", 1},           {"gif, .jpg,PNG", ".jpg", 0},
+        {"gif, .jpg,PNG", ".png", 0}, {"gif, .jpg,PNG", ".gif", 0},
+        {"g i f", ".gif", 0},         {"..tmp", ".tmp", 1},
+        {"..tmp", "..tmp", 0},        {"gif,", ".", 0},  // an empty entry becomes "."
+        {"gif,", ".html", 1},         {"", ".gif", 1},
     };
     for (const Case& c : cases) {
         RequestFiltersReset();
@@ -111,6 +105,9 @@ TEST_F(FilterTest, FileTypeFilterTable) {
             << "filter '" << c.filter << "' type '" << c.type << "'";
     }
     EXPECT_EQ(NotFilteredFileType(&request, nullptr), 1);
+    RequestFiltersReset();
+    EXPECT_EQ(NotFilteredFileType(nullptr, ".gif"), 1);
+    EXPECT_EQ(NotFilteredDomain(nullptr, "host.example"), 1);
 }
 
 TEST_F(FilterTest, FileTypeEntryAtFullWidthStaysBounded) {

@@ -72,7 +72,7 @@ TEST(Wildmat, TableOfCases) {
         {"[^]]", "x", 0, 0},
         {"[A-C]x", "bx", 1, 0},
         {"[a-c]x", "Bx", 1, 0},
-        {"[abc", "b", 0, 0},   // a set without ']' runs to the end
+        {"[abc", "b", 0, 0},  // a set without ']' runs to the end
         {"[abc", "bc", 1, 1},
         {"[\\]]", "\\]", 0, 0},  // no escapes inside a set
         // escapes
@@ -97,8 +97,8 @@ TEST(Wildmat, TableOfCases) {
 TEST(Wildmat, InnerResultsAndAbort) {
     EXPECT_EQ(DoMatch("abc", "abc"), 1);
     EXPECT_EQ(DoMatch("abd", "abc"), 0);
-    EXPECT_EQ(DoMatch("ab", "abc"), -1);   // the text ended first
-    EXPECT_EQ(DoMatch("a", "a|b"), -1);    // '|' outside a group
+    EXPECT_EQ(DoMatch("ab", "abc"), -1);    // the text ended first
+    EXPECT_EQ(DoMatch("a", "a|b"), -1);     // '|' outside a group
     EXPECT_EQ(DoMatch("xyz", "*a*b"), -1);  // the abort passes out through '*'
 }
 
@@ -115,6 +115,22 @@ TEST(Wildmat, ManyStarsOnALongTextEndQuickly) {
     std::string text(20000, 'a');
     EXPECT_EQ(super_wildmat("*a*a*a*a*a*a*a*a*b", text.c_str()), 1);
     EXPECT_EQ(super_wildmati("*A*A*A*A*A*A*A*A*b", text.c_str()), 1);
+}
+
+TEST(Wildmat, StarsInsideGroupsDoNotRetryEverySplit) {
+    // Each group doubles the tries of a plain backtracking match: eight of
+    // them against a 200-character text would take days.
+    std::string groups;
+    for (int i = 0; i < 8; i++) groups += "(*|*)";
+    std::string text(200, 'a');
+    EXPECT_EQ(super_wildmat((groups + "x").c_str(), text.c_str()), 1);
+    EXPECT_EQ(super_wildmat((groups + "a").c_str(), text.c_str()), 0);
+    EXPECT_EQ(super_wildmati((groups + "A").c_str(), text.c_str()), 0);
+    // The remembered tries belong to one call only.
+    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "xaxd"), 0);
+    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "xaxe"), 1);
+    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "bc"), 0);
+    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "cb"), 1);
 }
 
 TEST(Wildmat, BytesAboveAsciiAreSafe) {

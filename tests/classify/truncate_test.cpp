@@ -15,11 +15,11 @@ TEST(IsIpAddr, TableOfCases) {
         const char* text;
         int want;
     } cases[] = {
-        {"10.0.0.1", 1},       {" 10.0.0.1", 1},     {"10.0.0.1 extra", 1},
-        {"10.0.0", 0},         {"10.0.0.1.5", 0},    {"256.0.0.1", 0},
-        {"10.0.0.256", 0},     {"10.0.0.1x", 0},     {"a.b.c.d", 0},
-        {"1..2.3", 1},         {".1.2.3", 1},        {"", 0},
-        {"   ", 0},            {"2001:db8::1", 0},   {"1.2.3.99999999999999999999", 0},
+        {"10.0.0.1", 1},   {" 10.0.0.1", 1},   {"10.0.0.1 extra", 1},
+        {"10.0.0", 0},     {"10.0.0.1.5", 0},  {"256.0.0.1", 0},
+        {"10.0.0.256", 0}, {"10.0.0.1x", 0},   {"a.b.c.d", 0},
+        {"1..2.3", 1},     {".1.2.3", 1},      {"", 0},
+        {"   ", 0},        {"2001:db8::1", 0}, {"1.2.3.99999999999999999999", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(IsIpAddr(c.text), c.want) << "'" << c.text << "'";
     EXPECT_EQ(IsIpAddr(nullptr), 0);
@@ -39,11 +39,14 @@ TEST(IPaddress, TableOfCases) {
         const char* host;
         int want;
     } cases[] = {
-        {"example.com", 0},     {"10.0.0.1", 1},        {"example.com.", 1},
-        {"localhost", 0},       {"host-12", 0},         {"dial.3", 1},
-        {"(null)", 1},          {"", 0},                {"2001:db8:85a3::7", 1},
-        {"::1", 1},             {"2001:DB8::A", 1},     {"::ffff:10.1.2.3", 1},
-        {"cafe:beef", 0},       {"fe80::1%eth0", 0},    {"a:b.example.com", 0},
+        {"example.com", 0},      {"10.0.0.1", 1},
+        {"example.com.", 1},     {"localhost", 0},
+        {"host-12", 0},          {"dial.3", 1},
+        {"(null)", 1},           {"", 0},
+        {"2001:db8:85a3::7", 1}, {"::1", 1},
+        {"2001:DB8::A", 1},      {"::ffff:10.1.2.3", 1},
+        {"cafe:beef", 0},        {"fe80::1%eth0", 0},
+        {"a:b.example.com", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(IPaddress(c.host), c.want) << "'" << c.host << "'";
     EXPECT_EQ(IPaddress(nullptr), 0);
@@ -54,8 +57,7 @@ TEST(TruncateCGI, TableOfCases) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"/cgi/run?x=1", "/cgi/run"}, {"/a\"b?c", "/a"}, {"/plain", "/plain"},
-        {"?", ""},                    {"", ""},
+        {"/cgi/run?x=1", "/cgi/run"}, {"/a\"b?c", "/a"}, {"/plain", "/plain"}, {"?", ""}, {"", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Apply(c.in, [](char* t) { TruncateCGI(t); }), c.out) << c.in;
@@ -67,10 +69,17 @@ TEST(TruncateFileType, TableOfCases) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"/img/logo.GIF?x=1", ".GIF"}, {"/a.b/c", ""},          {"index.html", ".html"},
-        {"/dir/", ""},                 {"/archive.tar.gz", ".gz"}, {"?only", ""},
-        {".htaccess", ".htaccess"},    {"", ""},                {"/x.", "."},
-        {"/q?a.b/c.d", ""},            {"noext", ""},
+        {"/img/logo.GIF?x=1", ".GIF"},
+        {"/a.b/c", ""},
+        {"index.html", ".html"},
+        {"/dir/", ""},
+        {"/archive.tar.gz", ".gz"},
+        {"?only", ""},
+        {".htaccess", ".htaccess"},
+        {"", ""},
+        {"/x.", "."},
+        {"/q?a.b/c.d", ""},
+        {"noext", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Apply(c.in, [](char* t) { TruncateFileType(t); }), c.out) << c.in;
@@ -157,9 +166,14 @@ TEST(CheckIP, TableOfCases) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"3", "UNKNOWN"},     {"10-20", "UNKNOWN"},     {"com", "com"},
-        {"", ""},             {"2001:db8::7", "UNKNOWN"}, {"x1", "x1"},
-        {"2001:db8:85a3", "UNKNOWN"}, {"host:www", "host:www"},
+        {"3", "UNKNOWN"},
+        {"10-20", "UNKNOWN"},
+        {"com", "com"},
+        {"", ""},
+        {"2001:db8::7", "UNKNOWN"},
+        {"x1", "x1"},
+        {"2001:db8:85a3", "UNKNOWN"},
+        {"host:www", "host:www"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Apply(c.in, [](char* t) { checkIP(t, kFieldSize); }), c.out) << c.in;
