@@ -580,8 +580,15 @@ static void ParseField() {
         q = static_cast<char*>(memchr(text, '"', static_cast<size_t>(end - text)));
         if (q == nullptr) q = end;
     } else {
+        // Most plain and bracketed fields hold no quote at all: then the
+        // first closing character ends the field.
+        size_t span = static_cast<size_t>(end - text);
+        char* first = static_cast<char*>(memchr(text, close, span));
+        size_t before = first != nullptr ? static_cast<size_t>(first - text) : span;
+        char* quote = static_cast<char*>(memchr(text, '"', before));
+        q = quote != nullptr ? quote : (first != nullptr ? first : end);
         int quotes = 0;
-        while (q < end) {
+        while (quote != nullptr && q < end) {
             char c = *q;
             if (c == close && (quotes & 1) == 0) break;
             if (c == '"') {
