@@ -16,8 +16,10 @@ struct CountListIndex;
 // The remaining fields are the list's own index: code outside list.cpp reads
 // text, count, next and subList only, and relinks nothing.
 struct CountItem {
-    char text[kFieldSize];  // at most 243 characters; never empty
+    // The count leads so that a hit, which reads the text's head and raises
+    // the count, touches one cache line where it can.
     int32_t count;          // times the text was added; 1 when created
+    char text[kFieldSize];  // at most 243 characters; never empty
     CountItem* next;        // next item of the chain, null at the end
     CountItem* subList;     // first item of the item's sub-list, or null
     // Index: a search tree over the chain's items keyed on the text, and a

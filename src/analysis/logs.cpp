@@ -330,7 +330,8 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
     if (!matched) return;
 
     int fileTypeOk = 1;
-    if (state->generalReports) {
+    // Without a file-type filter every type passes, so the type is not cut.
+    if (state->generalReports && req->filterFileTypes[0] != '\0') {
         char fileType[kFieldSize];
         CopyText(fileType, hit->url);
         TruncateFileType(fileType);

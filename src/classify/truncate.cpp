@@ -147,13 +147,17 @@ static int IsIpv6Addr(const char* text) {
 // hexadecimal digits and colons, with at least one colon. No host name label
 // holds a colon.
 static int IsIpv6Group(const char* text) {
-    if (strchr(text, ':') == nullptr) return 0;
+    int colon = 0;
     for (const char* p = text; *p != '\0'; p++) {
         char c = *p;
+        if (c == ':') {
+            colon = 1;
+            continue;
+        }
         int hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex && c != ':') return 0;
+        if (!hex) return 0;
     }
-    return 1;
+    return colon;
 }
 
 }  // namespace tw

@@ -572,13 +572,39 @@ static void ParseField() {
         close = ']';
         text = p + 1;
     }
-    int quotes = 0;
     char* q = text;
-    while (q < end) {
-        char c = *q;
-        if (c == close && (quotes & 1) == 0) break;
-        if (c == '"') quotes++;
-        q++;
+    if (close == '"') {
+        // No quote can be counted before the first one, which closes.
+        q = static_cast<char*>(memchr(text, '"', static_cast<size_t>(end - text)));
+        if (q == nullptr) q = end;
+    } else {
+        // Most plain and bracketed fields hold no quote at all: then the
+        // first closing character ends the field.
+        size_t span = static_cast<size_t>(end - text);
+        char* first = static_cast<char*>(memchr(text, close, span));
+        size_t before = first != nullptr ? static_cast<size_t>(first - text) : span;
+        char* quote = static_cast<char*>(memchr(text, '"', before));
+        q = quote != nullptr ? quote : (first != nullptr ? first : end);
+        int quotes = 0;
+        while (quote != nullptr && q < end) {
+            char c = *q;
+            if (c == close && (quotes & 1) == 0) break;
+            if (c == '"') {
+                quotes++;
+                if (quotes & 1) {
+                    // Inside quotes only the closing quote matters.
+                    char* mate = static_cast<char*>(
+                        memchr(q + 1, '"', static_cast<size_t>(end - q - 1)));
+                    if (mate == nullptr) {
+                        q = end;
+                        break;
+                    }
+                    q = mate;
+                    continue;
+                }
+            }
+            q++;
+        }
     }
     if (q >= end) {
         EndField(text, end);
