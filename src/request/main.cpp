@@ -1,6 +1,4 @@
 // The program's entry: one process serves one report request.
-int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    return 0;
-}
+#include "request/nice.h"
+
+int main(int argc, char** argv) { return tw::RunTallywhirl(argc, argv); }

@@ -1,0 +1,162 @@
+// The reverse DNS cache: a 1024-bucket hash of address texts with a
+// first-in-first-out limit of 1024 entries. Failed lookups are cached too,
+// so that an address without a name is asked of the resolver once per run.
+#include "classify/dnslook.h"
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "analysis/smart_memory.h"
+#include "classify/hashtable.h"
+
+namespace tw {
+
+struct DnsEntry {
+    char* ipText;    // the key, exactly as asked
+    char* hostName;  // null: no name, or not an address
+    DnsEntry* chainNext;
+    DnsEntry* chainPrev;
+    DnsEntry* newer;
+    DnsEntry* older;
+    DnsEntry** bucket;
+};
+
+static DnsEntry* mHash_table[kDnsBuckets];
+static int mCachelimit = kDnsCacheLimit;
+static int mCacheCount = 0;
+static DnsEntry* mOldest_entry = nullptr;
+static DnsEntry* mNewest_entry = nullptr;
+static int mResolverCalls = 0;
+
+static char* CopyOrNull(const char* text);
+static void FreeEntry(DnsEntry* entry);
+static void EvictOldest();
+
+void DNSLookup_Init() {}
+
+char* ReverseDNS_Lookup(const char* ipText) {
+    mResolverCalls++;
+    if (ipText == nullptr) return nullptr;
+    in_addr_t addr = inet_addr(ipText);
+    if (addr == INADDR_NONE) return nullptr;
+    struct hostent* host = gethostbyaddr(&addr, sizeof addr, AF_INET);
+    if (host == nullptr || host->h_name == nullptr) return nullptr;
+    return smart_strdup(host->h_name);
+}
+
+char* FindDNSInCache(const char* ipText) {
+    if (ipText == nullptr) return nullptr;
+    const size_t len = strlen(ipText);
+    DnsEntry** bucket =
+        &mHash_table[hash(reinterpret_cast<const uint8_t*>(ipText), len, 0) & (kDnsBuckets - 1)];
+    DnsEntry* last = nullptr;
+    for (DnsEntry* e = *bucket; e != nullptr; e = e->chainNext) {
+        if (strcmp(e->ipText, ipText) == 0) return CopyOrNull(e->hostName);
+        last = e;
+    }
+
+    char* name = ReverseDNS_Lookup(ipText);
+    DnsEntry* entry = static_cast<DnsEntry*>(calloc(1, sizeof(DnsEntry)));
+    char* key = strdup(ipText);
+    if (entry == nullptr || key == nullptr) {
+        // Without memory for the entry the answer is still good for now.
+        free(entry);
+        free(key);
+        return name;
+    }
+    entry->ipText = key;
+    entry->hostName = name;
+    entry->bucket = bucket;
+    entry->chainPrev = last;
+    if (last != nullptr) {
+        last->chainNext = entry;
+    } else {
+        *bucket = entry;
+    }
+    entry->older = mNewest_entry;
+    if (mNewest_entry != nullptr) mNewest_entry->newer = entry;
+    mNewest_entry = entry;
+    if (mOldest_entry == nullptr) mOldest_entry = entry;
+    mCacheCount++;
+    if (mCacheCount > mCachelimit && mOldest_entry != mNewest_entry) EvictOldest();
+    return CopyOrNull(entry->hostName);
+}
+
+char* GetHostFromIP(const char* ipText) { return FindDNSInCache(ipText); }
+
+int HostHasAddress(const char* name, const char* ipText) {
+    if (name == nullptr || ipText == nullptr) return 0;
+    in_addr_t want = inet_addr(ipText);
+    if (want == INADDR_NONE) return 0;
+    struct addrinfo hints;
+    memset(&hints, 0, sizeof hints);
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    struct addrinfo* found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0) return 0;
+    int match = 0;
+    for (struct addrinfo* a = found; a != nullptr && !match; a = a->ai_next) {
+        if (a->ai_family != AF_INET || a->ai_addr == nullptr) continue;
+        const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        if (in->sin_addr.s_addr == want) match = 1;
+    }
+    freeaddrinfo(found);
+    return match;
+}
+
+void DestroyDNSCache() {
+    while (mOldest_entry != nullptr) {
+        DnsEntry* next = mOldest_entry->newer;
+        FreeEntry(mOldest_entry);
+        mOldest_entry = next;
+    }
+    for (DnsEntry*& head : mHash_table) head = nullptr;
+    mNewest_entry = nullptr;
+    mCacheCount = 0;
+}
+
+int IpAddrsOnly(const char* text) {
+    if (text == nullptr) return 1;
+    for (const char* p = text; *p != '\0'; p++) {
+        if (!((*p >= '0' && *p <= '9') || *p == '.' || *p == ',' || *p == ';')) return 0;
+    }
+    return 1;
+}
+
+int DNSLookup_ResolverCalls() { return mResolverCalls; }
+
+int DNSLookup_CacheCount() { return mCacheCount; }
+
+void DNSLookup_Reset() {
+    DestroyDNSCache();
+    mCachelimit = kDnsCacheLimit;
+    mResolverCalls = 0;
+}
+
+static char* CopyOrNull(const char* text) { return text != nullptr ? smart_strdup(text) : nullptr; }
+
+static void FreeEntry(DnsEntry* entry) {
+    free(entry->ipText);
+    free(entry->hostName);
+    free(entry);
+}
+
+static void EvictOldest() {
+    DnsEntry* old = mOldest_entry;
+    if (old->chainPrev != nullptr) {
+        old->chainPrev->chainNext = old->chainNext;
+    } else {
+        *old->bucket = old->chainNext;
+    }
+    if (old->chainNext != nullptr) old->chainNext->chainPrev = old->chainPrev;
+    mOldest_entry = old->newer;
+    if (mOldest_entry != nullptr) mOldest_entry->older = nullptr;
+    FreeEntry(old);
+    mCacheCount--;
+}
+
+}  // namespace tw

@@ -1,0 +1,44 @@
+// The reverse DNS cache: each distinct address text costs at most one
+// resolver call per run.
+#pragma once
+
+namespace tw {
+
+constexpr int kDnsBuckets = 1024;
+constexpr int kDnsCacheLimit = 1024;
+
+// Nothing to prepare: the cache starts empty.
+void DNSLookup_Init();
+
+// One resolver call: the official name of the dotted IPv4 address ipText as
+// a new heap text (smart_strdup), or null when the text is not an address
+// (255.255.255.255 included) or has no name. Counted by
+// DNSLookup_ResolverCalls.
+char* ReverseDNS_Lookup(const char* ipText);
+
+// The cached name of ipText as a new heap text the caller frees, or null.
+// A miss resolves and caches the answer, a failed one included; beyond
+// 1024 entries the oldest inserted entry is dropped.
+char* FindDNSInCache(const char* ipText);
+
+// As FindDNSInCache.
+char* GetHostFromIP(const char* ipText);
+
+// 1 when the resolver gives ipText among the IPv4 addresses of name: a name
+// found by reverse lookup is trusted only when it leads back forward.
+int HostHasAddress(const char* name, const char* ipText);
+
+// Releases every entry, oldest first; the cache is empty afterwards.
+void DestroyDNSCache();
+
+// 1 when text is null, empty, or made only of digits, ".", "," and ";".
+int IpAddrsOnly(const char* text);
+
+// Calls of ReverseDNS_Lookup since the last reset, and entries now cached.
+int DNSLookup_ResolverCalls();
+int DNSLookup_CacheCount();
+
+// Empties the cache and clears the call counter.
+void DNSLookup_Reset();
+
+}  // namespace tw

@@ -1,0 +1,52 @@
+// Bob Jenkins' lookup2 hash (1996, public domain), byte-wise so that the
+// result does not depend on the machine's byte order or alignment.
+#include "classify/hashtable.h"
+
+namespace tw {
+
+static inline void Mix(uint32_t& a, uint32_t& b, uint32_t& c) {
+    a -= b; a -= c; a ^= (c >> 13);
+    b -= c; b -= a; b ^= (a << 8);
+    c -= a; c -= b; c ^= (b >> 13);
+    a -= b; a -= c; a ^= (c >> 12);
+    b -= c; b -= a; b ^= (a << 16);
+    c -= a; c -= b; c ^= (b >> 5);
+    a -= b; a -= c; a ^= (c >> 3);
+    b -= c; b -= a; b ^= (a << 10);
+    c -= a; c -= b; c ^= (b >> 15);
+}
+
+uint32_t hash(const uint8_t* k, size_t length, uint32_t initval) {
+    uint32_t a = 0x9e3779b9u;  // the golden ratio; an arbitrary value
+    uint32_t b = 0x9e3779b9u;
+    uint32_t c = initval;
+    size_t len = length;
+    while (len >= 12) {
+        a += k[0] + (uint32_t(k[1]) << 8) + (uint32_t(k[2]) << 16) + (uint32_t(k[3]) << 24);
+        b += k[4] + (uint32_t(k[5]) << 8) + (uint32_t(k[6]) << 16) + (uint32_t(k[7]) << 24);
+        c += k[8] + (uint32_t(k[9]) << 8) + (uint32_t(k[10]) << 16) + (uint32_t(k[11]) << 24);
+        Mix(a, b, c);
+        k += 12;
+        len -= 12;
+    }
+    c += static_cast<uint32_t>(length);
+    // The first byte of c is reserved for the length.
+    switch (len) {
+        case 11: c += uint32_t(k[10]) << 24; [[fallthrough]];
+        case 10: c += uint32_t(k[9]) << 16; [[fallthrough]];
+        case 9: c += uint32_t(k[8]) << 8; [[fallthrough]];
+        case 8: b += uint32_t(k[7]) << 24; [[fallthrough]];
+        case 7: b += uint32_t(k[6]) << 16; [[fallthrough]];
+        case 6: b += uint32_t(k[5]) << 8; [[fallthrough]];
+        case 5: b += k[4]; [[fallthrough]];
+        case 4: a += uint32_t(k[3]) << 24; [[fallthrough]];
+        case 3: a += uint32_t(k[2]) << 16; [[fallthrough]];
+        case 2: a += uint32_t(k[1]) << 8; [[fallthrough]];
+        case 1: a += k[0]; [[fallthrough]];
+        default: break;
+    }
+    Mix(a, b, c);
+    return c;
+}
+
+}  // namespace tw

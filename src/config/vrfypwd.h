@@ -1,0 +1,22 @@
+// Access control: whether the requester may use the account named in the
+// form.
+#pragma once
+
+#include "common/request.h"
+
+namespace tw {
+
+// Returns when access to req->username is granted: the visitor is internal
+// (LocalIP), the account's password is "*", the typed password equals the
+// account's password, or the account has none and the passwords file
+// accepts the typed one. Otherwise raises error 2.
+void ValidateSession(ReportRequest* req, CgiEnvironment* env);
+
+// 1 when the passwords file req->userPasswords accepts req->password for
+// req->username: the first line "name:entry" of the user decides; the entry
+// is "*", the password itself (any case) or its crypt hash. 0 when there is
+// no passwords file, no line for the user, or an empty entry. Raises error
+// 10 when the file cannot be opened.
+int VerifyPassword(ReportRequest* req, CgiEnvironment* env);
+
+}  // namespace tw

@@ -1,0 +1,158 @@
+// The flow of one request, from the CGI environment to the last byte of the
+// page.
+#include "request/nice.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "common/output.h"
+#include "common/text.h"
+#include "config/date.h"
+#include "config/param.h"
+#include "config/password.h"
+#include "config/vrfypwd.h"
+#include "pages/tw_io.h"
+#include "request/cgi-lib.h"
+
+namespace tw {
+
+static constexpr char kFormSource[] = "form";
+// Room for the longest pair the parameter table looks at: 243 characters
+// of name, "=", 243 of value.
+static constexpr int kPairSize = 2 * (kFieldSize - 1) + 2;
+
+static int SpecialPageOf(const char* word);
+static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** argv);
+
+void initialize(ReportRequest* req, CgiEnvironment* env) {
+    memset(req, 0, sizeof *req);
+    CopyText(req->configFile, "tallywhirl.conf");
+    req->startYear = 1900;
+    req->endYear = 1900;
+    req->smartMemoryEnabled = 1;
+    req->smartMemoryKeepEntries = 100;
+    req->smartMemoryReclaimSize = 1000;
+    req->extraFooter = nullptr;
+    req->extraHeader = nullptr;
+    memset(env, 0, sizeof *env);
+}
+
+int RunTallywhirl(int argc, char** argv) {
+    ReportRequest req;
+    CgiEnvironment env;
+    initialize(&req, &env);
+    GetEnv(&env);
+
+    if (env.QUERY_STRING[0] == '\0' && env.REQUEST_METHOD[0] == '\0') {
+        env.commandLine = 1;
+        if (argc <= 1) {
+            CopyText(env.SCRIPT_NAME, argc > 0 ? argv[0] : "tallywhirl");
+            CommandLineHelp();
+            OutFlush();
+            EndTallywhirlCleanup(&req);
+            return 0;
+        }
+        if (argc == 2) {
+            CopyText(env.SCRIPT_NAME, argv[0]);
+            req.specialPage = SpecialPageOf(argv[1]);
+        }
+    }
+    if (!env.commandLine) OutText("Content-type: text/html\n\n");
+    if (env.QUERY_STRING[0] != '\0') {
+        int page = SpecialPageOf(env.QUERY_STRING);
+        if (page != 0) req.specialPage = page;
+    }
+    if (req.specialPage == 0 && EqualNoCase(env.REQUEST_METHOD, "GET")) ServerError(1, &env, &req);
+
+    if (!ApplyForm(&req, &env, argc, argv)) {
+        OutFlush();
+        return 1;
+    }
+
+    const int accountFound = ParseConfigFile(&req, &env);
+    if (req.specialPage == 3) {
+        RemoteDebug(&req, &env);
+    } else if (req.specialPage == 1) {
+        AboutPage(&req, &env);
+    } else if (req.specialPage == 2) {
+        CreditsPage(&req, &env);
+    }
+    if (req.specialPage != 0) {
+        OutFlush();
+        EndTallywhirlCleanup(&req);
+        return 0;
+    }
+    if (!accountFound) {
+        EndTallywhirlCleanup(&req);
+        ServerError(2, &env, &req);
+    }
+    ValidateSession(&req, &env);
+    CheckParams(&env, &req);
+    MakeNice(&req);
+    PrintHead(&req, &env);
+    AnalyzeLogs(&req, &env);
+    OutFlush();
+    EndTallywhirlCleanup(&req);
+    return 0;
+}
+
+void MakeNice(const ReportRequest* req) {
+    if (req->priority >= 1 && req->priority <= 19) {
+        int ignored = nice(req->priority);
+        (void)ignored;
+    }
+}
+
+// Until the analysis driver is in, a report is its head and its foot.
+void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
+    (void)env;
+    PrintFooter(req, 0);
+}
+
+void EndTallywhirlCleanup(ReportRequest* req) {
+    if (req == nullptr) return;
+    free(req->extraFooter);
+    free(req->extraHeader);
+    req->extraFooter = nullptr;
+    req->extraHeader = nullptr;
+}
+
+// 1 about, 2 credits, 3 remote debugging, 0 anything else; any case.
+static int SpecialPageOf(const char* word) {
+    if (EqualNoCase(word, "about")) return 1;
+    if (EqualNoCase(word, "credits")) return 2;
+    if (EqualNoCase(word, "remotedebug")) return 3;
+    return 0;
+}
+
+// Applies the POSTed fields, or else the command-line words, at the form's
+// level. Returns 0 when memory for the body runs out.
+static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** argv) {
+    const size_t declared = ContentLength(env->CONTENT_LENGTH);
+    if (declared == 0) {
+        for (int i = 1; i < argc; i++) CompareParam(argv[i], req, env, kFormSource, kLevelForm);
+        return 1;
+    }
+    size_t received = 0;
+    char* body = get_query(stdin, declared, &received);
+    if (body == nullptr) return 0;
+    // One field at a time: a body of many "&" costs no more memory than a
+    // body of one field.
+    FormEntry entry;
+    size_t pos = 0;
+    while (parse_next_entry(&entry, body, received, &pos)) {
+        decode(entry.name);
+        decode(entry.value);
+        char pair[kPairSize];
+        FormatText(pair, "%s=%s", entry.name, entry.value);
+        CompareParam(pair, req, env, kFormSource, kLevelForm);
+    }
+    explicit_bzero(body, received);
+    free(body);
+    return 1;
+}
+
+}  // namespace tw

@@ -1,0 +1,214 @@
+// The parameter table: names, sources, switches, years and levelled texts.
+#include "config/param.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "didudaze/didudaze.h"
+#include "request/nice.h"
+
+namespace tw {
+namespace {
+
+class ParamTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        Param_Reset();
+        DidudAze_Reset();
+        initialize(&req, &env);
+    }
+    void TearDown() override {
+        EndTallywhirlCleanup(&req);
+        Param_Reset();
+        DidudAze_Reset();
+    }
+    void Form(const char* text) { CompareParam(text, &req, &env, "form", kLevelForm); }
+    void Ini(const char* text) { CompareParam(text, &req, &env, "ini", kLevelAccount); }
+
+    ReportRequest req;
+    CgiEnvironment env;
+};
+
+TEST_F(ParamTest, SwitchForms) {
+    Form("requests=1");
+    EXPECT_EQ(1, req.requests.enabled);
+    EXPECT_EQ(0, req.requests.top);
+    EXPECT_EQ(0, req.requests.greater);
+
+    Form("referrers=1,10%,5");
+    EXPECT_EQ(1, req.referrers.enabled);
+    EXPECT_EQ(10, req.referrers.top);
+    EXPECT_EQ(1, req.referrers.topIsPercent);
+    EXPECT_EQ(5, req.referrers.greater);
+
+    Form("referrers=1,20");  // percent is never cleared; greater becomes 0
+    EXPECT_EQ(20, req.referrers.top);
+    EXPECT_EQ(1, req.referrers.topIsPercent);
+    EXPECT_EQ(0, req.referrers.greater);
+
+    Form("badurls_greater=3");
+    EXPECT_EQ(0, req.badUrls.enabled);
+    EXPECT_EQ(0, req.badUrls.top);
+    EXPECT_EQ(3, req.badUrls.greater);
+
+    Form("DOMAINS_TOP=25%");
+    EXPECT_EQ(25, req.domains.top);
+    EXPECT_EQ(1, req.domains.topIsPercent);
+
+    Form("domaintypes=1,4,2");
+    Form("domaintypes=0");  // one item: greater unchanged, top back to 0
+    EXPECT_EQ(0, req.domainTypes.enabled);
+    EXPECT_EQ(0, req.domainTypes.top);
+    EXPECT_EQ(2, req.domainTypes.greater);
+
+    Ini("search=1,10");
+    EXPECT_EQ(1, req.search.enabled);
+    EXPECT_EQ(10, req.search.top);
+    Form("browsers=1,99999999999");  // saturates instead of overflowing
+    EXPECT_EQ(INT32_MAX, req.browsers.top);
+}
+
+TEST_F(ParamTest, SourcesDecideWhatMaySet) {
+    Ini("username=joe");
+    EXPECT_STREQ("", req.username);
+    Form("username=joe");
+    EXPECT_STREQ("joe", req.username);
+
+    Form("password=typed");
+    Ini("PASSWORD=stored");
+    EXPECT_STREQ("typed", req.password);
+    EXPECT_STREQ("stored", req.accountPassword);
+
+    Form("logs=/etc/*");
+    Form("accesslog=/etc/passwd");
+    EXPECT_STREQ("", req.logs);
+    EXPECT_STREQ("", req.accessLog);
+    Ini("logs=/var/log/web/access*");
+    Ini("AccessLog=/var/log/web/current");
+    EXPECT_STREQ("/var/log/web/access*", req.logs);
+    EXPECT_STREQ("/var/log/web/current", req.accessLog);
+
+    Ini("config=other.conf");
+    EXPECT_STREQ("tallywhirl.conf", req.configFile);
+    Form("config=other.conf");
+    EXPECT_STREQ("other.conf", req.configFile);
+
+    Form("authrealm=first");
+    Form("authrealm=second");
+    EXPECT_STREQ("first", req.authRealm);
+    Ini("authrealm=account");
+    EXPECT_STREQ("account", req.authRealm);
+
+    Form("find=/pics/");
+    Ini("find=/~joe/");
+    EXPECT_STREQ("/pics/", req.formFind);
+    EXPECT_STREQ("/~joe/", req.accountFind);
+
+    Ini("smartmemorydisabled=1");
+    EXPECT_EQ(1, req.smartMemoryEnabled);
+    Form("smartmemorydisabled=1");
+    EXPECT_EQ(0, req.smartMemoryEnabled);
+    EXPECT_EQ(1, req.smartMemoryDisabled);
+}
+
+TEST_F(ParamTest, ConfigFromOutsideMustBePlainFileName) {
+    for (const char* bad : {"config=/etc/passwd", "config=../x.conf", "config=.", "config=..",
+                            "config=.hidden", "config=a/b.conf", "config="}) {
+        Form(bad);
+        EXPECT_STREQ("tallywhirl.conf", req.configFile) << bad;
+    }
+    Form("config=site-2.conf");
+    EXPECT_STREQ("site-2.conf", req.configFile);
+}
+
+TEST_F(ParamTest, ValuesAndNumbers) {
+    Form("url=http://www.example.com/");
+    EXPECT_STREQ("http://www.example.com", req.homeUrl);
+    Form("url=/");
+    EXPECT_STREQ("", req.homeUrl);
+    Form("find=a=b");  // every "=" after the first is dropped
+    EXPECT_STREQ("ab", req.formFind);
+    Form("date=01011999");
+    EXPECT_STREQ("01011999", req.dateStart);
+    EXPECT_STREQ("", req.dateEnd);
+    Form("date=01011999,01311999");
+    EXPECT_STREQ("01311999", req.dateEnd);
+    Form("find_casesensitive=257");
+    EXPECT_EQ(1, req.findCaseSensitive);
+    Form("priority=-3x");
+    EXPECT_EQ(-3, req.priority);
+    Form("subdirs=abc");
+    EXPECT_EQ(0, req.subdirs);
+    Form("about");  // a word without "=" matches nothing
+    Form(("Title=" + std::string(300, 't')).c_str());
+    EXPECT_EQ(std::string(kFieldSize - 1, 't'), req.title);
+    Form("debug=1");
+    EXPECT_EQ(1, req.debug);
+    EXPECT_EQ(4, req.debugSources);
+    Ini("debug=2");
+    EXPECT_EQ(4 | 16, req.debugSources);
+}
+
+TEST_F(ParamTest, YearsThroughStrToYear4) {
+    struct Case {
+        const char* text;
+        int out;
+    } cases[] = {
+        {"99", 1999}, {"100", 2000}, {"138", 2038}, {"39", 1939}, {"5", 2005}, {"0", 2000},
+        {"38", 2038}, {"2001", 2001}, {"1900", 1900}, {"2038", 2038}, {"2039", 1234},
+        {"2500", 1234}, {"139", 1234}, {"1899", 1234}, {"-1", 1234}, {"", 1234},
+        {"x", 2000}, {"99999999999", 1234},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.out, StrToYear4(c.text, 1234)) << c.text;
+    EXPECT_EQ(1234, StrToYear4(nullptr, 1234));
+    Form("sy=99");
+    EXPECT_EQ(1999, req.startYear);
+    Form("sy=2500");
+    EXPECT_EQ(1999, req.startYear);
+}
+
+TEST(ReturnValueTest, Table) {
+    struct Case {
+        const char* value;
+        int n;
+        const char* out;
+    } cases[] = {
+        {"a,b,c", 1, "a"}, {"a,b,c", 2, "b"}, {"a,b,c", 3, "c"}, {"a,b,c", 4, ""},
+        {"a,b,c", 0, ""},  {"abc", 1, "abc"}, {"", 1, ""},       {"a,,c", 2, ""},
+        {"a,", 2, ""},     {",x", 1, ""},     {",x", 2, "x"},
+    };
+    for (const Case& c : cases) {
+        char out[8] = "junk";
+        ReturnValue(out, c.value, c.n);
+        EXPECT_STREQ(c.out, out) << c.value << " #" << c.n;
+    }
+    char small[4];
+    ReturnValue(small, "abcdefg,h", 1);
+    EXPECT_STREQ("abc", small);
+}
+
+TEST_F(ParamTest, LevelledSettings) {
+    Form("dateformat=YMD");
+    EXPECT_EQ(6, DidudAze_GetDateFormat());
+    DidudAze_SetDateFormat("DMY", kLevelConfig);
+    Form("dateformat=YMD");  // the configuration file beats the form
+    EXPECT_EQ(1, DidudAze_GetDateFormat());
+    Ini("dateformat=MDY");
+    EXPECT_EQ(3, DidudAze_GetDateFormat());
+
+    Ini("extraheader=<b>account</b>");
+    log_SetExtraHeader("<i>global</i>", kLevelConfig, &req);
+    EXPECT_STREQ("<b>account</b>", req.extraHeader);
+    Form("extrafooter=one");
+    Form("extrafooter=two");  // equal levels: the later wins
+    EXPECT_STREQ("two", req.extraFooter);
+    log_SetExtraFooter("three", kLevelConfig, &req);
+    EXPECT_STREQ("three", req.extraFooter);
+    Form("extrafooter=four");
+    EXPECT_STREQ("three", req.extraFooter);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,170 @@
+// Access control: internal visitors, account passwords and the passwords
+// file.
+#include "config/vrfypwd.h"
+
+#include <gtest/gtest.h>
+
+#include <crypt.h>
+#include <string>
+
+#include "classify/filter.h"
+#include "common/text.h"
+#include "config_fixture.h"
+
+namespace tw {
+namespace {
+
+class AccessTest : public ConfigFixture {
+   protected:
+    void Grants() {
+        // ValidateSession returns only when access is granted.
+        ValidateSession(&req, &env);
+        SUCCEED();
+    }
+    void Refuses(int number = 2) {
+        std::string pattern = "Error #" + std::to_string(number) + ":";
+        TW_EXPECT_EXIT(
+            {
+                SetOutStream(stderr);
+                ValidateSession(&req, &env);
+                exit(5);
+            },
+            0, pattern);
+    }
+    void Account(const char* name, const char* accountPassword, const char* typed) {
+        CopyText(req.username, name);
+        CopyText(req.accountPassword, accountPassword);
+        CopyText(req.password, typed);
+    }
+};
+
+TEST_F(AccessTest, AccountPasswords) {
+    Account("joe", "*", "");
+    Grants();
+    Account("joe", "*", "anything");
+    Grants();
+    Account("joe", "Secret", "sECRET");
+    Grants();
+    Account("joe", "Secret", "wrong");
+    Refuses();
+    Account("joe", "Secret", "");
+    Refuses();
+}
+
+TEST_F(AccessTest, AccountWithoutPasswordNeedsThePasswordsFile) {
+    // Without a passwords file nothing can check the typed password.
+    Account("joe", "", "");
+    Refuses();
+    Account("joe", "", "whatever");
+    Refuses();
+}
+
+TEST_F(AccessTest, PasswordsFile) {
+    const char* hash = crypt("s3cret", "$6$saltsalt$");
+    ASSERT_NE(nullptr, hash);
+    ASSERT_NE('*', hash[0]);
+    WriteFile("passwd", std::string("# comment\n"
+                                    "joe:wrong-first-line-is-not-this\n"
+                                    "; ann:*\n"
+                                    "ann:plain:1001:100::/home/ann:/bin/sh\n"
+                                    "hashed:") +
+                            hash +
+                            ":1002:100\n"
+                            "open:*:1003\n"
+                            "empty::1004\n"
+                            "dup:first\n"
+                            "dup:second\n");
+    CopyText(req.userPasswords, "passwd");
+    struct Case {
+        const char* user;
+        const char* typed;
+        int granted;
+    } cases[] = {
+        {"hashed", "s3cret", 1},   {"hashed", "S3CRET", 0},  {"hashed", "", 0},
+        {"HASHED", "s3cret", 1},   {"ann", "PLAIN", 1},      {"ann", "plain:1001", 0},
+        {"open", "", 1},           {"open", "x", 1},         {"empty", "", 0},
+        {"dup", "first", 1},       {"dup", "second", 0},     {"nobody", "", 0},
+        {"jo", "wrong-first-line-is-not-this", 0},
+    };
+    for (const Case& c : cases) {
+        Account(c.user, "", c.typed);
+        EXPECT_EQ(c.granted, VerifyPassword(&req, &env)) << c.user << " / " << c.typed;
+    }
+    Account("hashed", "", "s3cret");
+    Grants();
+    Account("hashed", "", "nope");
+    Refuses();
+}
+
+TEST_F(AccessTest, LongPasswordsLinesDoNotStartRecords) {
+    // A line longer than one read piece continues with "joe:x"; that tail
+    // must not be taken for joe's record.
+    WriteFile("passwd", "pad:" + std::string(300, 'p') + "joe:x\njoe:real\n");
+    CopyText(req.userPasswords, "passwd");
+    Account("joe", "", "x");
+    EXPECT_EQ(0, VerifyPassword(&req, &env));
+    Account("joe", "", "real");
+    EXPECT_EQ(1, VerifyPassword(&req, &env));
+}
+
+TEST_F(AccessTest, UnreadablePasswordsFileIsError10) {
+    CopyText(req.userPasswords, "no-such-passwd");
+    Account("joe", "", "x");
+    Refuses(10);
+}
+
+TEST_F(AccessTest, InternalVisitorsNeedNoPassword) {
+    Account("joe", "Secret", "wrong");
+    CopyText(req.internalIp, "192.168.");
+    CopyText(env.REMOTE_HOST, "192.168.1.5");
+    CopyText(env.REMOTE_ADDR, "192.168.1.5");
+    Grants();
+    EXPECT_EQ(0, DNSLookup_ResolverCalls());  // addresses only: no lookup
+
+    // The visitor's resolved name (127.0.0.1 is localhost in /etc/hosts).
+    CopyText(req.internalIp, "10.9.,localhost");
+    CopyText(env.REMOTE_HOST, "127.0.0.1");
+    CopyText(env.REMOTE_ADDR, "127.0.0.1");
+    Grants();
+    EXPECT_EQ(1, DNSLookup_ResolverCalls());
+
+    // A command-line run has no host or address.
+    env.REMOTE_HOST[0] = '\0';
+    env.REMOTE_ADDR[0] = '\0';
+    Refuses();
+}
+
+TEST_F(AccessTest, LocalIPMatchesWholeLabelsAndParts) {
+    struct Case {
+        const char* label;
+        const char* internal;
+        const char* host;
+        const char* addr;
+        int out;
+    } cases[] = {
+        {"empty list", "", "h.example.com", "10.1.2.3", 0},
+        {"domain suffix", "example.com", "h.example.com", "", 1},
+        {"dotted suffix", ".example.com", "h.example.com", "", 1},
+        {"whole name", "h.example.com", "h.example.com", "", 1},
+        {"not a label boundary", "example.com", "badexample.com", "", 0},
+        {"suffix in the middle", "example.com", "example.com.evil.net", "", 0},
+        {"case regarded", "EXAMPLE.COM", "h.example.com", "", 0},
+        {"address prefix", "192.168.", "", "192.168.4.4", 1},
+        {"prefix without dot", "10.1", "", "10.1.2.3", 1},
+        {"not a part boundary", "10.1", "", "10.10.2.3", 0},
+        {"prefix in the middle", "192.168.", "", "10.192.168.1", 0},
+        {"whole address", "10.1.2.3", "", "10.1.2.3", 1},
+        {"numeric host", "10.1.", "10.1.2.3", "", 1},
+        {"second fragment", "a.example,10.", "", "10.0.0.1", 1},
+        {"trailing comma", "192.168.,", "", "10.0.0.1", 0},
+        {"empty fragments", ",,", "h.example.com", "10.0.0.1", 0},
+    };
+    for (const Case& c : cases) {
+        CopyText(req.internalIp, c.internal);
+        EXPECT_EQ(c.out, LocalIP(&req, c.host, c.addr)) << c.label;
+    }
+    EXPECT_EQ(0, DNSLookup_ResolverCalls());
+}
+
+}  // namespace
+}  // namespace tw
