@@ -1,0 +1,230 @@
+// Date and time field parsers, the date order, the year rule, the settings
+// and the end-of-line conversion.
+#include "fixture.h"
+
+#include "common/text.h"
+
+namespace tw {
+namespace {
+
+class DatesTest : public LogSourceTest {};
+
+struct FieldCase {
+    const char* label;
+    char code;
+    const char* order;  // date order to set, or null for the default
+    const char* field;
+    const char* expected;  // calendar fields after the call, "" = untouched
+};
+
+static std::string RunParser(char code, const char* field) {
+    struct tm t;
+    memset(&t, 0, sizeof t);
+    t.tm_isdst = -1;
+    char text[kFieldSize];
+    CopyText(text, field);
+    switch (code) {
+    case '0': ParseEpoch(text, &t); break;
+    case '1': ParseDateTime1(text, &t); break;
+    case '2': ParseDate2(text, &t); break;
+    case '3': ParseDate3(text, &t); break;
+    case '4': ParseDateTime4(text, &t); break;
+    case '5': ParseDate5(text, &t); break;
+    case '9': ParseTime9(text, &t); break;
+    }
+    struct tm zero;
+    memset(&zero, 0, sizeof zero);
+    if (t.tm_sec == 0 && t.tm_min == 0 && t.tm_hour == 0 && t.tm_mday == 0 && t.tm_mon == 0 &&
+        t.tm_year == 0) {
+        return "";
+    }
+    // Raw fields, before any normalisation: year as years since 1900.
+    char out[80];
+    snprintf(out, sizeof out, "y%d m%d d%d %02d:%02d:%02d", t.tm_year, t.tm_mon, t.tm_mday,
+             t.tm_hour, t.tm_min, t.tm_sec);
+    return out;
+}
+
+TEST_F(DatesTest, FieldParsersFillTheFieldsTheyRecognise) {
+    const FieldCase cases[] = {
+        {"clf stamp, zone ignored", '1', nullptr, "10/Oct/2000:13:55:36 -0700", "y100 m9 d10 13:55:36"},
+        {"clf lower-case month", '1', nullptr, "10/oct/2000:13:55:36", ""},
+        {"clf date only", '1', nullptr, "10/Oct/2000", "y100 m9 d10 00:00:00"},
+        {"clf two-digit year", '1', nullptr, "10/Oct/99:01:02:03", "y99 m9 d10 01:02:03"},
+        {"clf year 00 is 1900", '1', nullptr, "10/Oct/00:01:02:03", "y0 m9 d10 01:02:03"},
+        {"clf day without slash", '1', nullptr, "10", ""},
+        {"clf bad year end", '1', nullptr, "10/Oct/2000x", ""},
+        {"clf bad hour end", '1', nullptr, "10/Oct/2000:13x", ""},
+        {"clf month cut short", '1', nullptr, "10/Oc", ""},
+        {"mdy default", '2', nullptr, "01/02/03", "y103 m0 d2 00:00:00"},
+        {"dmy", '2', "DMY", "01/02/03", "y103 m1 d1 00:00:00"},
+        {"year first wins", '2', "DMY", "1999-12-31", "y99 m11 d31 00:00:00"},
+        {"ymd with year last is mdy", '2', "YMD", "12/31/99", "y99 m11 d31 00:00:00"},
+        {"dmy keeps odd month", '2', "DMY", "12/31/99", "y99 m30 d12 00:00:00"},
+        {"two-digit 38", '2', nullptr, "1/1/38", "y138 m0 d1 00:00:00"},
+        {"two-digit 39", '2', nullptr, "1/1/39", "y39 m0 d1 00:00:00"},
+        {"year first code 3", '3', nullptr, "2000-10-10", "y100 m9 d10 00:00:00"},
+        {"code 3 two-digit", '3', nullptr, "99-12-31", "y99 m11 d31 00:00:00"},
+        {"code 3 leading spaces", '3', nullptr, "  2000-10-10", "y100 m9 d10 00:00:00"},
+        {"date and time", '4', nullptr, "10/10/00 13:55:36", "y100 m9 d10 13:55:36"},
+        {"code 4 date alone", '4', nullptr, "10/10/00", "y100 m9 d10 00:00:00"},
+        {"code 4 two-digit 38", '4', nullptr, "1/1/38 1:2:3", "y138 m0 d1 01:02:03"},
+        {"rfc date", '5', nullptr, "Tue, 10 Oct 2000", "y100 m9 d10 00:00:00"},
+        {"rfc long weekday", '5', nullptr, "Tuesday, 10 Oct 2000", ""},
+        {"rfc unknown month is january", '5', nullptr, "Tue, 10 Xyz 2000", "y100 m0 d10 00:00:00"},
+        {"rfc year 00 is 2000", '5', nullptr, "Tue, 10 oct 00", "y100 m9 d10 00:00:00"},
+        {"rfc numeric", '5', nullptr, "10/11/99", "y99 m9 d11 00:00:00"},
+        {"rfc cut short", '5', nullptr, "Tue, 1", "y100 m0 d1 00:00:00"},
+        {"time", '9', nullptr, "13:55:36", "y0 m0 d0 13:55:36"},
+        {"time without seconds", '9', nullptr, "13:55", "y0 m0 d0 13:55:00"},
+        {"hour alone", '9', nullptr, "13", ""},
+        {"time bad minutes", '9', nullptr, "13:55x", ""},
+        {"empty field", '2', nullptr, "", ""},
+    };
+    for (const FieldCase& c : cases) {
+        DidudAze_Reset();
+        if (c.order != nullptr) DidudAze_SetDateFormat(c.order, kLevelForm);
+        EXPECT_EQ(RunParser(c.code, c.field), c.expected) << c.label;
+    }
+}
+
+TEST_F(DatesTest, YearRulePivotsAt39) {
+    const int cases[][2] = {{-5, -5}, {0, 100}, {38, 138}, {39, 39}, {99, 99}, {138, 138},
+                            {139, 139}, {1899, 1899}, {1900, 0}, {2038, 138}, {2039, 2039}};
+    for (const auto& c : cases) EXPECT_EQ(IntTotm_year(c[0]), c[1]) << c[0];
+}
+
+TEST_F(DatesTest, EpochValuesAndTheirShift) {
+    UseZone("UTC0");
+    struct tm t;
+    memset(&t, 0, sizeof t);
+    ParseEpoch("975000000", &t);
+    EXPECT_EQ(TmText(t), "2000-11-23 17:20:00");
+    ParseEpoch("3000000000", &t);  // shifted back by 2085978496 seconds
+    time_t shifted = 914021504;
+    struct tm expect;
+    gmtime_r(&shifted, &expect);
+    EXPECT_EQ(TmText(t), TmText(expect));
+    // An epoch-stamped log of today stays where it is.
+    ParseEpoch("1700000000", &t);
+    EXPECT_EQ(TmText(t), "2023-11-14 22:13:20");
+    ParseEpoch("2147483647", &t);
+    EXPECT_EQ(TmText(t), "2038-01-19 03:14:07");
+    // Beyond 32 bits strtoul gives 4294967295, which the shift cannot place.
+    ParseEpoch("99999999999", &t);
+    EXPECT_EQ(TmText(t), "1969-12-31 23:59:59");
+}
+
+TEST_F(DatesTest, SettingsFollowTheirSourceLevel) {
+    DidudAze_SetDateFormat("ymd", kLevelForm);
+    EXPECT_EQ(DidudAze_GetDateFormat(), 6);
+    DidudAze_SetDateFormat("Y-M-D", kLevelAccount);  // unknown: no change, no level
+    EXPECT_EQ(DidudAze_GetDateFormat(), 6);
+    DidudAze_SetDateFormat("DMY", kLevelForm);
+    EXPECT_EQ(DidudAze_GetDateFormat(), 1);
+    DidudAze_SetDateFormat("MYD", kLevelAccount);
+    DidudAze_SetDateFormat("YDM", kLevelConfig);
+    EXPECT_EQ(DidudAze_GetDateFormat(), 4);
+
+    UseZone("EST5");
+    DidudAze_SetFixGmt("1", kLevelForm);
+    DidudAze_SetFixGmt("0", kLevelConfig);
+    DidudAze_SetupTimes();
+    EXPECT_EQ(DidudAze_GmtOffset(), 0);
+    DidudAze_SetFixGmt("1", kLevelAccount);
+    DidudAze_SetFixGmt("0", kLevelConfig);
+    DidudAze_SetupTimes();
+    EXPECT_EQ(DidudAze_GmtOffset(), -18000);
+    UseZone("IST-5:30");
+    EXPECT_EQ(DidudAze_GmtOffset(), 19800);
+}
+
+TEST_F(DatesTest, GmtCorrectionMovesTheHitAndItsHour) {
+    DidudAze_SetFixGmt("1", kLevelForm);
+    UseZone("EST5");
+    HitRecord hit;
+    ASSERT_EQ(Feed("1.2.3.4 - - [10/Oct/2000:12:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 1);
+    EXPECT_EQ(hit.time, LocalTime(2000, 10, 10, 7));
+    EXPECT_EQ(hit.tm.tm_hour, 7);
+    EXPECT_EQ(TmText(hit.tm), "2000-10-10 07:00:00");
+    // A malformed date is still refused with the correction on.
+    EXPECT_EQ(Feed("1.2.3.4 - - [10/oct/2000:12:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 0);
+}
+
+TEST_F(DatesTest, SummerOffsetIsTheOneOfJanuary1970) {
+    DidudAze_SetFixGmt("1", kLevelForm);
+    UseZone("EST5EDT,M3.2.0,M11.1.0");
+    EXPECT_EQ(DidudAze_GmtOffset(), -18000);
+    HitRecord hit;
+    ASSERT_EQ(Feed("h - - [10/Jul/2000:12:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 1);
+    EXPECT_EQ(hit.time, LocalTime(2000, 7, 10, 12) - 18000);
+    EXPECT_EQ(hit.tm.tm_hour, 7);  // five hours back, although summer time is one less
+}
+
+// The memo of local hours must give the library's own answer everywhere,
+// across both daylight-saving changes and for fields out of range.
+TEST_F(DatesTest, MemoisedConversionEqualsTheLibrary) {
+    const char* zones[] = {"EST5EDT,M3.2.0,M11.1.0", "IST-5:30", "<+0545>-5:45", "UTC0",
+                           "CET-1CEST,M3.5.0,M10.5.0/3"};
+    for (const char* zone : zones) {
+        UseZone(zone);
+        for (int step = 0; step < 2; step++) {  // the second pass runs on a warm memo
+            for (int day = 1; day <= 365; day += 3) {
+                for (int hour = 0; hour < 24; hour++) {
+                    struct tm a;
+                    memset(&a, 0, sizeof a);
+                    a.tm_year = 110;
+                    a.tm_mon = 0;
+                    a.tm_mday = day;
+                    a.tm_hour = hour;
+                    a.tm_min = (hour * 7) % 60;
+                    a.tm_sec = day % 60;
+                    a.tm_isdst = -1;
+                    struct tm b = a;
+                    int32_t mine = DidudAze_LocalToTime(&a);
+                    time_t lib = mktime(&b);
+                    ASSERT_EQ(mine, lib) << zone << " day " << day << " hour " << hour;
+                    ASSERT_EQ(TmText(a), TmText(b));
+                    ASSERT_EQ(a.tm_wday, b.tm_wday);
+                    ASSERT_EQ(a.tm_yday, b.tm_yday);
+                    ASSERT_EQ(a.tm_isdst, b.tm_isdst);
+                }
+            }
+        }
+    }
+    // Every minute of the autumn change in New York.
+    UseZone("EST5EDT,M3.2.0,M11.1.0");
+    for (int m = 0; m < 240; m++) {
+        struct tm a;
+        memset(&a, 0, sizeof a);
+        a.tm_year = 110;
+        a.tm_mon = 10;
+        a.tm_mday = 7;
+        a.tm_hour = m / 60;
+        a.tm_min = m % 60;
+        a.tm_isdst = -1;
+        struct tm b = a;
+        ASSERT_EQ(DidudAze_LocalToTime(&a), mktime(&b)) << m;
+    }
+}
+
+TEST_F(DatesTest, ConversionsThatDoNotFitFail) {
+    HitRecord hit;
+    const char* lines[] = {
+        "h - - [10/Oct/1901:00:00:00 +0000] \"GET / HTTP/1.0\" 200 5",  // before 1901-12-13
+        "h - - [20/Jan/2038:00:00:00 +0000] \"GET / HTTP/1.0\" 200 5",  // after 2038-01-19
+        "h - - [10/Oct/00:00:00:00 +0000] \"GET / HTTP/1.0\" 200 5",    // year 1900
+        "h - - [99999999999/Oct/2000:99999:99999:99999 +0000] \"GET / HTTP/1.0\" 200 5",
+    };
+    for (const char* line : lines) EXPECT_EQ(Feed(line, &hit), 0) << line;
+    EXPECT_EQ(Feed("h - - [18/Jan/2038:00:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 1);
+    // Out-of-range fields normalise as the library does.
+    DidudAze_SetDateFormat("DMY", kLevelForm);
+    DidudAze_SetLogFormat("T2u", kLevelForm);
+    DidudAze_ResetFormatState();
+    ASSERT_EQ(Feed("12/31/99\t/x", &hit), 1);
+    EXPECT_EQ(TmText(hit.tm), "2001-07-12 00:00:00");
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,65 @@
+// Shared set-up of the log source tests: a clean layer in a fixed zone.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "common/output.h"
+#include "common/text.h"
+#include "didudaze/didudaze.h"
+#include "didudaze/log_dir.h"
+
+namespace tw {
+
+// Sets the zone (POSIX TZ text) and recomputes the layer's time set-up.
+inline void UseZone(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+    DidudAze_SetupTimes();
+}
+
+// The time value of a local calendar time, as the library gives it.
+inline int32_t LocalTime(int year, int month, int day, int hour = 0, int min = 0, int sec = 0) {
+    struct tm t;
+    memset(&t, 0, sizeof t);
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = min;
+    t.tm_sec = sec;
+    t.tm_isdst = -1;
+    return static_cast<int32_t>(mktime(&t));
+}
+
+inline std::string TmText(const struct tm& t) {
+    char text[64];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+inline int Feed(const std::string& line, HitRecord* hit) {
+    return DidudAze_FeedLine(line.data(), line.size(), hit);
+}
+
+inline std::string Text(const char* text) { return text == nullptr ? "(null)" : text; }
+
+class LogSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DidudAze_Reset();
+        SetOutStream(nullptr);
+        UseZone("EST5");
+    }
+    void TearDown() override {
+        DidudAze_Reset();
+        SetOutStream(nullptr);
+    }
+};
+
+}  // namespace tw

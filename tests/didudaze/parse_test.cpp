@@ -1,0 +1,363 @@
+// Dialect detection, format strings and line parsing, one small log per
+// dialect.
+#include "fixture.h"
+
+#include <cctype>
+#include <vector>
+
+namespace tw {
+
+// Stands in for the CGI module's decoder until the two are linked together.
+__attribute__((weak)) void decode(char* text) {
+    char* out = text;
+    for (const char* in = text; *in != '\0'; in++) {
+        if (*in == '+') {
+            *out++ = ' ';
+        } else if (*in == '%' && isxdigit(static_cast<unsigned char>(in[1])) &&
+                   isxdigit(static_cast<unsigned char>(in[2]))) {
+            char hex[3] = {in[1], in[2], '\0'};
+            *out++ = static_cast<char>(strtol(hex, nullptr, 16));
+            in += 2;
+        } else {
+            *out++ = *in;
+        }
+    }
+    *out = '\0';
+}
+
+namespace {
+
+std::string HitText(const HitRecord& h) {
+    return TmText(h.tm) + " " + Text(h.host) + " " + Text(h.url) + " " + std::to_string(h.status) +
+           " " + std::to_string(h.bytes) + " " + Text(h.referrer) + " " + Text(h.agent) + " " +
+           Text(h.realm) + " " + Text(h.user);
+}
+
+std::vector<std::string> ParseFile(const char* name) {
+    std::string path = std::string(TW_TEST_DATA_DIR) + "/data/" + name;
+    std::vector<std::string> hits;
+    DidudAze_ResetFormatState();
+    if (!DidudAze_OpenLog(path.c_str())) {
+        ADD_FAILURE() << "cannot open " << path;
+        return hits;
+    }
+    HitRecord hit;
+    while (DidudAze_ParseNextLine(&hit)) hits.push_back(HitText(hit));
+    DidudAze_CloseLog();
+    return hits;
+}
+
+class ParseTest : public LogSourceTest {};
+
+struct DialectCase {
+    const char* file;
+    const char* siteFormat;
+    int dialect;
+    const char* format;
+    std::vector<std::string> hits;
+};
+
+TEST_F(ParseTest, EveryDialectIsRecognisedAndParsed) {
+    const DialectCase cases[] = {
+        {"clf.log", nullptr, 10, "Shmw1qrcfa",
+         {"2000-10-10 13:55:36 127.0.0.1 /apache_pb.gif 200 2326 (null) (null) (null) frank",
+          "2000-10-10 13:56:00 host.example.com /a.html 404 0 http://www.example.org/start.html "
+          "Mozilla/4.08 [en] (Win98; I ;Nav) (null) (null)",
+          "2000-10-10 13:57:00 host.example.com /q?x=1 200 10 (null) (null) (null) (null)",
+          "2000-10-10 13:58:00 2001:db8::1 /v6 200 10 (null) curl/7 (null) (null)",
+          "2000-10-10 14:01:00 h /only-method-and-path 304 0 (null) (null) (null) (null)"}},
+        {"iis.log", nullptr, 3, "Chw29v?m??cr??xefa",
+         {"2000-10-10 13:55:36 192.168.1.1 /index.html?q=1 200 2000 http://ref.example/ "
+          "Mozilla/4.0+(compatible) 10.0.0.1 (null)",
+          "2000-10-10 13:57:00 192.168.1.3 /missing.html 404 300 (null) Lynx/2.8, 10.0.0.1 (null)"}},
+        {"w3c_iis4.log", nullptr, 4, "S39x",
+         {"2000-10-10 13:55:36 10.0.0.1 /a.html?x=1 200 1234 http://ref.example/ "
+          "Mozilla/4.0 (compatible; MSIE 5.0) (null) (null)",
+          "2000-10-10 13:56:36 10.0.0.2 /b.html 304 0 (null) (null) (null) bob",
+          "2000-10-11 01:02:03 (null) /after-new-header 0 0 (null) (null) (null) (null)"}},
+        {"webstar21.log", nullptr, 9, "T29khxcaf",
+         {"2000-10-10 13:55:36 host.example.com /a.html 200 1234 http://ref.example/ Mozilla/3.0 "
+          "(null) (null)",
+          "2000-10-10 13:56:00 host2 /private 403 0 (null) Quoted Agent (null) (null)"}},
+        {"webstar_logformat.log", nullptr, 1, "T59khxc",
+         {"2000-10-10 13:55:36 host.example.com /gone.html 404 0 (null) (null) (null) (null)"}},
+        {"webstar_fields.log", nullptr, 2, "T39rhxc",
+         {"2000-10-10 13:55:36 host.example.com /x.html 200 10 (null) (null) (null) (null)"}},
+        {"machttp.log", nullptr, 6, "T29khxc",
+         {"2000-10-10 13:55:36 host.example.com /folder/file.html?a:b 200 1234 (null) (null) "
+          "(null) (null)",
+          "2000-10-10 13:56:00 host.example.com /private 403 0 (null) (null) (null) (null)"}},
+        {"website.log", nullptr, 5, "T4h?mw?uf?arc?",
+         {"2000-10-10 13:55:36 host.example.com /url.html 200 1234 http://ref.example/ "
+          "Mozilla/4.0 realm1 user1"}},
+        {"netscape.log", nullptr, 7, "Sh?w1qrc",
+         {"2000-10-10 13:55:36 10.1.1.1 /ns.html 200 99 (null) (null) (null) alice"}},
+        {"site.log", "S0hur?? ", 8, "S0hur",
+         {"2000-11-23 12:20:00 visitor.example.com /own.html 200 0 (null) (null) (null) (null)"}},
+    };
+    for (const DialectCase& c : cases) {
+        DidudAze_Reset();
+        UseZone("EST5");
+        if (c.siteFormat != nullptr) DidudAze_SetLogFormat(c.siteFormat, kLevelForm);
+        EXPECT_EQ(ParseFile(c.file), c.hits) << c.file;
+        EXPECT_EQ(DidudAze_CurLogFormat(), c.dialect) << c.file;
+        EXPECT_EQ(Text(DidudAze_KnownFormat()), c.format) << c.file;
+    }
+}
+
+TEST_F(ParseTest, DataLinesAreGuessedByTheirSeparators) {
+    struct Case {
+        const char* label;
+        std::string line;
+        int dialect;
+    } cases[] = {
+        {"14 commas is not IIS", "a, b, c, d, e, f, g, h, i, j, k, l, m, n, o", 10},
+        {"15 commas is IIS", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p", 3},
+        {"12 tabs", std::string("a") + std::string(12, '\t'), 5},
+        {"5 tabs", "a\tb\tc\td\te\tf", 6},
+        {"7 tabs, 6 spaces", "a\tb\tc\td\te\tf\tg\th 1 2 3 4 5 6", 10},
+        {"5 spaces", "a b c d e f", 0},
+        {"6 spaces", "a b c d e f g", 10},
+    };
+    for (const Case& c : cases) {
+        DidudAze_Reset();
+        HitRecord hit;
+        Feed(c.line, &hit);
+        EXPECT_EQ(DidudAze_CurLogFormat(), c.dialect) << c.label;
+    }
+    // A skipped line leaves the format open for the next one.
+    DidudAze_Reset();
+    HitRecord hit;
+    Feed("a b c d e f", &hit);
+    EXPECT_EQ(DidudAze_KnownFormat(), nullptr);
+    Feed("h - - [10/Oct/2000:13:55:36 -0700] \"GET /x HTTP/1.0\" 200 1", &hit);
+    EXPECT_EQ(Text(DidudAze_KnownFormat()), "Shmw1qrcfa");
+}
+
+TEST_F(ParseTest, HeaderLinesBuildFormats) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> lines;
+        const char* format;
+        int dialect;
+    } cases[] = {
+        {"fields before software use the WebSTAR table",
+         {"#Fields: date time c-ip cs-uri-stem"}, "T", 2},
+        {"IIS software with any tail",
+         {"#Software: Microsoft Internet Information Services 6.0",
+          "#Fields: date time c-ip cs-method cs-uri-stem sc-status"},
+         "S39h?xr", 4},
+        {"Dolphin Speedstar counts as IIS",
+         {"#Software: Dolphin Speedstar 1.0", "#Fields: date time c-ip"}, "S39h", 4},
+        {"trailing unknown names are cut",
+         {"#Software: Microsoft Internet Information Server", "#Fields: date time x-unknown"},
+         "S39", 4},
+        {"WebSTAR 2.1 only when exact",
+         {"#Software: WebSTAR/2.1 beta", "#Fields: DATE TIME"}, "T39", 2},
+        {"W3C names ignore case after WebSTAR 2.1",
+         {"#Software: WebSTAR/2.1", "#Fields: date cs(user-agent) c-dns"}, "T2an", 9},
+        {"WebSTAR names are case-sensitive", {"!!LOG_FORMAT date TIME HOST"}, "T?9m", 1},
+        {"WebSTAR common log format", {"!!LOG_FORMAT COMMON_LOG_FORMAT"}, "Shmw1qrcfa", 1},
+        {"netscape with a tab changes nothing", {"format=%Ses->client.ip%\t%SYSDATE%"}, "(null)",
+         0},
+        {"netscape names", {"format=%Ses->client.ip% - [%SYSDATE%] \"%Req->reqpb.uri%\""},
+         "Sh?1u", 7},
+        {"a later header replaces an earlier one",
+         {"!!LOG_FORMAT COMMON_LOG_FORMAT", "#Fields: URL"}, "Tx", 2},
+    };
+    for (const Case& c : cases) {
+        DidudAze_Reset();
+        HitRecord hit;
+        for (const std::string& line : c.lines) Feed(line, &hit);
+        EXPECT_EQ(Text(DidudAze_KnownFormat()), c.format) << c.label;
+        EXPECT_EQ(DidudAze_CurLogFormat(), c.dialect) << c.label;
+    }
+}
+
+TEST_F(ParseTest, DialectNamesGoToTheDebugCell) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    SetOutStream(out);
+    DidudAze_SetDebugEnabled(1);
+    HitRecord hit;
+    Feed("#Software: WebSTAR/2.1", &hit);
+    Feed("!!LOG_FORMAT DATE", &hit);
+    DidudAze_ResetFormatState();
+    Feed("a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p", &hit);
+    DidudAze_SetLogFormat("S<b>", kLevelForm);
+    DidudAze_ResetFormatState();
+    Feed("x", &hit);
+    SetOutStream(nullptr);
+    fclose(out);
+    EXPECT_STREQ(text, "W3C: WebStar 2.1<br>WebStar LogFormat<br>IIS/PWS<br>Specified: S&lt;b&gt;<br>");
+    free(text);
+}
+
+TEST_F(ParseTest, SiteFormatKeepsTheStrongestSource) {
+    DidudAze_SetLogFormat("Shu??", kLevelAccount);
+    DidudAze_SetLogFormat("Tu", kLevelConfig);  // weaker than the account
+    DidudAze_SetLogFormat("Xhu", kLevelAccount);  // no separator letter
+    DidudAze_SetLogFormat(std::string(244, 'S').c_str(), kLevelAccount);  // too long
+    HitRecord hit;
+    Feed("anything", &hit);
+    EXPECT_EQ(Text(DidudAze_KnownFormat()), "Shu");
+    DidudAze_Reset();
+    DidudAze_SetLogFormat("Shu", kLevelConfig);
+    DidudAze_SetLogFormat("Thu", kLevelConfig);  // equal strength: the later wins
+    Feed("anything", &hit);
+    EXPECT_EQ(Text(DidudAze_KnownFormat()), "Thu");
+}
+
+struct LineCase {
+    const char* label;
+    const char* format;
+    std::string line;
+    const char* expected;  // HitText, or null when the line is skipped
+};
+
+TEST_F(ParseTest, FieldsAndTheirCodes) {
+    const std::string longUrl = "/" + std::string(300, 'u');
+    const std::string cutUrl = "/" + std::string(242, 'u');
+    const LineCase cases[] = {
+        {"empty code 3 field still counts, zero date fails", "T3u", "\t/x", nullptr},
+        {"time alone is no date", "S9u", "12:00:00 /x", nullptr},
+        {"stem and query", "S3xe", "2000-10-10 /s q=1",
+         "2000-10-10 00:00:00 (null) /s?q=1 0 0 (null) (null) (null) (null)"},
+        {"query without stem is skipped", "S3e", "2000-10-10 q=1", nullptr},
+        {"full URL beats the parts", "S3xue", "2000-10-10 /stem /full q",
+         "2000-10-10 00:00:00 (null) /full 0 0 (null) (null) (null) (null)"},
+        {"later full URL wins", "S3uu", "2000-10-10 /one /two",
+         "2000-10-10 00:00:00 (null) /two 0 0 (null) (null) (null) (null)"},
+        {"dns name before address", "S3unp", "2000-10-10 /x name.example. 10.0.0.1",
+         "2000-10-10 00:00:00 name.example /x 0 0 (null) (null) (null) (null)"},
+        {"dash dns name gives the address", "S3unp", "2000-10-10 /x - 10.0.0.1:80",
+         "2000-10-10 00:00:00 10.0.0.1 /x 0 0 (null) (null) (null) (null)"},
+        {"explicit host beats both", "S3uhnp", "2000-10-10 /x - dns addr",
+         "2000-10-10 00:00:00 - /x 0 0 (null) (null) (null) (null)"},
+        {"result word only while status is 0", "T3urk", "2000-10-10\t/x\t301\tPRIV",
+         "2000-10-10 00:00:00 (null) /x 301 0 (null) (null) (null) (null)"},
+        {"numeric status always sets", "T3ukr", "2000-10-10\t/x\tOK\t500",
+         "2000-10-10 00:00:00 (null) /x 500 0 (null) (null) (null) (null)"},
+        {"strtol numbers", "S3urc", "2000-10-10 /x -5 4294967297",
+         "2000-10-10 00:00:00 (null) /x -5 1 (null) (null) (null) (null)"},
+        {"long field cut to 243", "S3u", "2000-10-10 " + longUrl,
+         nullptr},  // checked below
+        {"quoted referrer loses its quotes", "S3uf", "2000-10-10 /x \"http://r/\"",
+         "2000-10-10 00:00:00 (null) /x 0 0 http://r/ (null) (null) (null)"},
+        {"empty realm and user are absent", "T3umw", "2000-10-10\t/x\t\t",
+         "2000-10-10 00:00:00 (null) /x 0 0 (null) (null) (null) (null)"},
+        {"bracket with quoted close inside", "S3uf", "2000-10-10 /x [a \"]\" b] tail",
+         "2000-10-10 00:00:00 (null) /x 0 0 a \"]\" b (null) (null) (null)"},
+        {"two spaces enclose an empty field", "S3?u", "2000-10-10  /x",
+         "2000-10-10 00:00:00 (null) /x 0 0 (null) (null) (null) (null)"},
+        {"comma without space stays in the text", "C3u", "2000-10-10, /a,b",
+         "2000-10-10 00:00:00 (null) /a,b 0 0 (null) (null) (null) (null)"},
+        {"quoted comma does not split", "C3ua", "2000-10-10, /x, \"a, b\"",
+         "2000-10-10 00:00:00 (null) /x 0 0 (null) \"a, b\" (null) (null)"},
+        {"agent is left as written outside IIS 4", "S3ua", "2000-10-10 /x a+b%20c",
+         "2000-10-10 00:00:00 (null) /x 0 0 (null) a+b%20c (null) (null)"},
+        {"separator changes inside a format", "S3uTa", "2000-10-10 /x\tan agent",
+         "2000-10-10 00:00:00 (null) /x\tan 0 0 (null) agent (null) (null)"},
+    };
+    for (const LineCase& c : cases) {
+        DidudAze_Reset();
+        UseZone("EST5");
+        DidudAze_SetLogFormat(c.format, kLevelForm);
+        HitRecord hit;
+        int got = Feed(c.line, &hit);
+        if (c.expected == nullptr && std::string(c.label) != "long field cut to 243") {
+            EXPECT_EQ(got, 0) << c.label;
+        } else if (c.expected != nullptr) {
+            ASSERT_EQ(got, 1) << c.label;
+            EXPECT_EQ(HitText(hit), c.expected) << c.label;
+        } else {
+            ASSERT_EQ(got, 1) << c.label;
+            EXPECT_EQ(Text(hit.url), cutUrl);
+        }
+    }
+}
+
+TEST_F(ParseTest, PortsAndTrailingDotsLeaveHosts) {
+    const char* cases[][2] = {
+        {"host.example.com.:8080", "host.example.com"},
+        {"10.0.0.1:80", "10.0.0.1"},
+        {"2001:db8::1", "2001:db8::1"},
+        {"[2001:db8::1]:8080", "2001:db8::1"},
+        {"[2001:db8::1]", "2001:db8::1"},
+        {"[::1", "[::1"},
+        {"-", "-"},
+        {"", ""},
+        {"a.", "a"},
+    };
+    for (const auto& c : cases) {
+        char text[kFieldSize];
+        snprintf(text, sizeof text, "%s", c[0]);
+        TrimPort(text);
+        TrimTrailingDot(text);
+        EXPECT_STREQ(text, c[1]) << c[0];
+    }
+    TrimPort(nullptr);
+    TrimTrailingDot(nullptr);
+}
+
+TEST_F(ParseTest, LineReaderFollowsTheLineRules) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF and LF", "a\r\nb\n", {"a", "b"}},
+        {"leading blank lines, no final end", "\n\n\nx", {"x"}},
+        {"lone CR", "a\rb\r\rc", {"a", "b", "c"}},
+        {"exactly 1535", std::string(1535, 'x') + "\nnext", {std::string(1535, 'x'), "next"}},
+        {"1536 is cut", std::string(1536, 'y') + "\nnext", {std::string(1535, 'y'), "next"}},
+        {"cut before CR LF", std::string(1536, 'z') + "\r\nnext",
+         {std::string(1535, 'z'), "next"}},
+        {"long line dropped to its end", std::string(100000, 'w') + "\nafter",
+         {std::string(1535, 'w'), "after"}},
+        {"0xFF belongs to the line", "a\xff" "b\n", {"a\xff" "b"}},
+        {"empty file", "", {}},
+        {"only line ends", "\r\n\r\n\n", {}},
+    };
+    std::string path = testing::TempDir() + "/tw_reader_test.log";
+    for (const Case& c : cases) {
+        FILE* f = fopen(path.c_str(), "wb");
+        fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        fclose(f);
+        for (int direct = 0; direct < 2; direct++) {
+            std::vector<std::string> got;
+            if (direct) {
+                FILE* in = fopen(path.c_str(), "rb");
+                while (ReadLine(in) > 0) got.push_back(DidudAze_LineBuf());
+                fclose(in);
+            } else {
+                ASSERT_TRUE(DidudAze_OpenLog(path.c_str()));
+                while (DidudAze_ReadLogLine() > 0) got.push_back(DidudAze_LineBuf());
+                DidudAze_CloseLog();
+            }
+            EXPECT_EQ(got, c.lines) << c.label << (direct ? " (direct)" : " (block)");
+        }
+    }
+    // A line across a block boundary, and the byte count of whole files.
+    DidudAze_Reset();
+    std::string data = std::string(8190, 'a') + "\nbcdefgh\n" + std::string(20000, 'c');
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+    ASSERT_TRUE(DidudAze_OpenLog(path.c_str()));
+    DidudAze_ReadLogLine();
+    EXPECT_EQ(DidudAze_ReadLogLine(), 7);
+    EXPECT_STREQ(DidudAze_LineBuf(), "bcdefgh");
+    SuperLong read = DidudAze_GetTotalLogBytesRead();
+    EXPECT_EQ(read.low, 16384u);  // the block in hand is counted
+    while (DidudAze_ReadLogLine() > 0) {
+    }
+    read = DidudAze_GetTotalLogBytesRead();
+    EXPECT_EQ(read.low, data.size());
+    DidudAze_CloseLog();
+    remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace tw
