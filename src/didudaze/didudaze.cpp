@@ -2,10 +2,11 @@
 // parsing, the date and time field parsers and the date guesser.
 #include "didudaze/didudaze.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "common/output.h"
 #include "common/text.h"
@@ -32,37 +33,43 @@ static const char* const mpMonthStrs[12] = {"Jan", "Feb", "Mar", "Apr", "May", "
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 static const char* const mpW3cFieldStrs[] = {
-    "DATE",        "TIME",        "RESULT",      "HOSTNAME",    "URL",        "BYTES_SENT",
-    "AGENT",       "BYTES",       "CS-HOST",     "CS-IP",       "CS-STATUS",  "CS-URI",
-    "REFERER",     "SEARCH_ARGS", "USER",        "C-DNS",       "C-IP",       "C-URI-QUERY",
+    "DATE",        "TIME",        "RESULT",      "HOSTNAME",      "URL",       "BYTES_SENT",
+    "AGENT",       "BYTES",       "CS-HOST",     "CS-IP",         "CS-STATUS", "CS-URI",
+    "REFERER",     "SEARCH_ARGS", "USER",        "C-DNS",         "C-IP",      "C-URI-QUERY",
     "CS-URI-STEM", "SC-STATUS",   "CS(REFERER)", "CS(USER-AGENT)"};
 static const char mW3cFieldChars[] = "29khxcacnprxfewnpexrfa";
 
 static const char* const mpIis4FieldStrs[] = {
-    "c-ip",        "c-username",  "cs-username", "cs-uri-query", "cs-uri-stem", "cs(Referer)",
-    "cs(User-Agent)", "date",     "s-ip",        "sc-bytes",     "sc-status",   "time"};
+    "c-ip",           "c-username", "cs-username", "cs-uri-query", "cs-uri-stem", "cs(Referer)",
+    "cs(User-Agent)", "date",       "s-ip",        "sc-bytes",     "sc-status",   "time"};
 static const char mIis4FieldChars[] = "hwwexfa3mcr9";
 
 static const char* const mpWebStarFieldStrs[] = {
-    "DATE",        "TIME",        "RESULT",      "HOSTNAME",    "URL",        "BYTES_SENT",
-    "AGENT",       "BYTES",       "CS-HOST",     "CS-IP",       "CS-STATUS",  "CS-URI",
-    "REFERER",     "SEARCH_ARGS", "USER",        "C-DNS",       "C-IP",       "C-URI-QUERY",
-    "CS-URI-STEM", "SC-STATUS",   "CS(HOST)",    "CS(REFERER)", "CS(USER-AGENT)",
-    "CS-URI-QUERY", "RESULT_CODE", "HOST",       "CONNECTION_NAME"};
+    "DATE",       "TIME",           "RESULT",         "HOSTNAME",     "URL",
+    "BYTES_SENT", "AGENT",          "BYTES",          "CS-HOST",      "CS-IP",
+    "CS-STATUS",  "CS-URI",         "REFERER",        "SEARCH_ARGS",  "USER",
+    "C-DNS",      "C-IP",           "C-URI-QUERY",    "CS-URI-STEM",  "SC-STATUS",
+    "CS(HOST)",   "CS(REFERER)",    "CS(USER-AGENT)", "CS-URI-QUERY", "RESULT_CODE",
+    "HOST",       "CONNECTION_NAME"};
 static const char mWebStarFieldChars[] = "29khxcacnprxfewnpexrmfaermm";
 
-static const char* const mpNetscapeFieldStrs[] = {
-    "%Ses->client.ip%",          "%SYSDATE%",
-    "%Req->reqpb.clf-request%",  "%Req->srvhdrs.clf-status%",
-    "%Req->srvhdrs.content-length%", "%Req->headers.referer%",
-    "%Req->headers.user-agent%", "%Req->vars.auth-user%",
-    "%Req->vars.p2c-cl%",        "%Req->reqpb.proxy-request%",
-    "%Req->vars.pauth-user%",    "%Req->reqpb.uri%",
-    "%Req->reqpb.query%"};
+static const char* const mpNetscapeFieldStrs[] = {"%Ses->client.ip%",
+                                                  "%SYSDATE%",
+                                                  "%Req->reqpb.clf-request%",
+                                                  "%Req->srvhdrs.clf-status%",
+                                                  "%Req->srvhdrs.content-length%",
+                                                  "%Req->headers.referer%",
+                                                  "%Req->headers.user-agent%",
+                                                  "%Req->vars.auth-user%",
+                                                  "%Req->vars.p2c-cl%",
+                                                  "%Req->reqpb.proxy-request%",
+                                                  "%Req->vars.pauth-user%",
+                                                  "%Req->reqpb.uri%",
+                                                  "%Req->reqpb.query%"};
 static const char mNetscapeFieldChars[] = "h1qrcfawcqwue";
 
-// The first codes of the W3C table and the WebSTAR table differ for DATE
-// and RESULT; which one applies depends on the kind of header.
+// In the WebSTAR table the codes of DATE and RESULT depend on the kind of
+// header that lists them.
 static constexpr int kWebStarDateIndex = 0;
 static constexpr int kWebStarResultIndex = 2;
 
@@ -77,8 +84,9 @@ static_assert(sizeof mNetscapeFieldChars - 1 == sizeof mpNetscapeFieldStrs / siz
 // local times occur only once: every time value of it maps to the same
 // calendar fields but the minutes and seconds.
 struct HourEntry {
-    int64_t key;   // calendar key of the hour, -1 when unused
-    int64_t start; // time value of HH:00:00
+    int64_t key;       // calendar key of the hour (memo of mktime), or 1 in
+                       // use (memo of localtime); 0 and -1 when unused
+    int64_t start;     // time value of HH:00:00
     struct tm fields;  // localtime of start
 };
 
@@ -138,15 +146,15 @@ static void ParseField();
 static void ParseField_Tab();
 static void ParseField_Comma();
 static void SplitField(char sep);
+static void CutField();
 static void TrimFullRequest();
 static int TranslateWebStarResultCode();
 static int GrokLineFormat();
 static void GrokW3cLine();
 static void GrokWebStarLine();
 static void GrokNetscapeLine();
-static void BuildFormatFromFields(int start, char sep, const char* const* names,
-                                  const char* codes, int count, int caseSensitive,
-                                  char dateCode, char resultCode);
+static void BuildFormatFromFields(int start, char sep, const char* const* names, const char* codes,
+                                  int count, int caseSensitive, char dateCode, char resultCode);
 static int ParseLineInBuf(HitRecord* hit);
 static int RouteLine();
 static void ClearHit(HitRecord* hit);
@@ -212,12 +220,22 @@ void DidudAze_SetFixGmt(const char* text, SourceLevel level) {
     mFixGmtSource = level;
 }
 
-int DidudAze_GetDateFormat() { return mDateFormat; }
+int DidudAze_GetDateFormat() {
+    return mDateFormat;
+}
 
-void DidudAze_SetDebugEnabled(int enabled) { mDebugEnabled = enabled; }
-int DidudAze_DebugEnabled() { return mDebugEnabled; }
-int32_t DidudAze_GmtOffset() { return mGmtOffset; }
-SuperLong DidudAze_GetTotalLogBytesRead() { return mTotalLogBytesRead; }
+void DidudAze_SetDebugEnabled(int enabled) {
+    mDebugEnabled = enabled;
+}
+int DidudAze_DebugEnabled() {
+    return mDebugEnabled;
+}
+int32_t DidudAze_GmtOffset() {
+    return mGmtOffset;
+}
+SuperLong DidudAze_GetTotalLogBytesRead() {
+    return mTotalLogBytesRead;
+}
 
 void DidudAze_SetupTimes() {
     tzset();
@@ -262,7 +280,9 @@ void DidudAze_CloseLog() {
     mpBigBufLastPos = 0;
 }
 
-const char* DidudAze_LineBuf() { return mLineBuf; }
+const char* DidudAze_LineBuf() {
+    return mLineBuf;
+}
 
 int ReadLine(FILE* file) {
     mLineLen = 0;
@@ -368,8 +388,12 @@ void DidudAze_ResetFormatState() {
     mCurLogFormat = 0;
 }
 
-int DidudAze_CurLogFormat() { return mCurLogFormat; }
-const char* DidudAze_KnownFormat() { return mFormatKnown ? mKnownFormatBuf : nullptr; }
+int DidudAze_CurLogFormat() {
+    return mCurLogFormat;
+}
+const char* DidudAze_KnownFormat() {
+    return mFormatKnown ? mKnownFormatBuf : nullptr;
+}
 
 static void TrimLogFormat(char* text) {
     size_t len = strlen(text);
@@ -403,15 +427,23 @@ static int GrokLineFormat() {
     int tabs = 0;
     int commas = 0;
     for (const char* p = mLineBuf; *p != '\0'; p++) {
-        if (*p == ' ') spaces++;
-        else if (*p == '\t') tabs++;
-        else if (*p == ',') commas++;
+        if (*p == ' ')
+            spaces++;
+        else if (*p == '\t')
+            tabs++;
+        else if (*p == ',')
+            commas++;
     }
-    if (commas > 14) UseBuiltinFormat(LOG_FORMAT_STR_IIS, 3, "IIS/PWS<br>");
-    else if (tabs == 12) UseBuiltinFormat(LOG_FORMAT_STR_WLF, 5, "WebSite Windows Log Format<br>");
-    else if (tabs == 5) UseBuiltinFormat(LOG_FORMAT_STR_MacHTTP, 6, "WebSTAR/MacHTTP<br>");
-    else if (spaces >= 6) UseBuiltinFormat(LOG_FORMAT_STR_ELF, 10, "CLF/ELF<br>");
-    else return 0;
+    if (commas > 14)
+        UseBuiltinFormat(LOG_FORMAT_STR_IIS, 3, "IIS/PWS<br>");
+    else if (tabs == 12)
+        UseBuiltinFormat(LOG_FORMAT_STR_WLF, 5, "WebSite Windows Log Format<br>");
+    else if (tabs == 5)
+        UseBuiltinFormat(LOG_FORMAT_STR_MacHTTP, 6, "WebSTAR/MacHTTP<br>");
+    else if (spaces >= 6)
+        UseBuiltinFormat(LOG_FORMAT_STR_ELF, 10, "CLF/ELF<br>");
+    else
+        return 0;
     return 1;
 }
 
@@ -422,9 +454,8 @@ static int StartsWith(const char* text, const char* prefix) {
 // Names are split with the space splitter from `start` of the line buffer;
 // an empty name or the end of the line ends the list. Unknown names give
 // '?', and codes beyond the width of a format are dropped.
-static void BuildFormatFromFields(int start, char sep, const char* const* names,
-                                  const char* codes, int count, int caseSensitive,
-                                  char dateCode, char resultCode) {
+static void BuildFormatFromFields(int start, char sep, const char* const* names, const char* codes,
+                                  int count, int caseSensitive, char dateCode, char resultCode) {
     char format[kFieldSize];
     int len = 0;
     format[len++] = sep;
@@ -619,9 +650,16 @@ static void ParseField_Comma() {
 }
 
 static void SplitField(char sep) {
-    if (sep == 'T') ParseField_Tab();
-    else if (sep == 'C') ParseField_Comma();
-    else ParseField();
+    if (sep == 'T')
+        ParseField_Tab();
+    else if (sep == 'C')
+        ParseField_Comma();
+    else
+        ParseField();
+}
+
+// A hit's texts hold at most 243 characters.
+static void CutField() {
     if (mValidLen > kMaxFieldLen) {
         mpValidStart[kMaxFieldLen] = '\0';
         mpValidEnd = mpValidStart + kMaxFieldLen;
@@ -727,35 +765,89 @@ static int ParseLineInBuf(HitRecord* hit) {
             continue;
         }
         SplitField(mSepType);
+        CutField();
         char* field = mpValidStart;
         switch (code) {
-        case '0': ParseEpoch(field, &hit->tm); hasDate = 1; break;
-        case '1': ParseDateTime1(field, &hit->tm); hasDate = 1; break;
-        case '2': ParseDate2(field, &hit->tm); hasDate = 1; break;
-        case '3': ParseDate3(field, &hit->tm); hasDate = 1; break;
-        case '4': ParseDateTime4(field, &hit->tm); hasDate = 1; break;
-        case '5': ParseDate5(field, &hit->tm); hasDate = 1; break;
-        case '9': ParseTime9(field, &hit->tm); break;
-        case 'a': hit->agent = field; break;
-        case 'f': hit->referrer = field; break;
-        case 'm': hit->realm = field; break;
-        case 'w': hit->user = field; break;
-        case 'c': hit->bytes = static_cast<uint32_t>(ReadLongTrunc(field)); break;
-        case 'r': hit->status = ReadLongTrunc(field); break;
-        case 'k':
-            if (hit->status == 0) hit->status = TranslateWebStarResultCode();
-            break;
-        case 'h': hit->host = field; explicitHost = 1; break;
-        case 'n': if (field[0] != '-' && field[0] != '\0') dnsName = field; break;
-        case 'p': if (field[0] != '-' && field[0] != '\0') address = field; break;
-        case 'q': TrimFullRequest(); hit->url = mpValidStart; hasFullUrl = 1; break;
-        case 'u': hit->url = field; hasFullUrl = 1; break;
-        case 'x': stem = field; hasUrlParts = 1; break;
-        case 'e': query = field; hasUrlParts = 1; break;
-        case 'v':
-            if (strncmp(field, "W3SVC", 5) != 0) return 0;
-            break;
-        default: break;
+            case '0':
+                ParseEpoch(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '1':
+                ParseDateTime1(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '2':
+                ParseDate2(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '3':
+                ParseDate3(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '4':
+                ParseDateTime4(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '5':
+                ParseDate5(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '9':
+                ParseTime9(field, &hit->tm);
+                break;
+            case 'a':
+                hit->agent = field;
+                break;
+            case 'f':
+                hit->referrer = field;
+                break;
+            case 'm':
+                hit->realm = field;
+                break;
+            case 'w':
+                hit->user = field;
+                break;
+            case 'c':
+                hit->bytes = static_cast<uint32_t>(ReadLongTrunc(field));
+                break;
+            case 'r':
+                hit->status = ReadLongTrunc(field);
+                break;
+            case 'k':
+                if (hit->status == 0) hit->status = TranslateWebStarResultCode();
+                break;
+            case 'h':
+                hit->host = field;
+                explicitHost = 1;
+                break;
+            case 'n':
+                if (field[0] != '-' && field[0] != '\0') dnsName = field;
+                break;
+            case 'p':
+                if (field[0] != '-' && field[0] != '\0') address = field;
+                break;
+            case 'q':
+                TrimFullRequest();
+                hit->url = mpValidStart;
+                hasFullUrl = 1;
+                break;
+            case 'u':
+                hit->url = field;
+                hasFullUrl = 1;
+                break;
+            case 'x':
+                stem = field;
+                hasUrlParts = 1;
+                break;
+            case 'e':
+                query = field;
+                hasUrlParts = 1;
+                break;
+            case 'v':
+                if (strncmp(field, "W3SVC", 5) != 0) return 0;
+                break;
+            default:
+                break;
         }
         mpFieldStart = mpNextFieldStart;
     }
@@ -846,7 +938,7 @@ static int HourIsUniform(int64_t start, const struct tm& fields) {
 
 static void StoreLocalEntry(int64_t start, const struct tm& fields) {
     int slot = static_cast<int>((static_cast<uint64_t>(start) / 3600) % kHourCacheSize);
-    mLocalCache[slot].key = 0;
+    mLocalCache[slot].key = 1;
     mLocalCache[slot].start = start;
     mLocalCache[slot].fields = fields;
     mLastLocal = slot;
@@ -902,12 +994,12 @@ static int TimeToLocal(int64_t value, struct tm* out) {
     const HourEntry* e = nullptr;
     if (mLastLocal >= 0) {
         const HourEntry& last = mLocalCache[mLastLocal];
-        if (last.key == 0 && value >= last.start && value <= last.start + 3599) e = &last;
+        if (last.key == 1 && value >= last.start && value <= last.start + 3599) e = &last;
     }
     if (e == nullptr) {
         int slot = static_cast<int>((static_cast<uint64_t>(value) / 3600) % kHourCacheSize);
         const HourEntry& cand = mLocalCache[slot];
-        if (cand.key == 0 && value >= cand.start && value <= cand.start + 3599) {
+        if (cand.key == 1 && value >= cand.start && value <= cand.start + 3599) {
             e = &cand;
             mLastLocal = slot;
         }
@@ -981,8 +1073,10 @@ static int32_t ReadLongTrunc(const char* text) {
     while (*p >= '0' && *p <= '9') {
         unsigned d = static_cast<unsigned>(*p - '0');
         if (!saturated) {
-            if (v > (limit - d) / 10) saturated = 1;
-            else v = v * 10 + d;
+            if (v > (limit - d) / 10)
+                saturated = 1;
+            else
+                v = v * 10 + d;
         }
         p++;
     }
@@ -1032,12 +1126,36 @@ static void AssignByOrder(struct tm* t, int order, const int32_t* n) {
     int month = 0;
     int year = 0;
     switch (order) {
-    case 1: day = n[0]; month = n[1]; year = n[2]; break;
-    case 2: day = n[0]; year = n[1]; month = n[2]; break;
-    case 4: month = n[0]; year = n[1]; day = n[2]; break;
-    case 5: year = n[0]; day = n[1]; month = n[2]; break;
-    case 6: year = n[0]; month = n[1]; day = n[2]; break;
-    default: month = n[0]; day = n[1]; year = n[2]; break;
+        case 1:
+            day = n[0];
+            month = n[1];
+            year = n[2];
+            break;
+        case 2:
+            day = n[0];
+            year = n[1];
+            month = n[2];
+            break;
+        case 4:
+            month = n[0];
+            year = n[1];
+            day = n[2];
+            break;
+        case 5:
+            year = n[0];
+            day = n[1];
+            month = n[2];
+            break;
+        case 6:
+            year = n[0];
+            month = n[1];
+            day = n[2];
+            break;
+        default:
+            month = n[0];
+            day = n[1];
+            year = n[2];
+            break;
     }
     t->tm_mday = day;
     t->tm_mon = Minus(month, 1);
@@ -1227,9 +1345,12 @@ static void BuildShape(const char* text, char* shape) {
     for (const char* p = text; *p != '\0' && len < kShapeMax; p++) {
         char c = *p;
         char s;
-        if (c >= '0' && c <= '9') s = 'n';
-        else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) s = 'a';
-        else s = c;
+        if (c >= '0' && c <= '9')
+            s = 'n';
+        else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            s = 'a';
+        else
+            s = c;
         if ((s == 'n' || s == 'a') && s == last) continue;
         shape[len++] = s;
         last = s;
@@ -1256,8 +1377,10 @@ static int ParseTripletAndGuessType(const char* text, int32_t* triplet, int* yea
             if (triplet[i] > 1899) triplet[i] -= 1900;
         }
         if (p >= end) break;
-        if (seps == 0) sep1 = *p;
-        else sep2 = *p;
+        if (seps == 0)
+            sep1 = *p;
+        else
+            sep2 = *p;
         seps++;
         p++;
     }
@@ -1302,8 +1425,10 @@ int32_t GuessDateTimeFromLine() {
     int tabs = 0;
     int commas = 0;
     for (const char* p = mLineBuf; *p != '\0'; p++) {
-        if (*p == '\t') tabs++;
-        else if (*p == ',') commas++;
+        if (*p == '\t')
+            tabs++;
+        else if (*p == ',')
+            commas++;
     }
     char sep = commas > 14 ? 'C' : (tabs > 0 ? 'T' : 'S');
     struct tm t;

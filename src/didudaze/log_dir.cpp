@@ -138,8 +138,10 @@ void CreateDefaultSummaryName(char (&dst)[kPathSize], const char* pattern) {
     size_t len = 0;
     for (const char* p = slash + 1; *p != '\0' && len < sizeof dst - 1; p++) {
         char c = *p;
-        if (c == '*') c = 's';
-        else if (c == '?') c = 'q';
+        if (c == '*')
+            c = 's';
+        else if (c == '?')
+            c = 'q';
         else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             c = '_';
         dst[len++] = c;
@@ -218,13 +220,21 @@ void DidudAze_Init(ReportRequest* req, int32_t first, int32_t last) {
     if (changed) WriteSummaryFile();
 }
 
-int DidudAze_LogFilesFound() { return mpLogsRoot != nullptr ? 1 : 0; }
+int DidudAze_LogFilesFound() {
+    return mpLogsRoot != nullptr ? 1 : 0;
+}
 
-int DidudAze_LogsInRange() { return mLogsInReportRange; }
+int DidudAze_LogsInRange() {
+    return mLogsInReportRange;
+}
 
-const LogSummaryItem* DidudAze_LogList() { return mpLogsRoot; }
+const LogSummaryItem* DidudAze_LogList() {
+    return mpLogsRoot;
+}
 
-const char* DidudAze_SummaryFilename() { return mSummaryFilename; }
+const char* DidudAze_SummaryFilename() {
+    return mSummaryFilename;
+}
 
 static void FillScratchItem(const char* dir, const char* name, uint32_t size) {
     FormatText(mLogSummaryItem.path, "%s%s", dir, name);
@@ -317,7 +327,8 @@ int DidudAze_NextLogFile() {
                 OutHtml(ctime(&t));
                 OutText("</td>");
             }
-            if (item->lastTime >= mAnalysisRangeFirst_t && item->firstTime <= mAnalysisRangeLast_t) {
+            if (item->lastTime >= mAnalysisRangeFirst_t &&
+                item->firstTime <= mAnalysisRangeLast_t) {
                 if (debug) OutText("<td align=center>YES</td><td>\n");
                 mLogsInReportRange = 1;
                 if (DidudAze_OpenLog(item->path)) return 1;
@@ -325,12 +336,16 @@ int DidudAze_NextLogFile() {
                 OutText("<td align=center>No</td><td>\n");
             }
         } else if (debug) {
-            OutText("<td colspan=2 align=center>invalid size or dates. probably not a log file</td><td>");
+            OutText(
+                "<td colspan=2 align=center>invalid size or dates. probably not a log "
+                "file</td><td>");
         }
     }
 }
 
-void DidudAze_NextLogFile_Done() { DidudAze_CloseLog(); }
+void DidudAze_NextLogFile_Done() {
+    DidudAze_CloseLog();
+}
 
 void DidudAze_Uninit() {
     DidudAze_CloseLog();
@@ -339,8 +354,10 @@ void DidudAze_Uninit() {
 
 static void OutNameOrUnknown(const char* label, const char* name, const char* tail) {
     OutText(label);
-    if (name != nullptr) OutHtml(name);
-    else OutText("unknown");
+    if (name != nullptr)
+        OutHtml(name);
+    else
+        OutText("unknown");
     OutText(tail);
 }
 
@@ -354,8 +371,7 @@ static void PrintDebugHeader() {
         pw = getpwuid(geteuid());
         OutNameOrUnknown("<b>Effective User:</b> ", pw != nullptr ? pw->pw_name : nullptr, " / ");
         gr = getgrgid(getegid());
-        OutNameOrUnknown("<b>Effective Group:</b> ", gr != nullptr ? gr->gr_name : nullptr,
-                         "<br>");
+        OutNameOrUnknown("<b>Effective Group:</b> ", gr != nullptr ? gr->gr_name : nullptr, "<br>");
     }
     time_t t = mAnalysisRangeFirst_t;
     OutText("<b>Range start:</b> ");
@@ -398,8 +414,10 @@ static const char* ReadSummaryNumber(const char* p, uint32_t* value) {
     uint32_t v = 0;
     int negative = 0;
     while (*p != '\0' && *p != ',') {
-        if (*p == '-') negative = 1;
-        else v = v * 10u + static_cast<uint32_t>(static_cast<unsigned char>(*p) - '0');
+        if (*p == '-')
+            negative = 1;
+        else
+            v = v * 10u + static_cast<uint32_t>(static_cast<unsigned char>(*p) - '0');
         p++;
     }
     if (*p == ',') p++;
@@ -488,7 +506,9 @@ static void WriteSummaryFile() {
     if (failed || rename(temp, mSummaryFilename) != 0) unlink(temp);
 }
 
-static int DatedLine(int32_t t) { return t != 0 && t != -1; }
+static int DatedLine(int32_t t) {
+    return t != 0 && t != -1;
+}
 
 static void GetLogFileDateRange() {
     DidudAze_ResetFormatState();

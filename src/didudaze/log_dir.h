@@ -27,7 +27,7 @@ struct FindData {
     int32_t timeCreate;
     int32_t timeAccess;
     int32_t timeWrite;
-    uint32_t size;  // from stat(), 0 when it fails
+    uint32_t size;         // from stat(), 0 when it fails
     char name[kPathSize];  // the match's own name, without its directory
 };
 

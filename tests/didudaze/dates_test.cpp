@@ -1,8 +1,7 @@
 // Date and time field parsers, the date order, the year rule, the settings
 // and the end-of-line conversion.
-#include "fixture.h"
-
 #include "common/text.h"
+#include "fixture.h"
 
 namespace tw {
 namespace {
@@ -24,16 +23,28 @@ static std::string RunParser(char code, const char* field) {
     char text[kFieldSize];
     CopyText(text, field);
     switch (code) {
-    case '0': ParseEpoch(text, &t); break;
-    case '1': ParseDateTime1(text, &t); break;
-    case '2': ParseDate2(text, &t); break;
-    case '3': ParseDate3(text, &t); break;
-    case '4': ParseDateTime4(text, &t); break;
-    case '5': ParseDate5(text, &t); break;
-    case '9': ParseTime9(text, &t); break;
+        case '0':
+            ParseEpoch(text, &t);
+            break;
+        case '1':
+            ParseDateTime1(text, &t);
+            break;
+        case '2':
+            ParseDate2(text, &t);
+            break;
+        case '3':
+            ParseDate3(text, &t);
+            break;
+        case '4':
+            ParseDateTime4(text, &t);
+            break;
+        case '5':
+            ParseDate5(text, &t);
+            break;
+        case '9':
+            ParseTime9(text, &t);
+            break;
     }
-    struct tm zero;
-    memset(&zero, 0, sizeof zero);
     if (t.tm_sec == 0 && t.tm_min == 0 && t.tm_hour == 0 && t.tm_mday == 0 && t.tm_mon == 0 &&
         t.tm_year == 0) {
         return "";
@@ -47,7 +58,8 @@ static std::string RunParser(char code, const char* field) {
 
 TEST_F(DatesTest, FieldParsersFillTheFieldsTheyRecognise) {
     const FieldCase cases[] = {
-        {"clf stamp, zone ignored", '1', nullptr, "10/Oct/2000:13:55:36 -0700", "y100 m9 d10 13:55:36"},
+        {"clf stamp, zone ignored", '1', nullptr, "10/Oct/2000:13:55:36 -0700",
+         "y100 m9 d10 13:55:36"},
         {"clf lower-case month", '1', nullptr, "10/oct/2000:13:55:36", ""},
         {"clf date only", '1', nullptr, "10/Oct/2000", "y100 m9 d10 00:00:00"},
         {"clf two-digit year", '1', nullptr, "10/Oct/99:01:02:03", "y99 m9 d10 01:02:03"},
@@ -89,8 +101,9 @@ TEST_F(DatesTest, FieldParsersFillTheFieldsTheyRecognise) {
 }
 
 TEST_F(DatesTest, YearRulePivotsAt39) {
-    const int cases[][2] = {{-5, -5}, {0, 100}, {38, 138}, {39, 39}, {99, 99}, {138, 138},
-                            {139, 139}, {1899, 1899}, {1900, 0}, {2038, 138}, {2039, 2039}};
+    const int cases[][2] = {{-5, -5},  {0, 100},    {38, 138},   {39, 39},
+                            {99, 99},  {138, 138},  {139, 139},  {1899, 1899},
+                            {1900, 0}, {2038, 138}, {2039, 2039}};
     for (const auto& c : cases) EXPECT_EQ(IntTotm_year(c[0]), c[1]) << c[0];
 }
 

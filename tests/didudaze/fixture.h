@@ -47,10 +47,12 @@ inline int Feed(const std::string& line, HitRecord* hit) {
     return DidudAze_FeedLine(line.data(), line.size(), hit);
 }
 
-inline std::string Text(const char* text) { return text == nullptr ? "(null)" : text; }
+inline std::string Text(const char* text) {
+    return text == nullptr ? "(null)" : text;
+}
 
 class LogSourceTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         DidudAze_Reset();
         SetOutStream(nullptr);

@@ -6,7 +6,9 @@ namespace {
 
 class GuessTest : public LogSourceTest {};
 
-int32_t Guess(const std::string& line) { return DidudAze_GuessLineTime(line.data(), line.size()); }
+int32_t Guess(const std::string& line) {
+    return DidudAze_GuessLineTime(line.data(), line.size());
+}
 
 TEST_F(GuessTest, ShapesOfEveryDialect) {
     struct Case {
@@ -27,8 +29,7 @@ TEST_F(GuessTest, ShapesOfEveryDialect) {
         {"w3c year first", nullptr, "2000-10-10 13:55:36 10.0.0.1 GET /x 200",
          LocalTime(2000, 10, 10, 13, 55, 36)},
         {"year first, YDM", nullptr, "2000-25-10 h", LocalTime(2000, 10, 25)},
-        {"latest time kept", nullptr, "10:00:00 09:00:00 2000-10-10",
-         LocalTime(2000, 10, 10, 10)},
+        {"latest time kept", nullptr, "10:00:00 09:00:00 2000-10-10", LocalTime(2000, 10, 10, 10)},
         {"time alone", nullptr, "13:55:36 host /x", 0},
         {"rfc date in a tab field, then a time", nullptr, "Tue, 10 Oct 2000\t13:55:36\thost",
          LocalTime(2000, 10, 10, 13, 55, 36)},

@@ -1,9 +1,9 @@
 // Dialect detection, format strings and line parsing, one small log per
 // dialect.
-#include "fixture.h"
-
 #include <cctype>
 #include <vector>
+
+#include "fixture.h"
 
 namespace tw {
 
@@ -59,40 +59,71 @@ struct DialectCase {
 
 TEST_F(ParseTest, EveryDialectIsRecognisedAndParsed) {
     const DialectCase cases[] = {
-        {"clf.log", nullptr, 10, "Shmw1qrcfa",
+        {"clf.log",
+         nullptr,
+         10,
+         "Shmw1qrcfa",
          {"2000-10-10 13:55:36 127.0.0.1 /apache_pb.gif 200 2326 (null) (null) (null) frank",
           "2000-10-10 13:56:00 host.example.com /a.html 404 0 http://www.example.org/start.html "
           "Mozilla/4.08 [en] (Win98; I ;Nav) (null) (null)",
           "2000-10-10 13:57:00 host.example.com /q?x=1 200 10 (null) (null) (null) (null)",
           "2000-10-10 13:58:00 2001:db8::1 /v6 200 10 (null) curl/7 (null) (null)",
           "2000-10-10 14:01:00 h /only-method-and-path 304 0 (null) (null) (null) (null)"}},
-        {"iis.log", nullptr, 3, "Chw29v?m??cr??xefa",
+        {"iis.log",
+         nullptr,
+         3,
+         "Chw29v?m??cr??xefa",
          {"2000-10-10 13:55:36 192.168.1.1 /index.html?q=1 200 2000 http://ref.example/ "
           "Mozilla/4.0+(compatible) 10.0.0.1 (null)",
-          "2000-10-10 13:57:00 192.168.1.3 /missing.html 404 300 (null) Lynx/2.8, 10.0.0.1 (null)"}},
-        {"w3c_iis4.log", nullptr, 4, "S39x",
+          "2000-10-10 13:57:00 192.168.1.3 /missing.html 404 300 (null) Lynx/2.8, 10.0.0.1 "
+          "(null)"}},
+        {"w3c_iis4.log",
+         nullptr,
+         4,
+         "S39x",
          {"2000-10-10 13:55:36 10.0.0.1 /a.html?x=1 200 1234 http://ref.example/ "
           "Mozilla/4.0 (compatible; MSIE 5.0) (null) (null)",
           "2000-10-10 13:56:36 10.0.0.2 /b.html 304 0 (null) (null) (null) bob",
           "2000-10-11 01:02:03 (null) /after-new-header 0 0 (null) (null) (null) (null)"}},
-        {"webstar21.log", nullptr, 9, "T29khxcaf",
+        {"webstar21.log",
+         nullptr,
+         9,
+         "T29khxcaf",
          {"2000-10-10 13:55:36 host.example.com /a.html 200 1234 http://ref.example/ Mozilla/3.0 "
           "(null) (null)",
           "2000-10-10 13:56:00 host2 /private 403 0 (null) Quoted Agent (null) (null)"}},
-        {"webstar_logformat.log", nullptr, 1, "T59khxc",
+        {"webstar_logformat.log",
+         nullptr,
+         1,
+         "T59khxc",
          {"2000-10-10 13:55:36 host.example.com /gone.html 404 0 (null) (null) (null) (null)"}},
-        {"webstar_fields.log", nullptr, 2, "T39rhxc",
+        {"webstar_fields.log",
+         nullptr,
+         2,
+         "T39rhxc",
          {"2000-10-10 13:55:36 host.example.com /x.html 200 10 (null) (null) (null) (null)"}},
-        {"machttp.log", nullptr, 6, "T29khxc",
+        {"machttp.log",
+         nullptr,
+         6,
+         "T29khxc",
          {"2000-10-10 13:55:36 host.example.com /folder/file.html?a:b 200 1234 (null) (null) "
           "(null) (null)",
           "2000-10-10 13:56:00 host.example.com /private 403 0 (null) (null) (null) (null)"}},
-        {"website.log", nullptr, 5, "T4h?mw?uf?arc?",
+        {"website.log",
+         nullptr,
+         5,
+         "T4h?mw?uf?arc?",
          {"2000-10-10 13:55:36 host.example.com /url.html 200 1234 http://ref.example/ "
           "Mozilla/4.0 realm1 user1"}},
-        {"netscape.log", nullptr, 7, "Sh?w1qrc",
+        {"netscape.log",
+         nullptr,
+         7,
+         "Sh?w1qrc",
          {"2000-10-10 13:55:36 10.1.1.1 /ns.html 200 99 (null) (null) (null) alice"}},
-        {"site.log", "S0hur?? ", 8, "S0hur",
+        {"site.log",
+         "S0hur?? ",
+         8,
+         "S0hur",
          {"2000-11-23 12:20:00 visitor.example.com /own.html 200 0 (null) (null) (null) (null)"}},
     };
     for (const DialectCase& c : cases) {
@@ -142,28 +173,44 @@ TEST_F(ParseTest, HeaderLinesBuildFormats) {
         int dialect;
     } cases[] = {
         {"fields before software use the WebSTAR table",
-         {"#Fields: date time c-ip cs-uri-stem"}, "T", 2},
+         {"#Fields: date time c-ip cs-uri-stem"},
+         "T",
+         2},
         {"IIS software with any tail",
          {"#Software: Microsoft Internet Information Services 6.0",
           "#Fields: date time c-ip cs-method cs-uri-stem sc-status"},
-         "S39h?xr", 4},
+         "S39h?xr",
+         4},
         {"Dolphin Speedstar counts as IIS",
-         {"#Software: Dolphin Speedstar 1.0", "#Fields: date time c-ip"}, "S39h", 4},
+         {"#Software: Dolphin Speedstar 1.0", "#Fields: date time c-ip"},
+         "S39h",
+         4},
         {"trailing unknown names are cut",
          {"#Software: Microsoft Internet Information Server", "#Fields: date time x-unknown"},
-         "S39", 4},
+         "S39",
+         4},
         {"WebSTAR 2.1 only when exact",
-         {"#Software: WebSTAR/2.1 beta", "#Fields: DATE TIME"}, "T39", 2},
+         {"#Software: WebSTAR/2.1 beta", "#Fields: DATE TIME"},
+         "T39",
+         2},
         {"W3C names ignore case after WebSTAR 2.1",
-         {"#Software: WebSTAR/2.1", "#Fields: date cs(user-agent) c-dns"}, "T2an", 9},
+         {"#Software: WebSTAR/2.1", "#Fields: date cs(user-agent) c-dns"},
+         "T2an",
+         9},
         {"WebSTAR names are case-sensitive", {"!!LOG_FORMAT date TIME HOST"}, "T?9m", 1},
         {"WebSTAR common log format", {"!!LOG_FORMAT COMMON_LOG_FORMAT"}, "Shmw1qrcfa", 1},
-        {"netscape with a tab changes nothing", {"format=%Ses->client.ip%\t%SYSDATE%"}, "(null)",
+        {"netscape with a tab changes nothing",
+         {"format=%Ses->client.ip%\t%SYSDATE%"},
+         "(null)",
          0},
-        {"netscape names", {"format=%Ses->client.ip% - [%SYSDATE%] \"%Req->reqpb.uri%\""},
-         "Sh?1u", 7},
+        {"netscape names",
+         {"format=%Ses->client.ip% - [%SYSDATE%] \"%Req->reqpb.uri%\""},
+         "Sh?1u",
+         7},
         {"a later header replaces an earlier one",
-         {"!!LOG_FORMAT COMMON_LOG_FORMAT", "#Fields: URL"}, "Tx", 2},
+         {"!!LOG_FORMAT COMMON_LOG_FORMAT", "#Fields: URL"},
+         "Tx",
+         2},
     };
     for (const Case& c : cases) {
         DidudAze_Reset();
@@ -190,14 +237,15 @@ TEST_F(ParseTest, DialectNamesGoToTheDebugCell) {
     Feed("x", &hit);
     SetOutStream(nullptr);
     fclose(out);
-    EXPECT_STREQ(text, "W3C: WebStar 2.1<br>WebStar LogFormat<br>IIS/PWS<br>Specified: S&lt;b&gt;<br>");
+    EXPECT_STREQ(text,
+                 "W3C: WebStar 2.1<br>WebStar LogFormat<br>IIS/PWS<br>Specified: S&lt;b&gt;<br>");
     free(text);
 }
 
 TEST_F(ParseTest, SiteFormatKeepsTheStrongestSource) {
     DidudAze_SetLogFormat("Shu??", kLevelAccount);
-    DidudAze_SetLogFormat("Tu", kLevelConfig);  // weaker than the account
-    DidudAze_SetLogFormat("Xhu", kLevelAccount);  // no separator letter
+    DidudAze_SetLogFormat("Tu", kLevelConfig);                            // weaker than the account
+    DidudAze_SetLogFormat("Xhu", kLevelAccount);                          // no separator letter
     DidudAze_SetLogFormat(std::string(244, 'S').c_str(), kLevelAccount);  // too long
     HitRecord hit;
     Feed("anything", &hit);
@@ -241,8 +289,7 @@ TEST_F(ParseTest, FieldsAndTheirCodes) {
          "2000-10-10 00:00:00 (null) /x 500 0 (null) (null) (null) (null)"},
         {"strtol numbers", "S3urc", "2000-10-10 /x -5 4294967297",
          "2000-10-10 00:00:00 (null) /x -5 1 (null) (null) (null) (null)"},
-        {"long field cut to 243", "S3u", "2000-10-10 " + longUrl,
-         nullptr},  // checked below
+        {"long field cut to 243", "S3u", "2000-10-10 " + longUrl, nullptr},  // checked below
         {"quoted referrer loses its quotes", "S3uf", "2000-10-10 /x \"http://r/\"",
          "2000-10-10 00:00:00 (null) /x 0 0 http://r/ (null) (null) (null)"},
         {"empty realm and user are absent", "T3umw", "2000-10-10\t/x\t\t",
@@ -312,11 +359,15 @@ TEST_F(ParseTest, LineReaderFollowsTheLineRules) {
         {"lone CR", "a\rb\r\rc", {"a", "b", "c"}},
         {"exactly 1535", std::string(1535, 'x') + "\nnext", {std::string(1535, 'x'), "next"}},
         {"1536 is cut", std::string(1536, 'y') + "\nnext", {std::string(1535, 'y'), "next"}},
-        {"cut before CR LF", std::string(1536, 'z') + "\r\nnext",
-         {std::string(1535, 'z'), "next"}},
-        {"long line dropped to its end", std::string(100000, 'w') + "\nafter",
+        {"cut before CR LF", std::string(1536, 'z') + "\r\nnext", {std::string(1535, 'z'), "next"}},
+        {"long line dropped to its end",
+         std::string(100000, 'w') + "\nafter",
          {std::string(1535, 'w'), "after"}},
-        {"0xFF belongs to the line", "a\xff" "b\n", {"a\xff" "b"}},
+        {"0xFF belongs to the line",
+         "a\xff"
+         "b\n",
+         {"a\xff"
+          "b"}},
         {"empty file", "", {}},
         {"only line ends", "\r\n\r\n\n", {}},
     };
