@@ -544,7 +544,12 @@ static void GetLogFileDateRange() {
         while (windowEnd > 0) {
             off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;
             clearerr(file);
-            if (fseeko(file, windowStart, SEEK_SET) != 0) break;
+            // The partial line is dropped from the byte before the window:
+            // a line that begins exactly at the window's start is whole and
+            // belongs to this window, since the window after it never reads
+            // it. Only a window at the start of the file drops its first line.
+            off_t seekTo = windowStart > 0 ? windowStart - 1 : 0;
+            if (fseeko(file, seekTo, SEEK_SET) != 0) break;
             ReadRestOfLine(file);
             if (feof(file)) {
                 windowEnd = windowStart;

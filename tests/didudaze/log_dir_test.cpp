@@ -222,6 +222,38 @@ TEST_F(LogDirTest, LastDateFromAnEarlierWindow) {
     EXPECT_EQ(HandedOut(), std::vector<std::string>{});
 }
 
+TEST_F(LogDirTest, LastDateOnALineThatBeginsAWindow) {
+    // The last dated line begins exactly 2000 bytes before the end, so the
+    // last window starts on it; what follows it has no date.
+    std::string last = ClfLine(9, 1, "/last");
+    std::string head = ClfLine(1, 1, "/first");
+    for (int i = 0; i < 60; i++) head += "# a comment line between the two dated lines\n";
+    std::string tail;
+    while (tail.size() + last.size() + 46 <= 2000)
+        tail += "# a comment line after the last dated line!\n";
+    tail += "#" + std::string(2000 - last.size() - tail.size() - 2, 'x') + "\n";
+    ASSERT_EQ(last.size() + tail.size(), 2000u);
+    for (const char* eol : {"\n", "\r\n"}) {
+        SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF");
+        std::string log = head + last + tail;
+        if (eol[0] == '\r') {
+            // The same with CR LF ends: the window again starts on the line,
+            // which the window before it also reaches through the LF.
+            std::string crlf;
+            for (char c : head + last) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            std::string t;
+            for (char c : tail) t += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            log = crlf + t.substr(0, 2000 - last.size() - 1);
+            log.back() = '\n';
+        }
+        WriteFile(dir + "/a.log", log);
+        DidudAze_Uninit();
+        remove((dir + "/s_log.TWS").c_str());
+        EXPECT_EQ(Open(), (std::vector<std::string>{"a.log:" + std::to_string(log.size()) + ":" +
+                                                    At(1, 1) + ":" + At(9, 1)}));
+    }
+}
+
 TEST_F(LogDirTest, SummaryStaysBesideTheLogs) {
     WriteFile(dir + "/a.log", ClfLine(2, 1, "/a"));
     const char* names[] = {"../elsewhere", "/tmp/x", ".hidden", "..", "sub/name"};
