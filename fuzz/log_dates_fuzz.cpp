@@ -3,7 +3,7 @@
 // low 3 bits and debug output in bit 3) is written twice into a scratch
 // folder, as a plain log and gzip-compressed, and the log source is opened
 // on both. Plain logs are dated by a forward and a backward pass with seeks,
-// compressed ones in a single pass; both must find the same first date.
+// compressed ones in a single pass; both must find the same dates.
 #include <dirent.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -103,7 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((i->firstTime == 0) != (i->lastTime == 0)) abort();
         if (i->firstTime == -1 || i->lastTime == -1) abort();
     }
-    if (b != nullptr && a->firstTime != b->firstTime) abort();
+    // Seeking windows and a single pass read the same lines by the same
+    // rules, so they must agree on both dates.
+    if (b != nullptr && (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) abort();
 
     tw::HitRecord hit;
     while (tw::DidudAze_NextLogFile()) {
