@@ -4,11 +4,12 @@
 #include "classify/dnslook.h"
 
 #include <arpa/inet.h>
-#include <cstdlib>
-#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "analysis/smart_memory.h"
 #include "classify/hashtable.h"
@@ -86,7 +87,9 @@ char* FindDNSInCache(const char* ipText) {
     return CopyOrNull(entry->hostName);
 }
 
-char* GetHostFromIP(const char* ipText) { return FindDNSInCache(ipText); }
+char* GetHostFromIP(const char* ipText) {
+    return FindDNSInCache(ipText);
+}
 
 int HostHasAddress(const char* name, const char* ipText) {
     if (name == nullptr || ipText == nullptr) return 0;
@@ -127,9 +130,13 @@ int IpAddrsOnly(const char* text) {
     return 1;
 }
 
-int DNSLookup_ResolverCalls() { return mResolverCalls; }
+int DNSLookup_ResolverCalls() {
+    return mResolverCalls;
+}
 
-int DNSLookup_CacheCount() { return mCacheCount; }
+int DNSLookup_CacheCount() {
+    return mCacheCount;
+}
 
 void DNSLookup_Reset() {
     DestroyDNSCache();
@@ -137,7 +144,9 @@ void DNSLookup_Reset() {
     mResolverCalls = 0;
 }
 
-static char* CopyOrNull(const char* text) { return text != nullptr ? smart_strdup(text) : nullptr; }
+static char* CopyOrNull(const char* text) {
+    return text != nullptr ? smart_strdup(text) : nullptr;
+}
 
 static void FreeEntry(DnsEntry* entry) {
     free(entry->ipText);

@@ -20,4 +20,33 @@ int LocalIP(ReportRequest* req, const char* remoteHost, const char* remoteAddr);
 
 // ---- request filters ----
 
+// 1 when a hit from host (or a referrer with this text) is kept, 0 when an
+// entry of request->filterDomains occurs in it, ignoring case. A null or
+// empty host is kept. The filter text is cut into entries on the first call
+// with a non-empty host and kept for the run.
+int NotFilteredDomain(const ReportRequest* request, const char* host);
+
+// 1 when a hit for fileType (an extension with its dot, such as ".gif", or
+// empty) is counted in the content reports, 0 when it equals an entry of
+// request->filterFileTypes ignoring case. The filter text is cut into
+// entries on the first call and kept for the run.
+int NotFilteredFileType(const ReportRequest* request, const char* fileType);
+
+// Release the entry arrays at the end of the analysis.
+void FreeDomainsNow();
+void FreeFileTypesNow();
+
+// 1 when agent contains "MSIE" (case-sensitive), else 0; null gives 0.
+int MSIE(const char* agent);
+
+// Counts one browser hit into the two brand counters: MsieCount when MSIE
+// (agent), NavCount when agent begins with "Mozilla/" and holds no
+// "ompatible".
+void CountBrowserBrands(const char* agent);
+int32_t MsieCount();
+int32_t NavCount();
+
+// Reset of the request filters: entry arrays released, counters zero.
+void RequestFiltersReset();
+
 }  // namespace tw

@@ -4,6 +4,7 @@
 
 namespace tw {
 
+// clang-format off
 static inline void Mix(uint32_t& a, uint32_t& b, uint32_t& c) {
     a -= b; a -= c; a ^= (c >> 13);
     b -= c; b -= a; b ^= (a << 8);
@@ -15,6 +16,7 @@ static inline void Mix(uint32_t& a, uint32_t& b, uint32_t& c) {
     b -= c; b -= a; b ^= (a << 10);
     c -= a; c -= b; c ^= (b >> 15);
 }
+// clang-format on
 
 uint32_t hash(const uint8_t* k, size_t length, uint32_t initval) {
     uint32_t a = 0x9e3779b9u;  // the golden ratio; an arbitrary value
@@ -32,18 +34,41 @@ uint32_t hash(const uint8_t* k, size_t length, uint32_t initval) {
     c += static_cast<uint32_t>(length);
     // The first byte of c is reserved for the length.
     switch (len) {
-        case 11: c += uint32_t(k[10]) << 24; [[fallthrough]];
-        case 10: c += uint32_t(k[9]) << 16; [[fallthrough]];
-        case 9: c += uint32_t(k[8]) << 8; [[fallthrough]];
-        case 8: b += uint32_t(k[7]) << 24; [[fallthrough]];
-        case 7: b += uint32_t(k[6]) << 16; [[fallthrough]];
-        case 6: b += uint32_t(k[5]) << 8; [[fallthrough]];
-        case 5: b += k[4]; [[fallthrough]];
-        case 4: a += uint32_t(k[3]) << 24; [[fallthrough]];
-        case 3: a += uint32_t(k[2]) << 16; [[fallthrough]];
-        case 2: a += uint32_t(k[1]) << 8; [[fallthrough]];
-        case 1: a += k[0]; [[fallthrough]];
-        default: break;
+        case 11:
+            c += uint32_t(k[10]) << 24;
+            [[fallthrough]];
+        case 10:
+            c += uint32_t(k[9]) << 16;
+            [[fallthrough]];
+        case 9:
+            c += uint32_t(k[8]) << 8;
+            [[fallthrough]];
+        case 8:
+            b += uint32_t(k[7]) << 24;
+            [[fallthrough]];
+        case 7:
+            b += uint32_t(k[6]) << 16;
+            [[fallthrough]];
+        case 6:
+            b += uint32_t(k[5]) << 8;
+            [[fallthrough]];
+        case 5:
+            b += k[4];
+            [[fallthrough]];
+        case 4:
+            a += uint32_t(k[3]) << 24;
+            [[fallthrough]];
+        case 3:
+            a += uint32_t(k[2]) << 16;
+            [[fallthrough]];
+        case 2:
+            a += uint32_t(k[1]) << 8;
+            [[fallthrough]];
+        case 1:
+            a += k[0];
+            [[fallthrough]];
+        default:
+            break;
     }
     Mix(a, b, c);
     return c;

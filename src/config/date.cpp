@@ -10,7 +10,6 @@
 
 namespace tw {
 
-
 static void JoinFindPath(ReportRequest* req);
 static int DatePart(const char* text, size_t from, size_t len);
 static long long SortableValue(const char* text);
@@ -91,6 +90,8 @@ static int DatePart(const char* text, size_t from, size_t len) {
 
 // The sortable date read as an integer; strtoll saturates rather than
 // overflowing on an absurd year.
-static long long SortableValue(const char* text) { return strtoll(text, nullptr, 10); }
+static long long SortableValue(const char* text) {
+    return strtoll(text, nullptr, 10);
+}
 
 }  // namespace tw

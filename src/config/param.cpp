@@ -2,10 +2,11 @@
 // request or of a log-source setting.
 #include "config/param.h"
 
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "common/text.h"
 #include "config/filename.h"
@@ -23,17 +24,17 @@ struct SwitchRow {
 };
 
 static const SwitchRow kSwitchRows[] = {
-    {"badurls", &ReportRequest::badUrls},         {"browsers", &ReportRequest::browsers},
-    {"requests", &ReportRequest::requests},       {"search", &ReportRequest::search},
+    {"badurls", &ReportRequest::badUrls},           {"browsers", &ReportRequest::browsers},
+    {"requests", &ReportRequest::requests},         {"search", &ReportRequest::search},
     {"badreferrers", &ReportRequest::badReferrers}, {"domaintypes", &ReportRequest::domainTypes},
-    {"domains", &ReportRequest::domains},         {"referrers", &ReportRequest::referrers},
+    {"domains", &ReportRequest::domains},           {"referrers", &ReportRequest::referrers},
 };
 
 static SourceLevel mExtraHeaderSource = kLevelDefaultLow;
 static SourceLevel mExtraFooterSource = kLevelDefaultLow;
 
-static bool RowMatches(const char* name, const char* rowName, ParamSource rowSource,
-                       bool fromForm, bool fromIni);
+static bool RowMatches(const char* name, const char* rowName, ParamSource rowSource, bool fromForm,
+                       bool fromIni);
 static bool ApplySwitch(const char* name, const char* value, ReportRequest* req);
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level);
 static int ItemCount(const char* value);
@@ -196,8 +197,8 @@ void log_SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req)
     SetOwnedText(&req->extraFooter, &mExtraFooterSource, text, level);
 }
 
-static bool RowMatches(const char* name, const char* rowName, ParamSource rowSource,
-                       bool fromForm, bool fromIni) {
+static bool RowMatches(const char* name, const char* rowName, ParamSource rowSource, bool fromForm,
+                       bool fromIni) {
     if (rowSource == kFormOnly && !fromForm) return false;
     if (rowSource == kIniOnly && !fromIni) return false;
     return EqualNoCase(name, rowName) != 0;

@@ -2,9 +2,10 @@
 // user who asks for the report.
 #include "config/password.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "common/text.h"
 #include "config/param.h"

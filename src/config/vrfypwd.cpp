@@ -3,9 +3,10 @@
 #include "config/vrfypwd.h"
 
 #include <crypt.h>
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "classify/filter.h"
 #include "common/text.h"

@@ -13,11 +13,9 @@
 
 #include "common/output.h"
 #include "common/text.h"
+#include "request/cgi-lib.h"
 
 namespace tw {
-
-// URL decoder of the CGI input module.
-void decode(char* text);
 
 static constexpr int kDateFormatMDY = 3;
 static constexpr int kBigBufSize = 8192;

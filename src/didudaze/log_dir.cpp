@@ -14,6 +14,7 @@
 
 #include "common/output.h"
 #include "common/text.h"
+#include "config/filename.h"
 #include "didudaze/didudaze.h"
 
 namespace tw {
@@ -124,11 +125,6 @@ void MakeDirWithSlash(char (&dst)[kPathSize], const char* path) {
     CopyTextLen(dst, sizeof dst, path, static_cast<size_t>(slash - path + 1));
 }
 
-int IsPlainFileName(const char* name) {
-    if (name == nullptr || name[0] == '\0' || name[0] == '.') return 0;
-    return strchr(name, '/') == nullptr;
-}
-
 void CreateDefaultSummaryName(char (&dst)[kPathSize], const char* pattern) {
     const char* slash = pattern != nullptr ? strrchr(pattern, '/') : nullptr;
     if (slash == nullptr || slash[1] == '\0') {
@@ -175,7 +171,11 @@ void DidudAze_Init(ReportRequest* req, int32_t first, int32_t last) {
     mCurLogDirWithSlash[0] = '\0';
     if (mCurLogFileSpec[0] != '\0') MakeDirWithSlash(mCurLogDirWithSlash, mCurLogFileSpec);
 
-    FormatText(mSummaryFilename, "%s%s.TWS", mLogDirWithSlash, req->summary);
+    // A summary path cut at the width of a path could name another file of
+    // the directory, the log itself among them: it is not used at all.
+    if (FormatText(mSummaryFilename, "%s%s.TWS", mLogDirWithSlash, req->summary) != 0) {
+        mSummaryFilename[0] = '\0';
+    }
     ReadSummaryFile();
 
     int changed = 0;
@@ -426,6 +426,7 @@ static const char* ReadSummaryNumber(const char* p, uint32_t* value) {
 }
 
 static void ReadSummaryFile() {
+    if (mSummaryFilename[0] == '\0') return;
     FILE* file = fopen(mSummaryFilename, "rb");
     if (file == nullptr) return;
     char line[kLineSize];
@@ -484,6 +485,7 @@ static void WriteSummaryFileHeaders(FILE* file) {
 // A reader must never see half a file: the new contents go to a temporary
 // file beside the old one, which is then renamed over it.
 static void WriteSummaryFile() {
+    if (mSummaryFilename[0] == '\0') return;
     char temp[kPathSize + 16];
     if (FormatTextN(temp, sizeof temp, "%s.XXXXXX", mSummaryFilename) != 0) return;
     int fd = mkstemp(temp);
@@ -544,13 +546,17 @@ static void GetLogFileDateRange() {
         while (windowEnd > 0) {
             off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;
             clearerr(file);
-            // The partial line is dropped from the byte before the window:
-            // a line that begins exactly at the window's start is whole and
-            // belongs to this window, since the window after it never reads
-            // it. Only a window at the start of the file drops its first line.
-            off_t seekTo = windowStart > 0 ? windowStart - 1 : 0;
-            if (fseeko(file, seekTo, SEEK_SET) != 0) break;
-            ReadRestOfLine(file);
+            // Only a partial line is dropped: when the byte before the
+            // window ends a line, the line at its start is whole, and the
+            // next window back would never reach it.
+            int before = EOF;
+            if (windowStart > 0) {
+                if (fseeko(file, windowStart - 1, SEEK_SET) != 0) break;
+                before = getc(file);
+            } else if (fseeko(file, 0, SEEK_SET) != 0) {
+                break;
+            }
+            if (before != '\r' && before != '\n') ReadRestOfLine(file);
             if (feof(file)) {
                 windowEnd = windowStart;
                 continue;

@@ -47,9 +47,6 @@ void MakeDirWithSlash(char (&dst)[kPathSize], const char* path);
 // '*' as 's', '?' as 'q', letters and digits kept and anything else as '_';
 // "summary" when the pattern has no '/' or ends in one.
 void CreateDefaultSummaryName(char (&dst)[kPathSize], const char* pattern);
-// 1 for a name that is a plain file name: no '/', not "." or "..", not
-// beginning with '.', not empty.
-int IsPlainFileName(const char* name);
 
 // The log list as it stands (for the report and for tests).
 const LogSummaryItem* DidudAze_LogList();

@@ -26,6 +26,7 @@ size_t ContentLength(const char* text) {
     size_t value = 0;
     const char* p = text;
     while (*p == ' ' || *p == '\t') p++;
+    if (*p == '+') p++;
     for (; *p >= '0' && *p <= '9'; p++) {
         value = value * 10 + static_cast<size_t>(*p - '0');
         // Past the cap the exact figure no longer matters.

@@ -26,9 +26,10 @@ struct FormEntry {
 // an unset variable leaves its slot as it is.
 void GetEnv(CgiEnvironment* env);
 
-// Reads CONTENT_LENGTH as its leading decimal digits after any blanks: a
-// sign or other text before them, a negative value or an overflow give 0. The value
-// only bounds the read, so it is capped at kMaxBodySize.
+// Reads CONTENT_LENGTH as its leading decimal digits after any blanks and
+// an optional "+": a minus sign (a negative length) or other text before
+// them gives 0. The value only bounds the read, so it is capped at
+// kMaxBodySize.
 size_t ContentLength(const char* text);
 
 // Reads at most `length` bytes (and never more than kMaxBodySize) from in

@@ -2,12 +2,14 @@
 // page.
 #include "request/nice.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 
+#include "analysis/logs.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "config/date.h"
@@ -107,10 +109,7 @@ void MakeNice(const ReportRequest* req) {
 }
 
 // Until the analysis driver is in, a report is its head and its foot.
-void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
-    (void)env;
-    PrintFooter(req, 0);
-}
+void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) { do_bigass_analysis(req, env); }
 
 void EndTallywhirlCleanup(ReportRequest* req) {
     if (req == nullptr) return;

@@ -124,8 +124,9 @@ TEST_F(ConfigFileTest, FormAndFileSettingsMeet) {
 
 TEST_F(ConfigFileTest, LevelsOfAccountAndFile) {
     CompareParam("dateformat=YMD", &req, &env, "form", kLevelForm);
-    Parse("user=joe;extraheader=<b>acct</b>;dateformat=MDY\nExtraHeader=<i>file</i>\n"
-          "DateFormat=DMY\n");
+    Parse(
+        "user=joe;extraheader=<b>acct</b>;dateformat=MDY\nExtraHeader=<i>file</i>\n"
+        "DateFormat=DMY\n");
     ASSERT_NE(nullptr, req.extraHeader);
     EXPECT_STREQ("<b>acct</b>", req.extraHeader);
     EXPECT_EQ(3, DidudAze_GetDateFormat());

@@ -2,9 +2,9 @@
 // file.
 #include "config/vrfypwd.h"
 
+#include <crypt.h>
 #include <gtest/gtest.h>
 
-#include <crypt.h>
 #include <string>
 
 #include "classify/filter.h"
@@ -80,10 +80,18 @@ TEST_F(AccessTest, PasswordsFile) {
         const char* typed;
         int granted;
     } cases[] = {
-        {"hashed", "s3cret", 1},   {"hashed", "S3CRET", 0},  {"hashed", "", 0},
-        {"HASHED", "s3cret", 1},   {"ann", "PLAIN", 1},      {"ann", "plain:1001", 0},
-        {"open", "", 1},           {"open", "x", 1},         {"empty", "", 0},
-        {"dup", "first", 1},       {"dup", "second", 0},     {"nobody", "", 0},
+        {"hashed", "s3cret", 1},
+        {"hashed", "S3CRET", 0},
+        {"hashed", "", 0},
+        {"HASHED", "s3cret", 1},
+        {"ann", "PLAIN", 1},
+        {"ann", "plain:1001", 0},
+        {"open", "", 1},
+        {"open", "x", 1},
+        {"empty", "", 0},
+        {"dup", "first", 1},
+        {"dup", "second", 0},
+        {"nobody", "", 0},
         {"jo", "wrong-first-line-is-not-this", 0},
     };
     for (const Case& c : cases) {
@@ -121,8 +129,12 @@ TEST_F(AccessTest, InternalVisitorsNeedNoPassword) {
     Grants();
     EXPECT_EQ(0, DNSLookup_ResolverCalls());  // addresses only: no lookup
 
-    // The visitor's resolved name (127.0.0.1 is localhost in /etc/hosts).
-    CopyText(req.internalIp, "10.9.,localhost");
+    // The visitor's resolved name (127.0.0.1 is named in /etc/hosts).
+    char* name = ReverseDNS_Lookup("127.0.0.1");
+    if (name == nullptr) GTEST_SKIP() << "127.0.0.1 has no name on this machine";
+    FormatText(req.internalIp, "10.9.,%s", name);
+    free(name);
+    DNSLookup_Reset();
     CopyText(env.REMOTE_HOST, "127.0.0.1");
     CopyText(env.REMOTE_ADDR, "127.0.0.1");
     Grants();

@@ -222,35 +222,24 @@ TEST_F(LogDirTest, LastDateFromAnEarlierWindow) {
     EXPECT_EQ(HandedOut(), std::vector<std::string>{});
 }
 
-TEST_F(LogDirTest, LastDateOnALineThatBeginsAWindow) {
-    // The last dated line begins exactly 2000 bytes before the end, so the
-    // last window starts on it; what follows it has no date.
-    std::string last = ClfLine(9, 1, "/last");
-    std::string head = ClfLine(1, 1, "/first");
-    for (int i = 0; i < 60; i++) head += "# a comment line between the two dated lines\n";
-    std::string tail;
-    while (tail.size() + last.size() + 46 <= 2000)
-        tail += "# a comment line after the last dated line!\n";
-    tail += "#" + std::string(2000 - last.size() - tail.size() - 2, 'x') + "\n";
-    ASSERT_EQ(last.size() + tail.size(), 2000u);
-    for (const char* eol : {"\n", "\r\n"}) {
-        SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF");
-        std::string log = head + last + tail;
-        if (eol[0] == '\r') {
-            // The same with CR LF ends: the window again starts on the line,
-            // which the window before it also reaches through the LF.
-            std::string crlf;
-            for (char c : head + last) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-            std::string t;
-            for (char c : tail) t += c == '\n' ? std::string("\r\n") : std::string(1, c);
-            log = crlf + t.substr(0, 2000 - last.size() - 1);
-            log.back() = '\n';
-        }
+// A window that begins exactly where a line begins must not drop that line
+// as a partial one: here the last dated line starts 2000 bytes before the
+// end, and a range of 9 October needs the file.
+TEST_F(LogDirTest, LineThatStartsAWindowIsRead) {
+    for (std::string eol : {"\n", "\r\n"}) {
+        std::string first = ClfLine(2, 1, "/a");
+        std::string last = ClfLine(9, 9, "/b");
+        first.replace(first.size() - 1, 1, eol);
+        last.replace(last.size() - 1, 1, eol);
+        std::string trailer = "#" + std::string(2000 - last.size() - 1 - eol.size(), 't') + eol;
+        std::string log = first + last + trailer;
+        ASSERT_EQ(log.size() - log.find(last), 2000u);
         WriteFile(dir + "/a.log", log);
-        DidudAze_Uninit();
-        remove((dir + "/s_log.TWS").c_str());
+        unlink((dir + "/s_log.TWS").c_str());
         EXPECT_EQ(Open(), (std::vector<std::string>{"a.log:" + std::to_string(log.size()) + ":" +
-                                                    At(1, 1) + ":" + At(9, 1)}));
+                                                    At(2, 1) + ":" + At(9, 9)}))
+            << eol.size();
+        DidudAze_Uninit();
     }
 }
 
@@ -354,6 +343,23 @@ TEST_F(LogDirTest, PatternDirectories) {
     free(text);
     EXPECT_EQ(items, std::vector<std::string>{
                          "su*/x.log:" + std::to_string(ClfLine(2, 1, "/x").size()) + ":0:0"});
+}
+
+// A summary path cut at the width of a path could name another file of the
+// directory, the log itself among them: such a summary is neither read nor
+// written.
+TEST_F(LogDirTest, SummaryPathThatDoesNotFitIsNotUsed) {
+    std::string sub = dir + "/" + std::string(kPathSize - 1 - dir.size() - 12, 'd');
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::string log = sub + "/access_log";
+    ASSERT_EQ(log.size(), static_cast<size_t>(kPathSize - 1));
+    std::string text = ClfLine(2, 1, "/a");
+    WriteFile(log, text);
+    CopyText(req.logs, log.c_str());
+    EXPECT_EQ(Open().size(), 1u);
+    EXPECT_STREQ(req.summary, "access_log");
+    EXPECT_EQ(ReadFile(log), text);
+    EXPECT_EQ(HandedOut(), std::vector<std::string>{"/a"});
 }
 
 TEST_F(LogDirTest, NoLogsFound) {

@@ -7,24 +7,6 @@
 
 namespace tw {
 
-// Stands in for the CGI module's decoder until the two are linked together.
-__attribute__((weak)) void decode(char* text) {
-    char* out = text;
-    for (const char* in = text; *in != '\0'; in++) {
-        if (*in == '+') {
-            *out++ = ' ';
-        } else if (*in == '%' && isxdigit(static_cast<unsigned char>(in[1])) &&
-                   isxdigit(static_cast<unsigned char>(in[2]))) {
-            char hex[3] = {in[1], in[2], '\0'};
-            *out++ = static_cast<char>(strtol(hex, nullptr, 16));
-            in += 2;
-        } else {
-            *out++ = *in;
-        }
-    }
-    *out = '\0';
-}
-
 namespace {
 
 std::string HitText(const HitRecord& h) {

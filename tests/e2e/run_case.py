@@ -24,6 +24,10 @@ Placeholders, replaced in args, env and every expected text before comparing:
   @MAKER_SITE_URL@   the build's maker site setting
   @UNAME_SYSNAME@, @UNAME_NODENAME@, @UNAME_RELEASE@, @UNAME_VERSION@,
   @UNAME_MACHINE@    this machine's uname fields (the about page shows them)
+  @USER@, @GROUP@    the names of the effective user and group that run the
+                     case (the debugging table shows them), HTML-escaped as
+                     the page writes them; "unknown" when the system has no
+                     name for the id
 
 Masking: lines that carry the current time cannot be fixed in advance. The
 rules below are applied to the actual and the expected text alike, and
@@ -38,7 +42,9 @@ nothing else is masked:
 
 import argparse
 import difflib
+import grp
 import os
+import pwd
 import re
 import shutil
 import subprocess
@@ -55,6 +61,28 @@ MASKS = [
 ]
 
 PASSED_THROUGH = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+
+def html_escape(text):
+    # The same five entities as the program's own escaping.
+    for raw, entity in (("&", "&amp;"), ("<", "&lt;"), (">", "&gt;"), ('"', "&quot;"),
+                        ("'", "&#39;")):
+        text = text.replace(raw, entity)
+    return text
+
+
+def user_name(uid):
+    try:
+        return html_escape(pwd.getpwuid(uid).pw_name)
+    except KeyError:
+        return "unknown"
+
+
+def group_name(gid):
+    try:
+        return html_escape(grp.getgrgid(gid).gr_name)
+    except KeyError:
+        return "unknown"
 
 
 def mask(data):
@@ -118,6 +146,8 @@ def main():
             "@UNAME_RELEASE@": uname.release,
             "@UNAME_VERSION@": uname.version,
             "@UNAME_MACHINE@": uname.machine,
+            "@USER@": user_name(os.geteuid()),
+            "@GROUP@": group_name(os.getegid()),
         }
         byte_placeholders = {k.encode(): v.encode() for k, v in text_placeholders.items()}
 

@@ -1,12 +1,12 @@
 // The CGI input: variables, the body read, field splitting and decoding.
-#include "request/cgi-lib.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "request/cgi-lib.h"
 
 namespace tw {
 namespace {
@@ -82,8 +82,15 @@ TEST(ContentLengthTest, Table) {
         const char* in;
         size_t out;
     } cases[] = {
-        {"", 0},          {"17", 17},      {"12abc", 12},   {"-5", 0},
-        {"abc", 0},       {" 8", 8},       {"+3", 0},
+        {"", 0},
+        {"17", 17},
+        {"12abc", 12},
+        {"-5", 0},
+        {"abc", 0},
+        {" 8", 8},
+        {"+3", 3},  // a plus sign is still a decimal number
+        {"+-3", 0},
+        {"- 3", 0},
         {"99999999999999999999999", kMaxBodySize},
         {"1048577", kMaxBodySize},
     };

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace tw {
 
@@ -31,14 +31,16 @@ inline void ArmExitGuard() {
     ExitGuardArmed() = true;
 }
 
-inline void DisarmExitGuard() { ExitGuardArmed() = false; }
+inline void DisarmExitGuard() {
+    ExitGuardArmed() = false;
+}
 
 }  // namespace tw
 
-#define TW_EXPECT_EXIT(statement, code, regex)                                         \
-    EXPECT_EXIT(                                                                       \
-        {                                                                              \
-            ::tw::DisarmExitGuard();                                                   \
-            statement;                                                                 \
-        },                                                                             \
+#define TW_EXPECT_EXIT(statement, code, regex) \
+    EXPECT_EXIT(                               \
+        {                                      \
+            ::tw::DisarmExitGuard();           \
+            statement;                         \
+        },                                     \
         ::testing::ExitedWithCode(code), regex)

@@ -3,13 +3,14 @@
 #include "request/nice.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "classify/dnslook.h"
 #include "common/output.h"
@@ -59,6 +60,26 @@ TEST(CleanupTest, FreesOwnedTextsOnceAndForAll) {
     EndTallywhirlCleanup(&req);  // a second call does nothing
     EXPECT_EQ(nullptr, req.extraHeader);
     Param_Reset();
+}
+
+// Exits with the rise of the process's nice value after MakeNice.
+static void ExitWithNiceRise(int priority) {
+    ReportRequest req;
+    CgiEnvironment env;
+    initialize(&req, &env);
+    req.priority = priority;
+    const int before = getpriority(PRIO_PROCESS, 0);
+    MakeNice(&req);
+    exit(getpriority(PRIO_PROCESS, 0) - before);
+}
+
+TEST(MakeNiceTest, HonoursOneToNineteenOnly) {
+    if (getpriority(PRIO_PROCESS, 0) != 0) GTEST_SKIP() << "already running niced";
+    EXPECT_EXIT(ExitWithNiceRise(5), ::testing::ExitedWithCode(5), "");
+    EXPECT_EXIT(ExitWithNiceRise(19), ::testing::ExitedWithCode(19), "");
+    for (int ignored : {0, -5, 20, INT_MAX}) {
+        EXPECT_EXIT(ExitWithNiceRise(ignored), ::testing::ExitedWithCode(0), "") << ignored;
+    }
 }
 
 // Runs the program's flow in a scratch directory with a clean CGI
@@ -148,7 +169,7 @@ TEST_F(FlowTest, ShellAboutInCapitalsNeedsNoConfiguration) {
 
 TEST_F(FlowTest, ShellRemoteDebugWithoutConfigurationIsError9) {
     TW_EXPECT_EXIT(RunToStderr({"tw", "remotedebug"}), 0,
-                "Error #9: Could not open configuration file");
+                   "Error #9: Could not open configuration file");
 }
 
 TEST_F(FlowTest, GetWithPageWordWritesHeaderThenPage) {
@@ -166,21 +187,22 @@ TEST_F(FlowTest, GetWithOrdinaryQueryIsError1) {
     setenv("REQUEST_METHOD", "GET", 1);
     setenv("QUERY_STRING", "x=1", 1);
     TW_EXPECT_EXIT(RunToStderr({"tw"}), 0,
-                "^Content-type: text/html\n\n<html>(.|\n)*Error #1: No form data posted");
+                   "^Content-type: text/html\n\n<html>(.|\n)*Error #1: No form data posted");
 }
 
 TEST_F(FlowTest, PostWithoutBodyAndUnknownEmptyUserIsError2) {
     WriteFile("tallywhirl.conf", "user=joe;password=pw;url=http://x/;logs=/nonexistent*\n");
     setenv("REQUEST_METHOD", "POST", 1);
     setenv("CONTENT_LENGTH", "0", 1);
-    TW_EXPECT_EXIT(RunToStderr({"tw"}), 0,
-                "Error #2: Invalid user account name");
+    TW_EXPECT_EXIT(RunToStderr({"tw"}), 0, "Error #2: Invalid user account name");
 }
 
 TEST_F(FlowTest, PostedFormReachesTheReport) {
-    WriteFile("site.conf",
-              "ErrorLog=errors.log\n"
-              "user=joe;password=pw;url=http://x.example/;logs=/nonexistent*\n");
+    WriteFile("access_log",
+              "10.0.0.1 - - [10/Jan/1999:10:00:00 +0000] \"GET / HTTP/1.0\" 200 100\n");
+    WriteFile("site.conf", "ErrorLog=errors.log\n"
+                           "user=joe;password=pw;url=http://x.example/;logs=" +
+                               mDir + "/access_log\n");
     const std::string body =
         "config=site.conf&username=joe&password=PW&title=Joe%27s+%3Cpages%3E"
         "&date=01011999%2C01311999&requests=1,10&";
@@ -188,8 +210,8 @@ TEST_F(FlowTest, PostedFormReachesTheReport) {
     setenv("CONTENT_LENGTH", std::to_string(body.size()).c_str(), 1);
     // The report's title comes from the form, decoded and escaped.
     TW_EXPECT_EXIT(RunToStderr({"tw"}, body), 10,
-                "^Content-type: text/html\n\n<html>\n<head>\n"
-                "<title>Joe&#39;s &lt;pages&gt;</title>");
+                   "^Content-type: text/html\n\n<html>\n<head>\n"
+                   "<title>Joe&#39;s &lt;pages&gt;</title>");
 }
 
 TEST_F(FlowTest, ConfigPathFromFormIsRefused) {
@@ -197,7 +219,8 @@ TEST_F(FlowTest, ConfigPathFromFormIsRefused) {
     // which does not exist here.
     WriteFile("elsewhere.conf", "user=joe;password=*;url=http://x/;logs=/l*\n");
     std::string config = "config=" + mDir + "/elsewhere.conf";
-    TW_EXPECT_EXIT(RunToStderr({"tw", "username=joe", config.c_str(), "date=01011999"}), 0, "Error #9");
+    TW_EXPECT_EXIT(RunToStderr({"tw", "username=joe", config.c_str(), "date=01011999"}), 0,
+                   "Error #9");
 }
 
 TEST_F(FlowTest, HugeDeclaredLengthReadsWhatArrives) {
@@ -205,7 +228,7 @@ TEST_F(FlowTest, HugeDeclaredLengthReadsWhatArrives) {
     setenv("REQUEST_METHOD", "POST", 1);
     setenv("CONTENT_LENGTH", "999999999999", 1);
     TW_EXPECT_EXIT(RunToStderr({"tw"}, "username=joe&date=01011999,01021999"), 10,
-                "<title>Web Site Analysis</title>");
+                   "<title>Web Site Analysis</title>");
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// Counting lists: the distinct texts seen for one report and how often each
+// was seen, with a registry of every list for the memory cap and the header.
+#pragma once
+
+#include <cstdint>
+
+#include "common/request.h"
+
+namespace tw {
+
+struct CountListInfo;
+struct CountListIndex;
+
+// One distinct text of a list. The chain (`next`) is kept in ascending text
+// order under the list's comparison until SortList reorders it by count.
+// The remaining fields are the list's own index: code outside list.cpp reads
+// text, count, next and subList only, and relinks nothing.
+struct CountItem {
+    char text[kFieldSize];  // at most 243 characters; never empty
+    int32_t count;          // times the text was added; 1 when created
+    CountItem* next;        // next item of the chain, null at the end
+    CountItem* subList;     // first item of the item's sub-list, or null
+    // Index: a search tree over the chain's items keyed on the text, and a
+    // hash table once the list is large; held by the first item only.
+    CountItem* left;
+    CountItem* right;
+    CountListIndex* index;
+};
+
+// A list is the address of its first item (null when empty), held in a
+// variable of its owner.
+using CountList = CountItem*;
+
+// Registry record of one top-level list.
+struct CountListInfo {
+    CountItem** head;       // the owner's first-item variable
+    char name[kFieldSize];  // display name, cut at 243 characters
+    int32_t entries;        // items created with smart memory on, less those dropped
+    int32_t dropped;        // top-level items dropped by reclaims
+    CountListInfo* next;    // next record in creation order
+};
+
+// Every item, top-level or sub-list, is charged this many bytes by the
+// memory accounting, whatever its real size.
+constexpr int32_t kCountItemCharge = 256;
+
+// The registry gListInfo: records in creation order.
+CountListInfo* gListInfoFirst();
+CountListInfo* gListInfoLast();
+// Empties the registry without releasing its records (the driver does this
+// at the start of an analysis; lists created before keep working but are
+// never reclaimed from or named).
+void gListInfoClear();
+
+// Sets *list to empty, creates its registry record (name cut at 243
+// characters), appends it to the registry and stores it in *info. Ends the
+// process with status 1 when the record cannot be allocated.
+void init_list(CountList* list, CountListInfo** info, const char* name);
+
+// Counts one occurrence of text in the list whose first-item variable is
+// list; a non-empty subText is then counted in the sub-list of text's item.
+// parent is null for a top-level add and the owning item for a sub-list add;
+// noCase non-zero compares ignoring ASCII case (the first spelling is kept);
+// a list keeps the comparison of its first add until it is empty again.
+// A null or empty text does nothing; a text beyond 243 characters is cut.
+// Ends the process with status 1 when no item can be allocated.
+void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
+              CountItem* parent, int noCase);
+
+// Number of items of the chain (sub-lists not counted); 0 for null.
+int32_t list_length(const CountItem* first);
+// Sum of the counts of the chain's items (sub-lists not counted); 0 for null.
+int32_t TotalList(const CountItem* first);
+
+// Reorders the chain by count, highest first; items of equal count come out
+// in the reverse of their previous order (so descending text order when the
+// list was in text order). Returns the new first item.
+CountItem* SortList(CountItem* first);
+
+// Moves the item whose text is text to just behind the item whose text is
+// behindText, or to the front when behindText is empty. Both are found by
+// exact comparison; when either is missing the chain is unchanged. Returns
+// the new first item.
+CountItem* MoveItem(CountItem* first, const char* text, const char* behindText);
+
+// Releases every item of the chain and, before each, its whole sub-list.
+void destroy(CountItem* first);
+
+// Releases every registry record; the items are not touched.
+void destroyListInfo();
+
+// For the memory layer's reclaim: unlinks item, which follows prev in the
+// chain of info's list (prev null for the first item), and releases it with
+// its whole sub-list. Returns the number of items released.
+int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item);
+
+// Module reset for tests: empties the registry (records are not released).
+void ListReset();
+
+}  // namespace tw

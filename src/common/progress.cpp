@@ -1,0 +1,116 @@
+// The progress line on standard error: rewritten in place with a carriage
+// return, padded with blanks over the longer line it replaces.
+#include "common/progress.h"
+
+#include <unistd.h>
+
+#include <ctime>
+
+#include "common/text.h"
+
+namespace tw {
+
+// A report that takes less than this shows no line at all.
+constexpr int64_t kFirstWriteMs = 1000;
+// Four writes a second look live and cost nothing measurable.
+constexpr int64_t kWriteIntervalMs = 250;
+
+static FILE* mpStream = nullptr;
+static int mActive = 0;
+static int32_t mCalls = 0;
+static int64_t mStartMs = 0;
+static int64_t mLastWriteMs = 0;
+static size_t mShownLen = 0;  // length of the line now on the terminal
+
+static int64_t NowMs();
+static void FormatCount(char* dst, size_t size, uint32_t value);
+
+void ProgressReset() {
+    mpStream = nullptr;
+    mActive = 0;
+    mCalls = 0;
+    mStartMs = 0;
+    mLastWriteMs = 0;
+    mShownLen = 0;
+}
+
+void ProgressStart(int commandLine) {
+    ProgressStartOn(stderr, isatty(STDERR_FILENO), commandLine, NowMs());
+}
+
+void ProgressStartOn(FILE* stream, int isTerminal, int commandLine, int64_t nowMs) {
+    ProgressReset();
+    if (stream == nullptr || stream == stdout || !isTerminal || !commandLine) return;
+    mpStream = stream;
+    mActive = 1;
+    mStartMs = nowMs;
+}
+
+void ProgressUpdate(int32_t files, SuperLong bytes, int32_t hits) {
+    if (!mActive) return;
+    if (++mCalls < kProgressCallsPerClock) return;
+    mCalls = 0;
+    ProgressUpdateAt(files, bytes, hits, NowMs());
+}
+
+void ProgressUpdateAt(int32_t files, SuperLong bytes, int32_t hits, int64_t nowMs) {
+    if (!mActive) return;
+    if (nowMs - mStartMs < kFirstWriteMs) return;
+    if (mShownLen > 0 && nowMs - mLastWriteMs < kWriteIntervalMs) return;
+    mLastWriteMs = nowMs;
+
+    char hitText[32];
+    FormatCount(hitText, sizeof hitText, hits < 0 ? 0u : static_cast<uint32_t>(hits));
+    double mb = SuperLongToDouble(bytes.high, bytes.low) / 1048576.0;
+    char line[128];
+    FormatText(line, "Reading logs: %d file%s, %.1f MB, %s hit%s", files, files == 1 ? "" : "s", mb,
+               hitText, hits == 1 ? "" : "s");
+
+    size_t len = 0;
+    while (line[len] != '\0') len++;
+    // Blanks over the tail of a longer earlier line, then back to the end
+    // of this one, so that the cursor rests after the figures.
+    fputc('\r', mpStream);
+    fputs(line, mpStream);
+    if (len < mShownLen) {
+        for (size_t i = len; i < mShownLen; i++) fputc(' ', mpStream);
+        fputc('\r', mpStream);
+        fputs(line, mpStream);
+    }
+    fflush(mpStream);
+    if (len > mShownLen) mShownLen = len;
+}
+
+void ProgressEnd() {
+    if (mActive && mShownLen > 0) {
+        fputc('\r', mpStream);
+        for (size_t i = 0; i < mShownLen; i++) fputc(' ', mpStream);
+        fputc('\r', mpStream);
+        fflush(mpStream);
+    }
+    ProgressReset();
+}
+
+static int64_t NowMs() {
+    timespec ts;
+    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return 0;
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Decimal with thousands separators, as the report header writes its
+// figures, so that the line and the finished report read alike.
+static void FormatCount(char* dst, size_t size, uint32_t value) {
+    char digits[16];
+    FormatText(digits, "%u", value);
+    size_t n = 0;
+    while (digits[n] != '\0') n++;
+    size_t out = 0;
+    for (size_t i = 0; i < n && out + 1 < size; i++) {
+        dst[out++] = digits[i];
+        size_t rest = n - i - 1;
+        if (rest > 0 && rest % 3 == 0 && out + 1 < size) dst[out++] = ',';
+    }
+    dst[out] = '\0';
+}
+
+}  // namespace tw

@@ -1,0 +1,227 @@
+#include "analysis/list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/smart_memory.h"
+
+namespace tw {
+namespace {
+
+using Row = std::pair<std::string, int>;
+
+std::vector<Row> Rows(const CountItem* first) {
+    std::vector<Row> rows;
+    for (const CountItem* it = first; it != nullptr; it = it->next)
+        rows.emplace_back(it->text, it->count);
+    return rows;
+}
+
+class ListTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        ListReset();
+        SmartMemoryReset();
+        init_list(&list, &info, "Top URLs");
+    }
+    void TearDown() override {
+        destroy(list);
+        destroyListInfo();
+        SmartMemoryReset();
+    }
+    void Add(const char* text, const char* sub = nullptr, int noCase = 0) {
+        add_item(&list, info, text, sub, nullptr, noCase);
+    }
+    CountList list = nullptr;
+    CountListInfo* info = nullptr;
+};
+
+TEST_F(ListTest, RegistryInCreationOrder) {
+    CountList second = nullptr;
+    CountListInfo* secondInfo = nullptr;
+    init_list(&second, &secondInfo, std::string(300, 'n').c_str());
+    EXPECT_EQ(gListInfoFirst(), info);
+    EXPECT_EQ(gListInfoLast(), secondInfo);
+    EXPECT_EQ(info->next, secondInfo);
+    EXPECT_EQ(info->head, &list);
+    EXPECT_STREQ(info->name, "Top URLs");
+    EXPECT_EQ(strlen(secondInfo->name), size_t{kFieldSize - 1});
+    EXPECT_EQ(secondInfo->entries, 0);
+    EXPECT_EQ(secondInfo->dropped, 0);
+    // Clearing forgets the records; a new list starts a new registry.
+    gListInfoClear();
+    CountList third = nullptr;
+    CountListInfo* thirdInfo = nullptr;
+    init_list(&third, &thirdInfo, "Browsers");
+    EXPECT_EQ(gListInfoFirst(), thirdInfo);
+    EXPECT_EQ(gListInfoLast(), thirdInfo);
+    free(secondInfo);
+    free(info);
+    info = nullptr;
+}
+
+TEST_F(ListTest, AddCountsInTextOrderAndSortsByCount) {
+    Add("/a");
+    Add("/b");
+    Add("/a");
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"/a", 2}, {"/b", 1}}));
+    list = SortList(list);
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"/a", 2}, {"/b", 1}}));
+
+    CountList ties = nullptr;
+    CountListInfo* tiesInfo = nullptr;
+    init_list(&ties, &tiesInfo, "Ties");
+    add_item(&ties, tiesInfo, "/b", nullptr, nullptr, 0);
+    add_item(&ties, tiesInfo, "/a", nullptr, nullptr, 0);
+    ties = SortList(ties);
+    EXPECT_EQ(Rows(ties), (std::vector<Row>{{"/b", 1}, {"/a", 1}}));
+    destroy(ties);
+}
+
+TEST_F(ListTest, NoCaseListKeepsFirstSpelling) {
+    Add("/index.html", nullptr, 1);
+    Add("/Index.html", nullptr, 1);
+    Add("/INDEX.HTML", nullptr, 1);
+    Add("/B", nullptr, 1);
+    Add("/a", nullptr, 1);
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"/a", 1}, {"/B", 1}, {"/index.html", 3}}));
+}
+
+TEST_F(ListTest, CaseSensitiveOrderIsByteOrder) {
+    const char* texts[] = {"b", "B", "_", "a", "\xe9", "A", "ab"};
+    for (const char* t : texts) Add(t);
+    EXPECT_EQ(Rows(list),
+              (std::vector<Row>{
+                  {"A", 1}, {"B", 1}, {"_", 1}, {"a", 1}, {"ab", 1}, {"b", 1}, {"\xe9", 1}}));
+}
+
+TEST_F(ListTest, EmptyAndMissingTextsAndSubTexts) {
+    Add(nullptr);
+    Add("");
+    add_item(nullptr, info, "/x", nullptr, nullptr, 0);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(list_length(list), 0);
+    EXPECT_EQ(TotalList(list), 0);
+    EXPECT_EQ(SortList(nullptr), nullptr);
+    Add("/x", "");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->subList, nullptr);
+    EXPECT_EQ(list->count, 1);
+}
+
+TEST_F(ListTest, SubListsCountReferrersPerItem) {
+    Add("/missing", "http://a.example/");
+    Add("/missing", "http://b.example/");
+    Add("/missing", "http://a.example/");
+    Add("/gone", "http://a.example/");
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"/gone", 1}, {"/missing", 3}}));
+    const CountItem* missing = list->next;
+    EXPECT_EQ(Rows(missing->subList),
+              (std::vector<Row>{{"http://a.example/", 2}, {"http://b.example/", 1}}));
+    EXPECT_EQ(Rows(list->subList), (std::vector<Row>{{"http://a.example/", 1}}));
+    // Sub-list items never count as entries of the list.
+    EXPECT_EQ(info->entries, 2);
+    EXPECT_EQ(gSM_CurrentBytesAllocated(), 5 * kCountItemCharge);
+    EXPECT_EQ(list_length(list), 2);
+    EXPECT_EQ(TotalList(list), 4);
+}
+
+TEST_F(ListTest, LongTextsAreCutBeforeComparing) {
+    std::string base(kFieldSize - 1, 'u');
+    Add((base + "one").c_str());
+    Add((base + "two").c_str());
+    Add(base.c_str());
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{base, 3}}));
+    std::string almost(kFieldSize - 2, 'u');
+    Add(almost.c_str());
+    EXPECT_EQ(list_length(list), 2);
+}
+
+TEST_F(ListTest, MoveItem) {
+    for (const char* t : {"a", "b", "c", "d"}) Add(t);
+    list = MoveItem(list, "c", "");
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"c", 1}, {"a", 1}, {"b", 1}, {"d", 1}}));
+    list = MoveItem(list, "a", "d");
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"c", 1}, {"b", 1}, {"d", 1}, {"a", 1}}));
+    list = MoveItem(list, "c", "b");  // already first: unchanged
+    list = MoveItem(list, "zz", "");
+    list = MoveItem(list, "b", "zz");
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"c", 1}, {"b", 1}, {"d", 1}, {"a", 1}}));
+    // The index follows the new first item: existing texts are still found.
+    for (const char* t : {"a", "b", "c", "d", "e"}) Add(t);
+    EXPECT_EQ(list_length(list), 5);
+    EXPECT_EQ(TotalList(list), 9);
+}
+
+// The chain order of a linear walk, the sort by a selection that picks
+// the last of the highest each time, and the index against both, over many
+// random texts.
+TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
+    for (int noCase = 0; noCase <= 1; noCase++) {
+        CountList l = nullptr;
+        CountListInfo* li = nullptr;
+        init_list(&l, &li, "random");
+        std::vector<Row> model;  // the chain as the linear walk keeps it
+        auto less = [noCase](const std::string& a, const std::string& b) {
+            size_t n = std::min(a.size(), b.size());
+            for (size_t i = 0; i <= n; i++) {
+                int x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+                int y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+                if (noCase && x >= 'A' && x <= 'Z') x += 32;
+                if (noCase && y >= 'A' && y <= 'Z') y += 32;
+                if (x != y) return x < y;
+            }
+            return false;
+        };
+        std::mt19937 rng(42 + noCase);
+        // The bytes next to the letters and their copies above 127 catch a
+        // fold or hash that treats them as letters.
+        const char alphabet[] = "aAbB/_zZ@[`{\xc1\xe1";
+        for (int n = 0; n < 6000; n++) {
+            // Some texts span whole words, in spellings that differ in case.
+            static const char* prefixes[] = {"", "/docs/archive/", "/DOCS/Archive/",
+                                             "/Docs/ARCHIVE/"};
+            std::string text = prefixes[rng() % 4];
+            int len = 1 + static_cast<int>(rng() % 3);
+            for (int i = 0; i < len; i++) text += alphabet[rng() % (sizeof alphabet - 1)];
+            add_item(&l, li, text.c_str(), nullptr, nullptr, noCase);
+            size_t at = 0;
+            while (at < model.size() && less(model[at].first, text)) at++;
+            if (at < model.size() && !less(text, model[at].first)) {
+                model[at].second++;
+            } else {
+                model.insert(model.begin() + at, Row{text, 1});
+            }
+        }
+        ASSERT_EQ(Rows(l), model) << "noCase " << noCase;
+
+        // Selection: the highest count of the rest, the last of equals.
+        for (size_t placed = 0; placed < model.size(); placed++) {
+            size_t pick = placed;
+            for (size_t j = placed; j < model.size(); j++) {
+                if (model[j].second >= model[pick].second) pick = j;
+            }
+            std::rotate(model.begin() + placed, model.begin() + pick, model.begin() + pick + 1);
+        }
+        l = SortList(l);
+        ASSERT_EQ(Rows(l), model) << "noCase " << noCase;
+        EXPECT_EQ(list_length(l), static_cast<int32_t>(model.size()));
+
+        // After the sort the index still finds every text.
+        int32_t before = TotalList(l);
+        for (const Row& r : model) add_item(&l, li, r.first.c_str(), nullptr, nullptr, noCase);
+        EXPECT_EQ(list_length(l), static_cast<int32_t>(model.size()));
+        EXPECT_EQ(TotalList(l), before + static_cast<int32_t>(model.size()));
+        destroy(l);
+    }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,495 @@
+// The analysis driver over small logs written by each test: which hit
+// reaches which counter, the range, the keep-alive output, the memory cap.
+#include "analysis/logs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/list.h"
+#include "analysis/smart_memory.h"
+#include "classify/dnslook.h"
+#include "classify/filter.h"
+#include "common/output.h"
+#include "common/request.h"
+#include "common/text.h"
+#include "didudaze/didudaze.h"
+#include "request/nice.h"
+#include "search/search.h"
+
+namespace tw {
+namespace {
+
+class Capture {
+   public:
+    Capture() {
+        stream_ = open_memstream(&data_, &size_);
+        SetOutStream(stream_);
+    }
+    ~Capture() {
+        SetOutStream(nullptr);
+        if (stream_ != nullptr) fclose(stream_);
+        free(data_);
+    }
+    std::string Text() {
+        fflush(stream_);
+        return std::string(data_, size_);
+    }
+
+   private:
+    FILE* stream_ = nullptr;
+    char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// One combined-format line of 5 March 2001 (a Monday) at the given time.
+static std::string Line(const char* host, const char* time, const char* url, int status = 200,
+                        int bytes = 100, const char* referrer = "-",
+                        const char* agent = "Mozilla/4.7 [en] (X11; I; Linux)",
+                        const char* realm = "-", const char* user = "-", int day = 5) {
+    char line[1024];
+    snprintf(line, sizeof line,
+             "%s %s %s [%02d/Mar/2001:%s +0000] \"GET %s HTTP/1.0\" %d %d \"%s\" \"%s\"", host,
+             realm, user, day, time, url, status, bytes, referrer, agent);
+    return line;
+}
+
+static size_t CountOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// The value cell of a header row.
+static std::string HeaderCell(const std::string& out, const std::string& label) {
+    std::string key = "<b>" + label + "</b></td><td width=\"50%\">";
+    size_t at = out.find(key);
+    if (at == std::string::npos) return "(no row)";
+    at += key.size();
+    return out.substr(at, out.find('<', at) - at);
+}
+
+class Driver : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        DidudAze_Reset();
+        ListReset();
+        SmartMemoryReset();
+        RequestFiltersReset();
+        DNSLookup_Reset();
+        Search_Reset();
+        ResetAnalysis();
+        char tmpl[] = "/tmp/tw_driver_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        CgiEnvironment env;
+        initialize(&req_, &env);
+        FormatText(req_.logs, "%s/access_log*", dir_.c_str());
+        CopyText(req_.homeUrl, "http://www.site.example");
+        CopyText(req_.title, "Test Site");
+        CopyText(req_.tallywhirlPath, "/tallywhirl");
+        CopyText(req_.dateStart, "03052001");
+        CopyText(req_.dateEnd, "03052001");
+        CopyText(req_.findPath, "/");
+        req_.subdirs = 1;
+    }
+    void TearDown() override {
+        for (const std::string& f : files_) unlink(f.c_str());
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+    }
+    // A new directory and request for the next case of a table.
+    void Fresh() {
+        TearDown();
+        files_.clear();
+        SetUp();
+    }
+    void WriteLog(const char* name, const std::vector<std::string>& lines) {
+        std::string path = dir_ + "/" + name;
+        FILE* f = fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        for (const std::string& l : lines) fprintf(f, "%s\n", l.c_str());
+        fclose(f);
+        files_.push_back(path);
+    }
+    std::string Run() {
+        Capture cap;
+        CgiEnvironment env;
+        memset(&env, 0, sizeof env);
+        do_bigass_analysis(&req_, &env);
+        return cap.Text();
+    }
+    std::string dir_;
+    std::vector<std::string> files_;
+    ReportRequest req_;
+};
+
+TEST_F(Driver, FindRestriction) {
+    struct Case {
+        const char* label;
+        const char* find;
+        int subdirs, pattern, caseSensitive, showQuery;
+        const char* hits;
+        const char* shown;  // the find path in the header
+    } cases[] = {
+        {"root alone without subdirs", "/", 0, 0, 0, 0, "1", "/"},
+        {"prefix with subdirs", "/docs", 1, 0, 0, 0, "5", "/docs"},
+        {"prefix is case-sensitive on request", "/docs", 1, 0, 1, 0, "4", "/docs"},
+        {"pattern with subdirs gains a star", "/docs/x*.html", 1, 1, 0, 0, "1", "/docs/x*.html*"},
+        {"query is cut before the comparison", "/docs/y.html", 0, 0, 0, 0, "1", "/docs/y.html"},
+        {"showquery keeps the query", "/docs/y.html", 0, 0, 0, 1, "0", "/docs/y.html"},
+        {"pattern ignoring case", "*.HTML", 0, 1, 0, 0, "6", "*.HTML"},
+        {"pattern regarding case", "*.HTML", 0, 1, 1, 0, "0", "*.HTML"},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        WriteLog("access_log", {
+                                   Line("h1", "10:00:00", "/"),
+                                   Line("h1", "10:00:01", "/docs/a.html"),
+                                   Line("h1", "10:00:02", "/docsold/b.html"),
+                                   Line("h1", "10:00:03", "/DOCS/c.html"),
+                                   Line("h1", "10:00:04", "/docs/x1.html"),
+                                   Line("h1", "10:00:05", "/docs/y.html?q=1"),
+                                   Line("h1", "10:00:06", "/index.html"),
+                               });
+        CopyText(req_.findPath, c.find);
+        req_.subdirs = c.subdirs;
+        req_.findPattern = static_cast<uint8_t>(c.pattern);
+        req_.findCaseSensitive = static_cast<uint8_t>(c.caseSensitive);
+        req_.showQuery = c.showQuery;
+        std::string out = Run();
+        EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), c.hits) << c.label;
+        EXPECT_EQ(HeaderCell(out, "URL Analyzed:"), c.shown) << c.label;
+    }
+}
+
+TEST_F(Driver, FilteredFileTypeStillListsItsBadUrl) {
+    WriteLog("access_log", {
+                               Line("h1", "10:00:00", "/a.html"),
+                               Line("h1", "10:00:01", "/missing.gif", 404, 0),
+                               Line("h1", "10:00:02", "/pic.gif"),
+                           });
+    CopyText(req_.filterFileTypes, ".gif");
+    req_.requests = ReportSwitch{1, 10, 0, 0};
+    req_.badUrls = ReportSwitch{1, 10, 0, 0};
+    std::string out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "1");
+    EXPECT_EQ(HeaderCell(out, "Omit Requests for Files with Extensions:"), ".gif");
+    // The bad URL's share is taken from the one counted request hit.
+    EXPECT_NE(out.find("<tr><td align=center>1</td><td align=center>100.00%</td><td><a "
+                       "href=\"http://www.site.example/missing.gif\" target=\"_blank\">"
+                       "/missing.gif</a></td></tr>\n"),
+              std::string::npos);
+    EXPECT_EQ(out.find(">/pic.gif<"), std::string::npos);
+}
+
+TEST_F(Driver, HitAfterTheRangeLeavesOnlyItsFile) {
+    CopyText(req_.dateEnd, "03062001");
+    WriteLog("access_log.1", {
+                                 Line("h1", "10:00:00", "/in1.html"),
+                                 Line("h1", "10:00:00", "/after.html", 200, 100, "-",
+                                      "Mozilla/4.7 [en]", "-", "-", 7),
+                                 Line("h1", "12:00:00", "/late.html"),
+                             });
+    WriteLog(
+        "access_log.2",
+        {
+            Line("h1", "00:00:00", "/in2.html", 200, 100, "-", "Mozilla/4.7 [en]", "-", "-", 6),
+            Line("h1", "23:59:59", "/edge.html", 200, 100, "-", "Mozilla/4.7 [en]", "-", "-", 6),
+        });
+    req_.requests = ReportSwitch{1, 0, 0, 0};
+    std::string out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "3");
+    EXPECT_NE(out.find(">/in1.html<"), std::string::npos);
+    EXPECT_NE(out.find(">/in2.html<"), std::string::npos);
+    EXPECT_NE(out.find(">/edge.html<"), std::string::npos);
+    EXPECT_EQ(out.find("late.html"), std::string::npos);
+    EXPECT_EQ(out.find("after.html"), std::string::npos);
+}
+
+TEST_F(Driver, RangeBeyondThe32BitTimesTakesInEveryHit) {
+    WriteLog("access_log", {Line("h1", "10:00:00", "/a"), Line("h1", "10:00:01", "/b")});
+    CopyText(req_.dateStart, "01011900");
+    CopyText(req_.dateEnd, "12312040");
+    std::string out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "2");
+    EXPECT_EQ(HeaderCell(out, "Date Range Analyzed:"), "01/01/1900 - 12/31/2040");
+}
+
+TEST_F(Driver, SearchPhrasesNeedAQueryAfterThreeSlashesButNoFileType) {
+    ParseSearchEngineDefinition("Finder;url=http://find.example/;domain=find.example;vars=q");
+    WriteLog("access_log",
+             {
+                 Line("h1", "10:00:00", "/a.html", 200, 1, "http://find.example/go?q=three"),
+                 Line("h1", "10:00:01", "/a.html", 200, 1, "http://find.example?q=two"),
+                 Line("h1", "10:00:02", "/a.html", 200, 1, "find.example/?q=one"),
+                 Line("h1", "10:00:03", "/b.gif", 200, 1, "http://find.example/go?q=picture"),
+             });
+    CopyText(req_.filterFileTypes, ".gif");
+    req_.search = ReportSwitch{1, 10, 0, 0};
+    req_.referrers = ReportSwitch{1, 10, 0, 0};
+    std::string out = Run();
+    EXPECT_NE(out.find("<td>three</td>"), std::string::npos);
+    EXPECT_NE(out.find("<td>picture</td>"), std::string::npos);
+    EXPECT_EQ(out.find("<td>two</td>"), std::string::npos);
+    EXPECT_EQ(out.find("<td>one</td>"), std::string::npos);
+    // The filtered file type keeps its referrer out of the referrer table.
+    EXPECT_NE(out.find("<b>3</b> distinct referrers were found."), std::string::npos);
+    EXPECT_EQ(out.find(">http://find.example/go?q=picture<"), std::string::npos);
+    // The engine's list was made before the driver emptied the registry, so
+    // no registry release reaches its record; the engine still holds it.
+    ASSERT_NE(Search_FirstEngine(), nullptr);
+    CountListInfo* orphan = Search_FirstEngine()->phrasesInfo;
+    Search_Reset();
+    free(orphan);
+}
+
+TEST_F(Driver, BadReferrersAloneHaveNoBaseForTheirShares) {
+    WriteLog("access_log",
+             {
+                 Line("h1", "10:00:00", "/gone.html", 404, 0, "http://old.example/links"),
+                 Line("h1", "10:00:01", "/gone.html", 404, 0, "http://old.example/links"),
+             });
+    req_.badReferrers = ReportSwitch{1, 10, 0, 0};
+    std::string out = Run();
+    EXPECT_NE(out.find("<tr><td align=center>2</td><td align=center>0.00%</td><td><a "
+                       "href=\"http://old.example/links\" target=\"_blank\">"
+                       "http://old.example/links</a></td></tr>\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("This report lists pages with invalid links to your site. Click on each "
+                       "link to visit the page to look for the invalid link."),
+              std::string::npos);
+}
+
+TEST_F(Driver, KeepAliveSpaceAfterEvery1001Hits) {
+    for (int hits : {1000, 1001}) {
+        Fresh();
+        std::vector<std::string> lines;
+        for (int i = 0; i < hits; i++) lines.push_back(Line("h1", "10:00:00", "/a.html"));
+        WriteLog("access_log", lines);
+        req_.flushToServer = 1;
+        std::string out = Run();
+        EXPECT_EQ(out.compare(0, 10, hits == 1000 ? "\n\n<center>" : " \n\n<center"), 0) << hits;
+    }
+}
+
+TEST_F(Driver, RealmAndUserFilterIgnoringCase) {
+    WriteLog("access_log", {
+                               Line("h1", "10:00:00", "/a", 200, 1, "-", "x", "staff", "joe"),
+                               Line("h1", "10:00:01", "/b", 200, 1, "-", "x", "staff", "ann"),
+                               Line("h1", "10:00:02", "/c", 200, 1, "-", "x", "guest", "joe"),
+                               Line("h1", "10:00:03", "/d", 200, 1, "-", "x", "-", "-"),
+                           });
+    CopyText(req_.authRealm, "STAFF");
+    std::string out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "2");
+    EXPECT_EQ(HeaderCell(out, "For Authenticated Realm:"), "STAFF");
+
+    Fresh();
+    WriteLog("access_log", {
+                               Line("h1", "10:00:00", "/a", 200, 1, "-", "x", "staff", "joe"),
+                               Line("h1", "10:00:01", "/b", 200, 1, "-", "x", "staff", "ann"),
+                               Line("h1", "10:00:02", "/c", 200, 1, "-", "x", "guest", "Joe"),
+                           });
+    CopyText(req_.authRealm, "staff");
+    CopyText(req_.authUser, "joe");
+    out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "1");
+    EXPECT_EQ(HeaderCell(out, "For Authenticated User:"), "joe");
+}
+
+TEST_F(Driver, DomainFilterAndReferrerFilter) {
+    WriteLog("access_log",
+             {
+                 Line("a.blocked.example", "10:00:00", "/a", 200, 1, "http://friend.example/p"),
+                 Line("www.ok.example", "10:00:01", "/b", 200, 1, "http://x.blocked.example/p"),
+                 Line("www.ok.example", "10:00:02", "/c", 200, 1, "http://friend.example/q"),
+             });
+    CopyText(req_.filterDomains, "blocked.example");
+    req_.referrers = ReportSwitch{1, 0, 0, 0};
+    std::string out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "2");
+    EXPECT_NE(out.find(">http://x.blocked.example/p<"), std::string::npos);
+    EXPECT_EQ(out.find(">http://friend.example/p<"), std::string::npos);
+
+    Fresh();
+    WriteLog("access_log",
+             {
+                 Line("a.blocked.example", "10:00:00", "/a", 200, 1, "http://friend.example/p"),
+                 Line("www.ok.example", "10:00:01", "/b", 200, 1, "http://x.blocked.example/p"),
+                 Line("www.ok.example", "10:00:02", "/c", 200, 1, "http://friend.example/q"),
+             });
+    CopyText(req_.filterDomains, "blocked.example");
+    req_.filterReferrers = 1;
+    req_.referrers = ReportSwitch{1, 0, 0, 0};
+    out = Run();
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "2");
+    EXPECT_EQ(out.find("blocked.example/p"), std::string::npos);
+    EXPECT_NE(out.find(">http://friend.example/q<"), std::string::npos);
+    EXPECT_NE(out.find("<b>1</b> distinct referrers were found."), std::string::npos);
+}
+
+TEST_F(Driver, DomainsAndDomainTypesReduceTheHost) {
+    WriteLog("access_log", {
+                               Line("www.cs.uni.example", "10:00:00", "/a"),
+                               Line("10.1.2.3", "10:00:01", "/b"),
+                               Line("10.1.2.4", "10:00:02", "/c"),
+                           });
+    req_.domains = ReportSwitch{1, 0, 0, 0};
+    req_.domainTypes = ReportSwitch{1, 0, 0, 0};
+    std::string out = Run();
+    EXPECT_NE(out.find("<tr><td align=center>2</td><td align=center>66.67%</td>"
+                       "<td>10.1.2</td></tr>\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("<tr><td align=center>1</td><td align=center>33.33%</td>"
+                       "<td>cs.uni.example</td></tr>\n"),
+              std::string::npos);
+    // The printed domain type may be rewritten by the networks look-up (to
+    // upper case at least), so its rows are compared without regard to case.
+    std::string folded = out;
+    for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(folded.find("<tr><td align=center>2</td><td align=center>66.67%</td>"
+                          "<td>unknown</td></tr>\n"),
+              std::string::npos);
+    EXPECT_NE(folded.find("<tr><td align=center>1</td><td align=center>33.33%</td>"
+                          "<td>example</td></tr>\n"),
+              std::string::npos);
+}
+
+// The type of a domain is one label whatever the case it was logged in: the
+// networks look-up prints "com" and "COM" alike, so two rows of one type with
+// the count split between them would be plainly wrong.
+TEST_F(Driver, DomainTypesIgnoreTheCaseOfTheHost) {
+    WriteLog("access_log", {
+                               Line("www.Shop.COM", "10:00:00", "/a"),
+                               Line("pc.shop.com", "10:00:01", "/b"),
+                               Line("host.uni.de", "10:00:02", "/c"),
+                           });
+    req_.domainTypes = ReportSwitch{1, 0, 0, 0};
+    std::string out = Run();
+    std::string folded = out;
+    for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(folded.find("<b>2</b> distinct origins were found."), std::string::npos) << out;
+    EXPECT_NE(folded.find("<tr><td align=center>2</td><td align=center>66.67%</td><td>com"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(Driver, BrowserBrandsAndTimeCounters) {
+    WriteLog("access_log", {
+                               Line("h1", "00:10:00", "/a", 200, 1, "-", "Mozilla/4.7 [en] (X11)"),
+                               Line("h1", "13:10:00", "/b", 200, 1, "-",
+                                    "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98)"),
+                               Line("h1", "13:20:00", "/c", 200, 1, "-", "Lynx/2.8"),
+                           });
+    req_.browsers = ReportSwitch{1, 0, 0, 0};
+    req_.hitsPerHour = 1;
+    req_.hitsPerDayOfWeek = 1;
+    req_.dailyTotals = 1;
+    std::string out = Run();
+    EXPECT_NE(out.find("<b>1</b> of the requests (<b>33%</b>) were from versions of Netscape "
+                       "Navigator-brand browsers."),
+              std::string::npos);
+    EXPECT_NE(out.find("<b>1</b> of the requests (<b>33%</b>) were from versions of Microsoft "
+                       "Internet Explorer."),
+              std::string::npos);
+    EXPECT_NE(out.find("<tr><td align=right>1&nbsp;pm</td>\n<td align=center>67%</td>\n"
+                       "<td><img src=\"/tallywhirl/red2x5.gif\" height=\"5\" width=\"300\">"
+                       "&nbsp;2\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("<tr><td align=right>Monday</td>\n<td align=center>100%</td>\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("<tr><td align=\"right\"><font size=\"-1\">Mon</font>&nbsp;3/5</td>\n"
+                       "<td align=center>100%</td>\n"),
+              std::string::npos);
+    // Every section is followed by the navigation bar of the four sections.
+    EXPECT_EQ(CountOf(out, "<a href=\"#browsers\">Browsers</a>\n \x95 "), 5u);
+}
+
+TEST_F(Driver, RangeWithoutLogsWritesTheHeaderAndTheFootOnly) {
+    WriteLog("access_log", {Line("h1", "10:00:00", "/a")});
+    CopyText(req_.dateStart, "01011999");
+    CopyText(req_.dateEnd, "01311999");
+    req_.requests = ReportSwitch{1, 0, 0, 0};
+    req_.hitsPerHour = 1;
+    std::string out = Run();
+    EXPECT_NE(out.find("<tr>\n<td colspan=2><hr><font color=red><b>No log files found containing "
+                       "date range specified. Please go back to the Report Request Form and try "
+                       "a different date range.</b></font>\n</td>\n</tr>\n"),
+              std::string::npos);
+    EXPECT_EQ(out.find("HTTP Requests:"), std::string::npos);
+    EXPECT_EQ(out.find("<a name="), std::string::npos);
+    EXPECT_EQ(out.find("<a href=\"#urls\">"), std::string::npos);
+    EXPECT_NE(out.find("</html>\n"), std::string::npos);
+}
+
+TEST_F(Driver, NoLogFileAtAllEndsWithErrorEleven) {
+    req_.requests = ReportSwitch{1, 0, 0, 0};
+    // The error page goes to stderr here so that the death test can read it.
+    EXPECT_EXIT(
+        {
+            SetOutStream(stderr);
+            CgiEnvironment env;
+            memset(&env, 0, sizeof env);
+            do_bigass_analysis(&req_, &env);
+        },
+        ::testing::ExitedWithCode(0), "Error #11: No log files found");
+}
+
+TEST_F(Driver, MemoryCapWarnsAndDebugShowsTheCounters) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2300; i++) {
+        char url[32];
+        snprintf(url, sizeof url, "/page%04d.html", i);
+        lines.push_back(Line("h1", "10:00:00", url));
+    }
+    for (int i = 0; i < 5; i++) lines.push_back(Line("h1", "11:00:00", "/popular.html"));
+    WriteLog("access_log", lines);
+    req_.requests = ReportSwitch{1, 10, 0, 0};
+    req_.domains = ReportSwitch{1, 10, 0, 0};
+    req_.smartMemoryMaxMemoryToAllocate = 500;
+    req_.smartMemoryReclaimSize = 100;
+    req_.debug = 1;
+    std::string out = Run();
+    EXPECT_NE(out.find("<tr><td colspan=2><hr></td></tr><tr>\n<td width=\"50%\" valign=\"top\">"
+                       "<font color=red><b>Warning:</b></font> Processing this report required "
+                       "more memory than was available. The results for the following reports "
+                       "may not be accurate after the top few results.</td>\n"
+                       "<td width=\"50%\">Top URLs<br>\n</td>\n</tr>\n"),
+              std::string::npos);
+    EXPECT_EQ(out.find("Domains<br>"), std::string::npos);
+    EXPECT_NE(out.find("<tr><td>Smart Memory: maximum memory to allocate</td><td>500K<td></tr>\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("<tr><td>Smart Memory: size of memory to reclaim</td><td>100K<td></tr>\n"),
+              std::string::npos);
+    EXPECT_EQ(out.find("<tr><td>Total Bytes Freed</td><td>0</td></tr>"), std::string::npos);
+    EXPECT_NE(out.find("<tr><td>Memory used to Log bytes read ratio:</td><td>"), std::string::npos);
+    // The top row survives the reclaims.
+    EXPECT_NE(out.find("<tr><td align=center>5</td>"), std::string::npos);
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "2,305");
+}
+
+TEST_F(Driver, WithoutReclaimTheMaximumIsTheCurrentCount) {
+    WriteLog("access_log", {Line("h1", "10:00:00", "/a"), Line("h1", "10:00:01", "/b")});
+    req_.requests = ReportSwitch{1, 10, 0, 0};
+    req_.debug = 1;
+    std::string out = Run();
+    EXPECT_NE(out.find("<tr><td>Current Bytes Allocated</td><td>512</td></tr>\n"
+                       "<tr><td>Total Bytes Allocated</td><td>512</td></tr>\n"
+                       "<tr><td>Maximum Bytes Allocated</td><td>512</td></tr>\n"
+                       "<tr><td>Total Bytes Freed</td><td>0</td></tr>\n"),
+              std::string::npos);
+    EXPECT_EQ(out.find("maximum memory to allocate"), std::string::npos);
+    EXPECT_EQ(out.find("Warning"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tw

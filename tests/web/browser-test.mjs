@@ -1,0 +1,148 @@
+// Browser test: headless Chromium opens the Report Request Form from the test
+// server, fills it in as a visitor would, submits it and checks the report.
+// Run by browser-test.sh, which starts the server and sets the environment:
+//   TW_WEB_URL, TW_WEB_USER, TW_WEB_PASSWORD, TW_WEB_EXPECT_REQUESTS,
+//   TW_CHROMIUM (the browser binary), TW_SHOT_DIR (where screenshots go).
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set`);
+  return value;
+};
+const baseUrl = env('TW_WEB_URL');
+const shotDir = env('TW_SHOT_DIR');
+
+let passes = 0;
+let failures = 0;
+const check = (label, ok, detail = '') => {
+  if (ok) {
+    passes++;
+  } else {
+    failures++;
+    console.error(`FAIL: ${label}${detail ? ` (${detail})` : ''}`);
+  }
+};
+
+// A fresh profile for every run, so that nothing of an earlier run (cache,
+// saved form data) can make the test pass. Playwright itself adds
+// --headless, --user-data-dir (the profile) and, as root, --no-sandbox.
+const profile = mkdtempSync(join(tmpdir(), 'tallywhirl-chromium-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: env('TW_CHROMIUM'),
+  headless: true,
+  args: [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+  viewport: { width: 1024, height: 900 },
+  // The form must work without scripts; the report has none to run.
+  javaScriptEnabled: false,
+});
+
+try {
+  const page = context.pages()[0] ?? (await context.newPage());
+  const badResponses = [];
+  page.on('response', (response) => {
+    if (response.status() >= 400) badResponses.push(`${response.status()} ${response.url()}`);
+  });
+
+  // The form.
+  const formResponse = await page.goto(`${baseUrl}/tallywhirl/`);
+  check('form loads', formResponse?.status() === 200, `status ${formResponse?.status()}`);
+  check('form title', (await page.title()) === 'Tallywhirl Report Request Form');
+  const logoWidth = await page.locator('header img').evaluate((img) => img.naturalWidth);
+  check('form logo loads', logoWidth === 278, `natural width ${logoWidth}`);
+  const unlabelled = await page.evaluate(() =>
+    [...document.querySelectorAll('input, select, textarea')]
+      .filter((el) => el.type !== 'hidden' && el.labels.length === 0)
+      .map((el) => el.name || el.id));
+  check('every field has a label', unlabelled.length === 0, unlabelled.join(', '));
+  await page.screenshot({ path: join(shotDir, 'form.png'), fullPage: true });
+
+  // Fill it in by the labels a visitor reads.
+  await page.getByLabel('Account name').fill(env('TW_WEB_USER'));
+  await page.getByLabel('Password', { exact: true }).fill(env('TW_WEB_PASSWORD'));
+  const from = page.getByRole('group', { name: 'From' });
+  await from.getByLabel('Month').selectOption({ label: 'March' });
+  await from.getByLabel('Day').selectOption({ label: '9' });
+  await from.getByLabel('Year').selectOption({ label: '2025' });
+  const to = page.getByRole('group', { name: 'To' });
+  await to.getByLabel('Month').selectOption({ label: 'March' });
+  await to.getByLabel('Day').selectOption({ label: '14' });
+  await to.getByLabel('Year').selectOption({ label: '2025' });
+  await page.getByRole('checkbox', { name: /^Bad referrers/ }).check();
+  await page.getByRole('checkbox', { name: /^Domain types/ }).check();
+  await page.getByLabel('Rows of Top URLs requested').fill('5');
+
+  const [reportResponse] = await Promise.all([
+    page.waitForNavigation({ url: /\/cgi-bin\/tallywhirl$/, waitUntil: 'load' }),
+    page.getByRole('button', { name: 'Create report' }).click(),
+  ]);
+  check('report answers 200', reportResponse?.status() === 200, `status ${reportResponse?.status()}`);
+  check('report title is the account\'s', (await page.title()) === 'Tallywhirl web test');
+  const text = await page.locator('body').innerText();
+  check('report is not an error page', !/Error #\d/.test(text));
+  // The navigation bars separate their links with the Windows-1252 bullet;
+  // a server that labels the page UTF-8 turns it into U+FFFD.
+  check('report text decodes cleanly', !text.includes('\uFFFD'));
+  await page.screenshot({ path: join(shotDir, 'report.png'), fullPage: true });
+
+  // The header figures and the charts, once the program writes them.
+  const hasHeader = text.includes('HTTP Requests:');
+  if (hasHeader) {
+    const cellAfter = (label) =>
+      page.evaluate((wanted) => {
+        const cell = [...document.querySelectorAll('td')].find(
+          (td) => td.textContent.trim() === wanted);
+        return cell?.nextElementSibling?.textContent.trim() ?? null;
+      }, label);
+    const requests = await cellAfter('HTTP Requests:');
+    check('report shows the expected requests', requests === env('TW_WEB_EXPECT_REQUESTS'),
+      `shown ${requests}`);
+    const logo = await page.evaluate(() => {
+      const img = [...document.images].find((i) => i.src.endsWith('/tw15-reg.gif'));
+      return img ? img.naturalWidth : -1;
+    });
+    check('report logo loads', logo === 278, `natural width ${logo}`);
+    const bars = await page.evaluate(() =>
+      [...document.images]
+        .filter((i) => /\/(blue|red)2x5\.gif$/.test(i.src))
+        .map((i) => ({ src: i.src, natural: i.naturalWidth, shown: i.width })));
+    check('charts have bars', bars.length > 0, `${bars.length} bars`);
+    const broken = bars.filter((b) => !(b.natural > 0));
+    check('every bar image loads', broken.length === 0, broken.map((b) => b.src).join(', '));
+    check('both bar colours appear', ['blue', 'red'].every((c) =>
+      bars.some((b) => b.src.includes(`/${c}2x5.gif`))));
+    check('busiest bar is 300 pixels wide', bars.some((b) => b.shown === 300));
+  } else if (process.env.TW_WEB_REPORT_REQUIRED === '1') {
+    check('report has its header table', false);
+  } else {
+    console.log('NOTE: the program writes no report header table yet; figures and charts not checked');
+  }
+
+  // Log texts with markup in them must stay text. Scripts are off, so
+  // look for what an injection would have left in the page.
+  const injected = await page.evaluate(() => ({
+    scripts: document.querySelectorAll('script').length,
+    handlers: document.querySelectorAll('[onerror], [onload]').length,
+    jsLinks: [...document.links].filter((a) => a.protocol === 'javascript:').length,
+  }));
+  check('no script from the logs', injected.scripts === 0, `${injected.scripts} scripts`);
+  check('no event handler from the logs', injected.handlers === 0);
+  check('no javascript: link', injected.jsLinks === 0);
+  check('every resource loaded', badResponses.length === 0, badResponses.join(', '));
+} finally {
+  await context.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+console.log(`browser test: ${passes} passed, ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);

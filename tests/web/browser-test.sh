@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Browser test: the installed form and report behind lighttpd, driven in
+# headless Chromium (Debian's) through playwright-core. Screenshots of the
+# form and the report are left in build/web-test/browser/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+deps=(lighttpd curl)
+command -v chromium >/dev/null || deps+=(chromium)
+command -v node >/dev/null || deps+=(nodejs)
+command -v npm >/dev/null || deps+=(npm)
+"$here/../../scripts/setup-deps" "${deps[@]}"
+. "$here/lib.sh"
+
+# The locked playwright-core, installed afresh when the lock changed.
+if [ ! -f "$here/node_modules/.package-lock.json" ] ||
+    ! cmp -s <(sed -n '/"node_modules\//,$p' "$here/package-lock.json") \
+        <(sed -n '/"node_modules\//,$p' "$here/node_modules/.package-lock.json"); then
+    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi
+
+tw_web_install browser
+tw_web_prepare_site
+tw_web_start
+echo "server at $TW_WEB_URL (prefix $TW_WEB_PREFIX)"
+
+export TW_WEB_URL TW_WEB_USER TW_WEB_PASSWORD TW_WEB_EXPECT_REQUESTS TW_WEB_REPORT_REQUIRED
+export TW_CHROMIUM=$(command -v chromium)
+export TW_SHOT_DIR=$TW_WEB_BUILD/web-test/browser
+node "$here/browser-test.mjs"
+echo "screenshots: $TW_SHOT_DIR/form.png $TW_SHOT_DIR/report.png"
