@@ -2,7 +2,10 @@
 // parsing, the date and time field parsers and the date guesser.
 #include "didudaze/didudaze.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdio>
@@ -109,6 +112,11 @@ static unsigned char mBigBuf[kBigBufSize];
 static int mpBigBufCurPos = 0;
 static int mpBigBufLastPos = 0;
 static FILE* mhFile = nullptr;
+// A gzip-compressed log is read through zlib instead of mhFile; mGzFd is its
+// descriptor, whose position tells how many compressed bytes were read.
+static gzFile mhGzFile = nullptr;
+static int mGzFd = -1;
+static int64_t mGzBytesCounted = 0;
 static SuperLong mTotalLogBytesRead = {0, 0};
 
 // Format detection.
@@ -265,15 +273,63 @@ void DidudAze_SetupTimes() {
 
 // ------------------------------------------------------------- line reader
 
+// zlib's own buffers; a larger input buffer means fewer reads of the file.
+static constexpr unsigned kGzBufferSize = 64 * 1024;
+
+static int HasGzipMagic(int fd) {
+    unsigned char magic[2];
+    return pread(fd, magic, sizeof magic, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
+int DidudAze_IsCompressedLog(FILE* file) {
+    return file != nullptr && HasGzipMagic(fileno(file));
+}
+
+// Opens path for reading through zlib; null when it cannot be opened. *fd
+// receives the descriptor, which zlib closes with the stream.
+static gzFile OpenCompressed(const char* path, int* fd) {
+    *fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (*fd < 0) return nullptr;
+    gzFile gz = gzdopen(*fd, "rb");
+    if (gz == nullptr) {
+        close(*fd);
+        *fd = -1;
+        return nullptr;
+    }
+    gzbuffer(gz, kGzBufferSize);
+    return gz;
+}
+
 int DidudAze_OpenLog(const char* path) {
     DidudAze_CloseLog();
-    mhFile = fopen(path, "rb");
-    return mhFile != nullptr;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    if (HasGzipMagic(fd)) {
+        mhGzFile = gzdopen(fd, "rb");
+        if (mhGzFile == nullptr) {
+            close(fd);
+            return 0;
+        }
+        gzbuffer(mhGzFile, kGzBufferSize);
+        mGzFd = fd;
+        mGzBytesCounted = 0;
+        return 1;
+    }
+    mhFile = fdopen(fd, "rb");
+    if (mhFile == nullptr) {
+        close(fd);
+        return 0;
+    }
+    return 1;
 }
 
 void DidudAze_CloseLog() {
     if (mhFile != nullptr) fclose(mhFile);
     mhFile = nullptr;
+    if (mhGzFile != nullptr) gzclose(mhGzFile);
+    mhGzFile = nullptr;
+    mGzFd = -1;
+    mGzBytesCounted = 0;
     mpBigBufCurPos = 0;
     mpBigBufLastPos = 0;
 }
@@ -282,33 +338,73 @@ const char* DidudAze_LineBuf() {
     return mLineBuf;
 }
 
-int ReadLine(FILE* file) {
+// The direct reader's line rules over any character source; next() gives
+// the next byte or EOF (zlib's gzgetc gives -1 at the end and after a
+// fault, so a damaged stream ends the reading like the end of a file).
+template <typename Next>
+static void SkipRestOfLine(Next next) {
+    int c;
+    do {
+        c = next();
+    } while (c != EOF && c != '\r' && c != '\n');
+}
+
+template <typename Next>
+static int ReadLineWith(Next next) {
     mLineLen = 0;
     mLineBuf[0] = '\0';
     int c;
     do {
-        c = getc(file);
+        c = next();
         if (c == EOF) return 0;
     } while (c == '\r' || c == '\n');
     for (;;) {
         mLineBuf[mLineLen++] = static_cast<char>(c);
         if (mLineLen == kLineSize - 1) {
-            c = getc(file);
-            if (c != EOF && c != '\r' && c != '\n') ReadRestOfLine(file);
+            c = next();
+            if (c != EOF && c != '\r' && c != '\n') SkipRestOfLine(next);
             break;
         }
-        c = getc(file);
+        c = next();
         if (c == EOF || c == '\r' || c == '\n') break;
     }
     mLineBuf[mLineLen] = '\0';
     return mLineLen;
 }
 
+int ReadLine(FILE* file) {
+    return ReadLineWith([file] { return getc(file); });
+}
+
 void ReadRestOfLine(FILE* file) {
-    int c;
-    do {
-        c = getc(file);
-    } while (c != EOF && c != '\r' && c != '\n');
+    SkipRestOfLine([file] { return getc(file); });
+}
+
+int DidudAze_CompressedLogDates(const char* path, int32_t* first, int32_t* last) {
+    *first = 0;
+    *last = 0;
+    int fd;
+    gzFile gz = OpenCompressed(path, &fd);
+    if (gz == nullptr) return 0;
+    auto next = [gz] {
+        int c = gzgetc(gz);
+        return c < 0 ? EOF : c;
+    };
+    int32_t lastSeen = 0;
+    while (ReadLineWith(next) > 0) {
+        // The rules of the two passes over a plain log: '#' lines never
+        // count, "!!" lines neither, a single '!' only for the last date.
+        if (mLineBuf[0] == '#' || (mLineBuf[0] == '!' && mLineBuf[1] == '!')) continue;
+        int mayBeFirst = mLineBuf[0] != '!';
+        int32_t t = GuessDateTimeFromLine();
+        if (t == 0 || t == -1) continue;
+        if (*first == 0 && mayBeFirst) *first = t;
+        lastSeen = t;
+    }
+    gzclose(gz);
+    // As in the backward pass, no last date is looked for without a first.
+    if (*first != 0) *last = lastSeen;
+    return 1;
 }
 
 void TrimEolChars(char* text) {
@@ -318,8 +414,22 @@ void TrimEolChars(char* text) {
 
 static int RefreshBigBuf() {
     size_t got = 0;
-    if (mhFile != nullptr) got = fread(mBigBuf, 1, sizeof mBigBuf, mhFile);
-    mTotalLogBytesRead = SuperLongAdd(mTotalLogBytesRead, static_cast<uint32_t>(got));
+    if (mhFile != nullptr) {
+        got = fread(mBigBuf, 1, sizeof mBigBuf, mhFile);
+        mTotalLogBytesRead = SuperLongAdd(mTotalLogBytesRead, static_cast<uint32_t>(got));
+    } else if (mhGzFile != nullptr) {
+        // A read error, a damaged stream or a truncated file all end the
+        // data here, after whatever could be decompressed before it.
+        int n = gzread(mhGzFile, mBigBuf, sizeof mBigBuf);
+        got = n > 0 ? static_cast<size_t>(n) : 0;
+        // The total counts what was read from the file: compressed bytes.
+        off_t pos = lseek(mGzFd, 0, SEEK_CUR);
+        if (pos > mGzBytesCounted) {
+            mTotalLogBytesRead =
+                SuperLongAdd(mTotalLogBytesRead, static_cast<uint32_t>(pos - mGzBytesCounted));
+            mGzBytesCounted = pos;
+        }
+    }
     mpBigBufCurPos = 0;
     mpBigBufLastPos = static_cast<int>(got);
     return got != 0;

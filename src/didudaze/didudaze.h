@@ -83,8 +83,18 @@ const char* DidudAze_KnownFormat();
 
 // The log file that the block reader reads: opening closes the previous one
 // and empties the block buffer; 0 when the file cannot be opened.
+// A file whose first two bytes are the gzip magic (0x1f 0x8b) is read
+// decompressed; several gzip members are read one after the other.
 int DidudAze_OpenLog(const char* path);
 void DidudAze_CloseLog();
+// 1 when the open file begins with the gzip magic; the file's position is
+// not moved.
+int DidudAze_IsCompressedLog(FILE* file);
+// The first and last dates of a compressed log, read in one pass from its
+// start with the line rules of the date reading of a plain log; both 0
+// without a first date. A damaged stream gives the dates of the lines
+// before the fault. Returns 0 when the file cannot be opened.
+int DidudAze_CompressedLogDates(const char* path, int32_t* first, int32_t* last);
 // Next line of the open log through the block reader; returns its length,
 // 0 at the end of the file.
 int DidudAze_ReadLogLine();

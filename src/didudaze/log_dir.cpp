@@ -521,6 +521,13 @@ static void GetLogFileDateRange() {
         OutText(".<p>\n");
         return;
     }
+    if (DidudAze_IsCompressedLog(file)) {
+        // A compressed stream cannot seek back from its end: one pass.
+        fclose(file);
+        DidudAze_CompressedLogDates(mLogSummaryItem.path, &mLogSummaryItem.firstTime,
+                                    &mLogSummaryItem.lastTime);
+        return;
+    }
     const char* line = DidudAze_LineBuf();
     while (ReadLine(file) > 0) {
         if (line[0] == '#' || line[0] == '!') continue;

@@ -1,0 +1,91 @@
+// Shared set-up of the fuzz targets.
+#include "fuzz_support.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/output.h"
+#include "didudaze/didudaze.h"
+
+namespace fuzz {
+
+static const char* const kOrders[] = {"DMY", "DYM", "MDY", "MYD", "YDM", "YMD"};
+
+void InitOnce() {
+    // A POSIX rule needs no zone files and still has summer time, so the
+    // local-time memo meets both offsets and the gaps between them.
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    FILE* sink = fopen("/dev/null", "w");
+    if (sink != nullptr) tw::SetOutStream(sink);
+}
+
+void ResetLogSource(int dateOrder, int fixGmt, int debug) {
+    tw::DidudAze_Reset();
+    if (dateOrder >= 1 && dateOrder <= 6) {
+        tw::DidudAze_SetDateFormat(kOrders[dateOrder - 1], tw::kLevelForm);
+    }
+    tw::DidudAze_SetFixGmt(fixGmt ? "1" : "0", tw::kLevelForm);
+    tw::DidudAze_SetDebugEnabled(debug);
+    tw::DidudAze_SetupTimes();
+}
+
+static void CheckText(const char* text) {
+    if (text != nullptr && strlen(text) > 243) abort();
+}
+
+void CheckHit(const tw::HitRecord& hit) {
+    if (hit.url == nullptr || strcmp(hit.url, "-") == 0) abort();
+    if (hit.time == 0 || hit.time == -1) abort();
+    CheckText(hit.host);
+    CheckText(hit.url);
+    CheckText(hit.referrer);
+    CheckText(hit.agent);
+    CheckText(hit.realm);
+    CheckText(hit.user);
+}
+
+void FeedLines(const uint8_t* data, size_t size) {
+    const char* p = reinterpret_cast<const char*>(data);
+    const char* end = p + size;
+    tw::HitRecord hit;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+        size_t len = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
+        if (tw::DidudAze_FeedLine(p, len, &hit)) CheckHit(hit);
+        p += len + 1;
+    }
+}
+
+bool ParseAsFile(const uint8_t* data, size_t size) {
+    int fd = memfd_create("tw_fuzz_log", 0);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0) {
+            close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    if (tw::DidudAze_OpenLog(path)) {
+        tw::HitRecord hit;
+        int guard = 0;
+        while (tw::DidudAze_ParseNextLine(&hit)) {
+            CheckHit(hit);
+            // More hits than bytes means the reader is not advancing.
+            if (++guard > static_cast<int>(size) + 1) abort();
+        }
+        tw::DidudAze_CloseLog();
+    }
+    close(fd);
+    return true;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,117 @@
+// Fuzzes the date reading of whole log files and the handing out of the
+// listed files: the input (after byte 0, which picks the date order in its
+// low 3 bits and debug output in bit 3) is written twice into a scratch
+// folder, as a plain log and gzip-compressed, and the log source is opened
+// on both. Plain logs are dated by a forward and a backward pass with seeks,
+// compressed ones in a single pass; both must find the same dates.
+#include <dirent.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/request.h"
+#include "common/text.h"
+#include "didudaze/didudaze.h"
+#include "didudaze/log_dir.h"
+#include "fuzz_support.h"
+
+static char mDir[64];
+
+static bool WriteFile(const std::string& path, const void* data, size_t size) {
+    FILE* out = fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    bool ok = fwrite(data, 1, size, out) == size;
+    return fclose(out) == 0 && ok;
+}
+
+static std::string Gzip(const uint8_t* data, size_t size) {
+    uLongf room = compressBound(size) + 64;
+    std::string out(room, '\0');
+    z_stream z;
+    memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&z, Z_FINISH);
+    out.resize(rc == Z_STREAM_END ? z.total_out : 0);
+    deflateEnd(&z);
+    return out;
+}
+
+static const tw::LogSummaryItem* Find(const std::string& path) {
+    for (const tw::LogSummaryItem* i = tw::DidudAze_LogList(); i != nullptr; i = i->next) {
+        if (path == i->path) return i;
+    }
+    return nullptr;
+}
+
+// The scratch folder holds only what the run wrote: the two logs and the
+// summary (or its temporary file).
+static void RemoveScratch() {
+    DIR* dir = opendir(mDir);
+    if (dir == nullptr) return;
+    while (struct dirent* e = readdir(dir)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        unlink((std::string(mDir) + "/" + e->d_name).c_str());
+    }
+    closedir(dir);
+    rmdir(mDir);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::InitOnce();
+    tw::CopyText(mDir, "/tmp/tw_fuzz_dates_XXXXXX");
+    if (mkdtemp(mDir) == nullptr) abort();
+    atexit(RemoveScratch);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    int dateOrder = data[0] & 7;
+    int debug = (data[0] >> 3) & 1;
+    data++;
+    size--;
+    std::string dir = mDir;
+    std::string plain = dir + "/a.log";
+    std::string packed = dir + "/b.log";
+    std::string gz = Gzip(data, size);
+    if (!WriteFile(plain, data, size) || !WriteFile(packed, gz.data(), gz.size())) return 0;
+    // Without the summary both files are read for their dates every time.
+    unlink((dir + "/s_log.TWS").c_str());
+
+    fuzz::ResetLogSource(dateOrder, 0, debug);
+    tw::ReportRequest req;
+    memset(&req, 0, sizeof req);
+    tw::FormatText(req.logs, "%s/*.log", mDir);
+    req.debug = debug;
+    tw::DidudAze_Init(&req, INT32_MIN, INT32_MAX);
+    const tw::LogSummaryItem* a = Find(plain);
+    const tw::LogSummaryItem* b = Find(packed);
+    if (a == nullptr) abort();  // a file that exists is always listed
+    for (const tw::LogSummaryItem* i : {a, b}) {
+        if (i == nullptr) continue;  // taken for a copy of the other
+        if ((i->firstTime == 0) != (i->lastTime == 0)) abort();
+        if (i->firstTime == -1 || i->lastTime == -1) abort();
+    }
+    // Seeking windows and a single pass read the same lines by the same
+    // rules, so they must agree on both dates.
+    if (b != nullptr && (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) abort();
+
+    tw::HitRecord hit;
+    while (tw::DidudAze_NextLogFile()) {
+        while (tw::DidudAze_ParseNextLine(&hit)) fuzz::CheckHit(hit);
+    }
+    tw::DidudAze_NextLogFile_Done();
+    tw::DidudAze_Uninit();
+    return 0;
+}

@@ -1,0 +1,102 @@
+// Fuzzes the line parser over every dialect. Input layout:
+//   byte 0, low 4 bits: the format: 0 detected from the lines, 1-4 one of
+//     the built-in strings given as the site's format, 5 the first line of
+//     the input as the site's format, 6-9 a header line put before the data
+//     (IIS and WebSTAR 2.1 software lines, a "!!LOG_FORMAT" line, a Netscape
+//     "format=" line), 10-15 detected;
+//   byte 0, high 4 bits: date order (1-6) and, from 8 on, the GMT correction;
+//   byte 1: bit 0 reads the data as a file through the block reader (else
+//     line by line), bit 1 turns on debug output, bit 2 compresses the file
+//     into two gzip members split at (high 4 bits)/16 of it, bit 3 (without
+//     bit 2) puts a gzip header before the raw bytes, so that they are read
+//     as a damaged deflate stream; bits 2 and 3 imply bit 0;
+//   the rest: log lines.
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "didudaze/didudaze.h"
+#include "fuzz_support.h"
+
+static const char* const kSiteFormats[] = {"Shmw1qrcfa", "T4h?mw?uf?arc?", "Chw29v?m??cr??xefa",
+                                           "T29khxc"};
+
+static const char* const kHeaders[] = {
+    ("#Software: Microsoft Internet Information Server 4.0\n"
+     "#Fields: date time c-ip cs-username s-ip cs-uri-stem cs-uri-query sc-status sc-bytes "
+     "cs(User-Agent) cs(Referer)\n"),
+    "#Software: WebSTAR/2.1\n#Fields: DATE TIME RESULT HOSTNAME URL BYTES_SENT AGENT REFERER\n",
+    "!!LOG_FORMAT DATE TIME RESULT HOSTNAME URL BYTES_SENT REFERER AGENT\n",
+    ("format=%Ses->client.ip% - %Req->vars.auth-user% [%SYSDATE%] \"%Req->reqpb.clf-request%\" "
+     "%Req->srvhdrs.clf-status% %Req->srvhdrs.content-length%\n"),
+};
+
+// One gzip member holding text; empty when zlib fails.
+static std::string GzipMember(const char* text, size_t size) {
+    z_stream z;
+    memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
+    std::string out(deflateBound(&z, size) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text));
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&z, Z_FINISH);
+    out.resize(rc == Z_STREAM_END ? z.total_out : 0);
+    deflateEnd(&z);
+    return out;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::InitOnce();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    int mode = data[0] & 15;
+    int dateOrder = (data[0] >> 4) & 7;
+    int fixGmt = data[0] >> 7;
+    int asFile = data[1] & 1;
+    int debug = (data[1] >> 1) & 1;
+    int gzip = (data[1] >> 2) & 1;
+    int rawDeflate = !gzip && ((data[1] >> 3) & 1);
+    size_t split = data[1] >> 4;
+    data += 2;
+    size -= 2;
+
+    fuzz::ResetLogSource(dateOrder, fixGmt, debug);
+    std::string input;
+    if (mode >= 1 && mode <= 4) {
+        tw::DidudAze_SetLogFormat(kSiteFormats[mode - 1], tw::kLevelForm);
+    } else if (mode == 5) {
+        const void* nl = memchr(data, '\n', size);
+        size_t len = nl ? static_cast<size_t>(static_cast<const uint8_t*>(nl) - data) : size;
+        std::string format(reinterpret_cast<const char*>(data), len);
+        tw::DidudAze_SetLogFormat(format.c_str(), tw::kLevelForm);
+        size_t skip = nl ? len + 1 : len;
+        data += skip;
+        size -= skip;
+    } else if (mode >= 6 && mode <= 9) {
+        input = kHeaders[mode - 6];
+    }
+    input.append(reinterpret_cast<const char*>(data), size);
+    if (gzip) {
+        size_t at = input.size() * split / 16;
+        input = GzipMember(input.data(), at) + GzipMember(input.data() + at, input.size() - at);
+        asFile = 1;
+    } else if (rawDeflate) {
+        input.insert(0, std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10));
+        asFile = 1;
+    }
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(input.data());
+    if (asFile) {
+        fuzz::ParseAsFile(bytes, input.size());
+    } else {
+        fuzz::FeedLines(bytes, input.size());
+    }
+    return 0;
+}
