@@ -16,7 +16,7 @@
 #include "common/output.h"
 #include "config/param.h"
 #include "didudaze/didudaze.h"
-#include "exit_guard.h"
+#include "../support/exit_guard.h"
 
 namespace tw {
 namespace {
