@@ -46,6 +46,15 @@ struct PassResult {
     uint64_t checksum;  // keeps the parse from being optimised away
 };
 
+// The figures of a pass that has just read its last line, and the log closed.
+void FinishPass(PassResult* r, double t0, uint64_t allocBefore) {
+    r->seconds = Now() - t0;
+    r->allocations = Allocations() - allocBefore;
+    tw::SuperLong total = tw::DidudAze_GetTotalLogBytesRead();
+    r->bytes = static_cast<uint64_t>(tw::SuperLongToDouble(total.high, total.low));
+    tw::DidudAze_CloseLog();
+}
+
 // Only the block reader: the floor under which parsing cannot go.
 PassResult ReadPass(const char* path) {
     PassResult r{};
@@ -59,11 +68,7 @@ PassResult ReadPass(const char* path) {
         r.lines++;
         r.checksum += static_cast<unsigned char>(tw::DidudAze_LineBuf()[len - 1]);
     }
-    r.seconds = Now() - t0;
-    r.allocations = Allocations() - allocBefore;
-    tw::SuperLong total = tw::DidudAze_GetTotalLogBytesRead();
-    r.bytes = static_cast<uint64_t>(tw::SuperLongToDouble(total.high, total.low));
-    tw::DidudAze_CloseLog();
+    FinishPass(&r, t0, allocBefore);
     return r;
 }
 
@@ -81,11 +86,7 @@ PassResult ParsePass(const char* path) {
         r.checksum += static_cast<uint32_t>(hit.time) + static_cast<uint32_t>(hit.status) +
                       hit.bytes + static_cast<unsigned char>(hit.url[0]);
     }
-    r.seconds = Now() - t0;
-    r.allocations = Allocations() - allocBefore;
-    tw::SuperLong total = tw::DidudAze_GetTotalLogBytesRead();
-    r.bytes = static_cast<uint64_t>(tw::SuperLongToDouble(total.high, total.low));
-    tw::DidudAze_CloseLog();
+    FinishPass(&r, t0, allocBefore);
     return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tw {
 struct HitRecord;
@@ -27,5 +28,8 @@ void FeedLines(const uint8_t* data, size_t size);
 // reader and the parser, as a log file is read. Returns false when the
 // in-memory file could not be made.
 bool ParseAsFile(const uint8_t* data, size_t size);
+// One gzip member holding data, deflated at the given zlib level (1-9);
+// empty when zlib fails.
+std::string GzipMember(const void* data, size_t size, int level);
 
 }  // namespace fuzz

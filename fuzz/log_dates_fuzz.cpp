@@ -6,7 +6,6 @@
 // compressed ones in a single pass; both must find the same dates.
 #include <dirent.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <climits>
 #include <cstddef>
@@ -29,22 +28,6 @@ static bool WriteFile(const std::string& path, const void* data, size_t size) {
     if (out == nullptr) return false;
     bool ok = fwrite(data, 1, size, out) == size;
     return fclose(out) == 0 && ok;
-}
-
-static std::string Gzip(const uint8_t* data, size_t size) {
-    uLongf room = compressBound(size) + 64;
-    std::string out(room, '\0');
-    z_stream z;
-    memset(&z, 0, sizeof z);
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&z, Z_FINISH);
-    out.resize(rc == Z_STREAM_END ? z.total_out : 0);
-    deflateEnd(&z);
-    return out;
 }
 
 static const tw::LogSummaryItem* Find(const std::string& path) {
@@ -84,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string dir = mDir;
     std::string plain = dir + "/a.log";
     std::string packed = dir + "/b.log";
-    std::string gz = Gzip(data, size);
+    std::string gz = fuzz::GzipMember(data, size, 1);
     if (!WriteFile(plain, data, size) || !WriteFile(packed, gz.data(), gz.size())) return 0;
     // Without the summary both files are read for their dates every time.
     unlink((dir + "/s_log.TWS").c_str());

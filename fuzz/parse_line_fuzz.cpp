@@ -11,7 +11,6 @@
 //     bit 2) puts a gzip header before the raw bytes, so that they are read
 //     as a damaged deflate stream; bits 2 and 3 imply bit 0;
 //   the rest: log lines.
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,22 +32,6 @@ static const char* const kHeaders[] = {
     ("format=%Ses->client.ip% - %Req->vars.auth-user% [%SYSDATE%] \"%Req->reqpb.clf-request%\" "
      "%Req->srvhdrs.clf-status% %Req->srvhdrs.content-length%\n"),
 };
-
-// One gzip member holding text; empty when zlib fails.
-static std::string GzipMember(const char* text, size_t size) {
-    z_stream z;
-    memset(&z, 0, sizeof z);
-    if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
-    std::string out(deflateBound(&z, size) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text));
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&z, Z_FINISH);
-    out.resize(rc == Z_STREAM_END ? z.total_out : 0);
-    deflateEnd(&z);
-    return out;
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::InitOnce();
@@ -86,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.append(reinterpret_cast<const char*>(data), size);
     if (gzip) {
         size_t at = input.size() * split / 16;
-        input = GzipMember(input.data(), at) + GzipMember(input.data() + at, input.size() - at);
+        input = fuzz::GzipMember(input.data(), at, 6) +
+                fuzz::GzipMember(input.data() + at, input.size() - at, 6);
         asFile = 1;
     } else if (rawDeflate) {
         input.insert(0, std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10));

@@ -23,30 +23,10 @@
 #include "request/nice.h"
 #include "search/search.h"
 
+#include "capture.h"
+
 namespace tw {
 namespace {
-
-class Capture {
-   public:
-    Capture() {
-        stream_ = open_memstream(&data_, &size_);
-        SetOutStream(stream_);
-    }
-    ~Capture() {
-        SetOutStream(nullptr);
-        if (stream_ != nullptr) fclose(stream_);
-        free(data_);
-    }
-    std::string Text() {
-        fflush(stream_);
-        return std::string(data_, size_);
-    }
-
-   private:
-    FILE* stream_ = nullptr;
-    char* data_ = nullptr;
-    size_t size_ = 0;
-};
 
 // One combined-format line of 5 March 2001 (a Monday) at the given time.
 static std::string Line(const char* host, const char* time, const char* url, int status = 200,
@@ -58,12 +38,6 @@ static std::string Line(const char* host, const char* time, const char* url, int
              "%s %s %s [%02d/Mar/2001:%s +0000] \"GET %s HTTP/1.0\" %d %d \"%s\" \"%s\"", host,
              realm, user, day, time, url, status, bytes, referrer, agent);
     return line;
-}
-
-static size_t CountOf(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
 }
 
 // The value cell of a header row.

@@ -14,31 +14,10 @@
 #include "common/text.h"
 #include "didudaze/didudaze.h"
 
+#include "capture.h"
+
 namespace tw {
 namespace {
-
-// Collects what the report writers write.
-class Capture {
-   public:
-    Capture() {
-        stream_ = open_memstream(&data_, &size_);
-        SetOutStream(stream_);
-    }
-    ~Capture() {
-        SetOutStream(nullptr);
-        if (stream_ != nullptr) fclose(stream_);
-        free(data_);
-    }
-    std::string Text() {
-        fflush(stream_);
-        return std::string(data_, size_);
-    }
-
-   private:
-    FILE* stream_ = nullptr;
-    char* data_ = nullptr;
-    size_t size_ = 0;
-};
 
 class ReportFormat : public ::testing::Test {
    protected:

@@ -14,36 +14,10 @@
 #include "common/request.h"
 #include "common/text.h"
 
+#include "capture.h"
+
 namespace tw {
 namespace {
-
-class Capture {
-   public:
-    Capture() {
-        stream_ = open_memstream(&data_, &size_);
-        SetOutStream(stream_);
-    }
-    ~Capture() {
-        SetOutStream(nullptr);
-        if (stream_ != nullptr) fclose(stream_);
-        free(data_);
-    }
-    std::string Text() {
-        fflush(stream_);
-        return std::string(data_, size_);
-    }
-
-   private:
-    FILE* stream_ = nullptr;
-    char* data_ = nullptr;
-    size_t size_ = 0;
-};
-
-static size_t CountOf(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
-}
 
 static const char kColumnHeader[] =
     "<tr><td align=\"center\" width=\"10%\"><b>Quantity</b></td><td align=\"center\" "

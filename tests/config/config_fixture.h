@@ -14,7 +14,8 @@
 #include "common/output.h"
 #include "config/param.h"
 #include "didudaze/didudaze.h"
-#include "exit_guard.h"
+#include "../support/exit_guard.h"
+#include "../support/scratch_dir.h"
 #include "request/nice.h"
 
 namespace tw {
@@ -27,11 +28,7 @@ class ConfigFixture : public ::testing::Test {
         DidudAze_Reset();
         DNSLookup_Reset();
         initialize(&req, &env);
-        ASSERT_NE(nullptr, getcwd(mOldDir, sizeof mOldDir));
-        char pattern[] = "/tmp/tw_config_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        mDir = pattern;
-        ASSERT_EQ(0, chdir(mDir.c_str()));
+        ASSERT_NO_FATAL_FAILURE(mScratch.Enter("tw_config"));
     }
     void TearDown() override {
         DisarmExitGuard();
@@ -40,9 +37,7 @@ class ConfigFixture : public ::testing::Test {
         DidudAze_Reset();
         DNSLookup_Reset();
         SetOutStream(nullptr);
-        ASSERT_EQ(0, chdir(mOldDir));
-        std::string cmd = "rm -rf '" + mDir + "'";
-        ASSERT_EQ(0, system(cmd.c_str()));
+        ASSERT_NO_FATAL_FAILURE(mScratch.Leave());
     }
     void WriteFile(const char* name, const std::string& text) {
         FILE* f = fopen(name, "wb");
@@ -53,8 +48,7 @@ class ConfigFixture : public ::testing::Test {
 
     ReportRequest req;
     CgiEnvironment env;
-    char mOldDir[PATH_MAX];
-    std::string mDir;
+    ScratchDir mScratch;
 };
 
 }  // namespace tw

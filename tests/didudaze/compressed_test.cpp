@@ -4,10 +4,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "../support/files.h"
 #include "fixture.h"
 
 namespace tw {
@@ -44,40 +43,14 @@ std::string ClfDays(int from, int to) {
     return text;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 double BytesRead() {
     SuperLong total = DidudAze_GetTotalLogBytesRead();
     return SuperLongToDouble(total.high, total.low);
 }
 
-class CompressedLogTest : public LogSourceTest {
+class CompressedLogTest : public LogFolderTest {
    protected:
-    void SetUp() override {
-        LogSourceTest::SetUp();
-        std::string tmpl = testing::TempDir() + "/tw_gzlog_XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir = buf.data();
-        memset(&req, 0, sizeof req);
-        snprintf(req.logs, sizeof req.logs, "%s/*.log*", dir.c_str());
-    }
-    void TearDown() override {
-        LogSourceTest::TearDown();
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-    }
+    CompressedLogTest() : LogFolderTest("tw_gzlog", "*.log*") {}
     // The URLs of every hit of the file, read as the analysis reads a log.
     std::vector<std::string> Urls(const std::string& path) {
         std::vector<std::string> urls;
@@ -104,9 +77,6 @@ class CompressedLogTest : public LogSourceTest {
                std::to_string(LocalTime(2000, 10, firstDay, 1)) + ":" +
                std::to_string(LocalTime(2000, 10, lastDay, 1));
     }
-
-    std::string dir;
-    ReportRequest req;
 };
 
 TEST_F(CompressedLogTest, MultiMemberFileIsReadWhole) {

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "common/output.h"
+#include "common/request.h"
 #include "common/text.h"
 #include "didudaze/didudaze.h"
 #include "didudaze/log_dir.h"
@@ -62,6 +65,35 @@ class LogSourceTest : public ::testing::Test {
         DidudAze_Reset();
         SetOutStream(nullptr);
     }
+};
+
+// A log source test with a fresh folder of its own, removed afterwards, and a
+// request whose log pattern names the files of that folder matching pattern.
+class LogFolderTest : public LogSourceTest {
+   protected:
+    LogFolderTest(const char* prefix, const char* pattern) : prefix_(prefix), pattern_(pattern) {}
+    void SetUp() override {
+        LogSourceTest::SetUp();
+        std::string tmpl = testing::TempDir() + "/" + prefix_ + "_XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        dir = buf.data();
+        memset(&req, 0, sizeof req);
+        snprintf(req.logs, sizeof req.logs, "%s/%s", dir.c_str(), pattern_);
+    }
+    void TearDown() override {
+        LogSourceTest::TearDown();
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    }
+
+    std::string dir;
+    ReportRequest req;
+
+   private:
+    const char* prefix_;
+    const char* pattern_;
 };
 
 }  // namespace tw

@@ -3,26 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "../support/files.h"
 #include "fixture.h"
 
 namespace tw {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 std::string ClfLine(int day, int hour, const char* url) {
     char line[200];
@@ -32,23 +19,9 @@ std::string ClfLine(int day, int hour, const char* url) {
     return line;
 }
 
-class LogDirTest : public LogSourceTest {
+class LogDirTest : public LogFolderTest {
    protected:
-    void SetUp() override {
-        LogSourceTest::SetUp();
-        std::string tmpl = testing::TempDir() + "/tw_logdir_XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir = buf.data();
-        memset(&req, 0, sizeof req);
-        snprintf(req.logs, sizeof req.logs, "%s/*.log", dir.c_str());
-    }
-    void TearDown() override {
-        LogSourceTest::TearDown();
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
-    }
+    LogDirTest() : LogFolderTest("tw_logdir", "*.log") {}
     // Opens the layer for the whole of October 2000 and lists path:first:last.
     std::vector<std::string> Open(int32_t first = 0, int32_t last = 0) {
         if (first == 0) first = LocalTime(2000, 10, 1);
@@ -79,9 +52,6 @@ class LogDirTest : public LogSourceTest {
         return at == std::string::npos ? "(none)" : text.substr(at + 12);
     }
     std::string At(int day, int hour) { return std::to_string(LocalTime(2000, 10, day, hour)); }
-
-    std::string dir;
-    ReportRequest req;
 };
 
 TEST_F(LogDirTest, FindsLogsAndWritesTheSummary) {

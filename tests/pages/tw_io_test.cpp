@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "common/output.h"
 #include "common/text.h"
+
+#include "../support/files.h"
 
 namespace tw {
 namespace {
@@ -36,18 +36,6 @@ std::string Capture(const std::function<void()>& write) {
     std::string out(data, size);
     free(data);
     return out;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }
 
 class PagesTest : public ::testing::Test {

@@ -16,7 +16,8 @@
 #include "common/output.h"
 #include "config/param.h"
 #include "didudaze/didudaze.h"
-#include "exit_guard.h"
+#include "../support/exit_guard.h"
+#include "../support/scratch_dir.h"
 
 namespace tw {
 namespace {
@@ -96,17 +97,11 @@ class FlowTest : public ::testing::Test {
                               "REQUEST_METHOD", "SCRIPT_NAME", "SERVER_ADMIN"}) {
             unsetenv(v);
         }
-        ASSERT_NE(nullptr, getcwd(mOldDir, sizeof mOldDir));
-        char pattern[] = "/tmp/tw_flow_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        mDir = pattern;
-        ASSERT_EQ(0, chdir(mDir.c_str()));
+        ASSERT_NO_FATAL_FAILURE(mScratch.Enter("tw_flow"));
     }
     void TearDown() override {
         DisarmExitGuard();
-        ASSERT_EQ(0, chdir(mOldDir));
-        std::string cmd = "rm -rf '" + mDir + "'";
-        ASSERT_EQ(0, system(cmd.c_str()));
+        ASSERT_NO_FATAL_FAILURE(mScratch.Leave());
         SetOutStream(nullptr);
     }
     void WriteFile(const char* name, const std::string& text) {
@@ -146,8 +141,7 @@ class FlowTest : public ::testing::Test {
         exit(10 + RunTallywhirl(static_cast<int>(words.size()), argv.data()));
     }
 
-    char mOldDir[PATH_MAX];
-    std::string mDir;
+    ScratchDir mScratch;
 };
 
 TEST_F(FlowTest, ShellWithoutArgumentsPrintsHelp) {
@@ -202,7 +196,7 @@ TEST_F(FlowTest, PostedFormReachesTheReport) {
               "10.0.0.1 - - [10/Jan/1999:10:00:00 +0000] \"GET / HTTP/1.0\" 200 100\n");
     WriteFile("site.conf", "ErrorLog=errors.log\n"
                            "user=joe;password=pw;url=http://x.example/;logs=" +
-                               mDir + "/access_log\n");
+                               mScratch.Path() + "/access_log\n");
     const std::string body =
         "config=site.conf&username=joe&password=PW&title=Joe%27s+%3Cpages%3E"
         "&date=01011999%2C01311999&requests=1,10&";
@@ -218,7 +212,7 @@ TEST_F(FlowTest, ConfigPathFromFormIsRefused) {
     // A path outside the working directory falls back to the default name,
     // which does not exist here.
     WriteFile("elsewhere.conf", "user=joe;password=*;url=http://x/;logs=/l*\n");
-    std::string config = "config=" + mDir + "/elsewhere.conf";
+    std::string config = "config=" + mScratch.Path() + "/elsewhere.conf";
     TW_EXPECT_EXIT(RunToStderr({"tw", "username=joe", config.c_str(), "date=01011999"}), 0,
                    "Error #9");
 }
