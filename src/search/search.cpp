@@ -70,10 +70,34 @@ static int mEnginesCount = 0;
 static int mNoConfigDefinitions = 0;
 static int32_t mHits_Search = 0;
 
+// Most referrers with a query come from a handful of hosts, and testing every
+// engine's domains against each of them is the bulk of the search work. The
+// rules whose domain occurs in a host are remembered per host, in a fixed
+// direct-mapped table (no allocation per line); a slot is good only for the
+// generation of the engine lists it was filled under.
+constexpr int kSiteCacheSlots = 1024;
+constexpr size_t kSiteCacheText = 96;
+constexpr int kSiteCacheRules = 6;
+
+struct SiteCacheSlot {
+    uint32_t generation;  // 0: never filled
+    uint8_t ruleCount;
+    uint8_t siteLen;
+    char site[kSiteCacheText];
+    SearchEngine* engines[kSiteCacheRules];
+    SearchDomainInfo* rules[kSiteCacheRules];
+};
+
+static SiteCacheSlot mSiteCache[kSiteCacheSlots];
+static uint32_t mSiteCacheGeneration = 1;
+
 static int StartsWithNoCase(const char* text, const char* word);
 static char* NewTextLen(const char* text, size_t len);
 static int IsWebLink(const char* url);
 static void FreeEngine(SearchEngine* engine);
+static void ForgetSites();
+static const SiteCacheSlot* RulesOfSite(const char* site);
+static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request);
 
 void ParseSearchEngineDefinition(const char* definition, int copyFirst) {
     // The text is cut up while it is parsed; working on a copy in either case
@@ -168,6 +192,7 @@ SearchEngine* SearchEngine_New() {
 }
 
 void SearchEngine_Append(SearchEngine* engine) {
+    ForgetSites();
     if (mpEngineHead == nullptr) {
         mpEngineHead = engine;
         return;
@@ -178,6 +203,7 @@ void SearchEngine_Append(SearchEngine* engine) {
 }
 
 void SearchDomainInfo_Append(SearchEngine* engine, SearchDomainInfo* rule) {
+    ForgetSites();
     SearchDomainInfo** link = &engine->domains;
     while (*link != nullptr) link = &(*link)->next;
     *link = rule;
@@ -221,18 +247,74 @@ void CountSearchHits(char* referrerCopy) {
     const char* site = referrerCopy;
     char* request = slash + 1;
 
+    const SiteCacheSlot* known = RulesOfSite(site);
+    if (known != nullptr) {
+        for (int i = 0; i < known->ruleCount; i++) {
+            if (TryRule(known->engines[i], known->rules[i], request)) return;
+        }
+        return;
+    }
     for (SearchEngine* engine = mpEngineHead; engine != nullptr; engine = engine->next) {
         for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
             if (strstr(site, rule->domain) == nullptr) continue;
-            for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
-                if (parseQuery(request, var->name)) {
-                    add_item(&engine->phrases, engine->phrasesInfo, request, nullptr, nullptr, 0);
-                    mHits_Search++;
-                    return;
-                }
-            }
+            if (TryRule(engine, rule, request)) return;
         }
     }
+}
+
+// Counts the phrase of the first of the rule's variables found in the
+// request's query; 1 when one was counted.
+static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request) {
+    for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
+        if (parseQuery(request, var->name)) {
+            add_item(&engine->phrases, engine->phrasesInfo, request, nullptr, nullptr, 0);
+            mHits_Search++;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static void ForgetSites() {
+    mSiteCacheGeneration++;
+    if (mSiteCacheGeneration == 0) {
+        memset(mSiteCache, 0, sizeof(mSiteCache));
+        mSiteCacheGeneration = 1;
+    }
+}
+
+// The slot holding the matching rules of site, in the order they are tried,
+// filled on first sight; null when the site or its rules do not fit a slot.
+static const SiteCacheSlot* RulesOfSite(const char* site) {
+    size_t len = strnlen(site, kSiteCacheText);
+    if (len >= kSiteCacheText) return nullptr;
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < len; i++) {
+        hash = (hash ^ static_cast<unsigned char>(site[i])) * 16777619u;
+    }
+    SiteCacheSlot* slot = &mSiteCache[hash & (kSiteCacheSlots - 1)];
+    if (slot->generation == mSiteCacheGeneration && slot->siteLen == len &&
+        memcmp(slot->site, site, len) == 0) {
+        return slot;
+    }
+    int count = 0;
+    for (SearchEngine* engine = mpEngineHead; engine != nullptr; engine = engine->next) {
+        for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
+            if (strstr(site, rule->domain) == nullptr) continue;
+            if (count == kSiteCacheRules) {
+                slot->generation = 0;
+                return nullptr;
+            }
+            slot->engines[count] = engine;
+            slot->rules[count] = rule;
+            count++;
+        }
+    }
+    memcpy(slot->site, site, len);
+    slot->siteLen = static_cast<uint8_t>(len);
+    slot->ruleCount = static_cast<uint8_t>(count);
+    slot->generation = mSiteCacheGeneration;
+    return slot;
 }
 
 int parseQuery(char* text, const char* variable) {
@@ -380,6 +462,7 @@ void Search_Reset() {
         engine = next;
     }
     mpEngineHead = nullptr;
+    ForgetSites();
     mEnginesCount = 0;
     mNoConfigDefinitions = 0;
     mHits_Search = 0;

@@ -298,6 +298,50 @@ TEST_F(SearchTest, CountSearchHitsPicksFirstMatchingEngineRuleAndVariable) {
     EXPECT_EQ(Phrases(second), "zed=1");
 }
 
+// The rules that match a host are remembered between referrers; a new engine
+// or rule, a reset, a host too long to remember and a host matched by many
+// rules must all still give the results of a full test of every rule.
+TEST_F(SearchTest, CountSearchHitsRemembersHostsOnlyWhileEnginesStand) {
+    auto count = [](const char* referrer) {
+        char copy[kFieldSize];
+        CopyText(copy, referrer);
+        CountSearchHits(copy);
+    };
+    ParseSearchEngineDefinition("First;domain=first.example;vars=q");
+    count("http://www.late.example/s?q=before");
+    EXPECT_EQ(Search_HitsSearch(), 0);
+    ParseSearchEngineDefinition("Late;domain=late.example;vars=q");
+    count("http://www.late.example/s?q=after");
+    EXPECT_EQ(Search_HitsSearch(), 1);
+    EXPECT_EQ(Phrases(Search_FirstEngine()->next), "after=1");
+
+    Search_Reset();
+    ParseSearchEngineDefinition("Other;domain=www.late.example;vars=w");
+    count("http://www.late.example/s?q=gone&w=kept");
+    EXPECT_EQ(Search_HitsSearch(), 1);
+    EXPECT_EQ(Phrases(Search_FirstEngine()), "kept=1");
+
+    // A host of 200 characters, twice.
+    std::string longHost = "http://" + std::string(180, 'a') + ".late.example";
+    count((longHost + "/s?w=long").c_str());
+    count((longHost + "/s?w=long").c_str());
+    EXPECT_EQ(Phrases(Search_FirstEngine()), "kept=1");
+    ParseSearchEngineDefinition("Wide;domain=late.example;vars=w");
+    count((longHost + "/s?w=long").c_str());
+    EXPECT_EQ(Phrases(Search_FirstEngine()->next), "long=1");
+
+    // Eight rules match; only the eighth has the variable.
+    Search_Reset();
+    ParseSearchEngineDefinition(
+        "Many;domain=m.example;vars=a;domain=m.example;vars=b;domain=m.example;vars=c;"
+        "domain=m.example;vars=d;domain=m.example;vars=e;domain=m.example;vars=f;"
+        "domain=m.example;vars=g;domain=m.example;vars=h");
+    count("http://www.m.example/s?h=eighth");
+    count("http://www.m.example/s?h=eighth");
+    EXPECT_EQ(Search_HitsSearch(), 2);
+    EXPECT_EQ(Phrases(Search_FirstEngine()), "eighth=2");
+}
+
 TEST_F(SearchTest, CountSearchHitsWithoutEnginesOrTextDoesNothing) {
     char copy[kFieldSize];
     CopyText(copy, "http://www.google.com/search?q=x");
