@@ -338,6 +338,45 @@ TEST_F(ParseTest, PortsAndTrailingDotsLeaveHosts) {
     TrimTrailingDot(nullptr);
 }
 
+// Sizes and codes are read as 64-bit values that stop at the limits, then
+// kept in 32 bits; long runs of digits must neither wrap early nor late.
+TEST_F(ParseTest, LongNumbersStopAtTheLimitsBeforeTheirLow32Bits) {
+    struct Case {
+        const char* digits;
+        uint32_t bytes;
+    } cases[] = {
+        {"123456789012345678", 2788225870u},       // 18 digits
+        {"1234567890123456789", 2112454933u},      // 19, below the limit
+        {"9223372036854775807", 4294967295u},      // the limit itself
+        {"9223372036854775808", 4294967295u},      // one beyond
+        {"99999999999999999999999", 4294967295u},  // far beyond
+        {"0000000000000000000012", 12u},           // leading zeros do not count
+        {"-1234567890123456789", 2182512363u},
+        {"-9223372036854775809", 0u},  // the negative limit, not the positive one
+    };
+    std::string path = testing::TempDir() + "/tw_long_numbers_test.log";
+    std::string bytes;
+    for (const Case& c : cases) {
+        bytes += std::string("h - - [10/Oct/2000:13:55:36 -0700] \"GET /a HTTP/1.0\" ") + c.digits +
+                 " " + c.digits + "\n";
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    DidudAze_ResetFormatState();
+    ASSERT_TRUE(DidudAze_OpenLog(path.c_str()));
+    HitRecord hit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digits);
+        ASSERT_TRUE(DidudAze_ParseNextLine(&hit));
+        EXPECT_EQ(hit.bytes, c.bytes);
+        EXPECT_EQ(static_cast<uint32_t>(hit.status), c.bytes);
+    }
+    DidudAze_CloseLog();
+    remove(path.c_str());
+}
+
 TEST_F(ParseTest, LineReaderFollowsTheLineRules) {
     struct Case {
         const char* label;
