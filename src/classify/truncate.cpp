@@ -50,7 +50,11 @@ int IPaddress(const char* host) {
 
 void TruncateCGI(char* url) {
     if (url == nullptr) return;
-    url[strcspn(url, "?\"")] = '\0';
+    // A plain walk: for the short texts of a log line it costs less than
+    // the set search of strcspn, which runs once per URL and referrer.
+    char* p = url;
+    while (*p != '\0' && *p != '?' && *p != '"') p++;
+    *p = '\0';
 }
 
 void TruncateFileType(char* url) {
