@@ -1203,16 +1203,10 @@ static int32_t ReadLongTrunc(const char* text) {
     }
     uint64_t v = 0;
     const uint64_t limit = negative ? static_cast<uint64_t>(INT64_MAX) + 1 : INT64_MAX;
-    // Eighteen digits cannot pass the limit, so the check (a division) is
-    // left to the digits beyond them, which real sizes and codes never have.
-    int digits = 0;
     int saturated = 0;
     while (*p >= '0' && *p <= '9') {
         unsigned d = static_cast<unsigned>(*p - '0');
-        if (digits < 18) {
-            v = v * 10 + d;
-            digits++;
-        } else if (!saturated) {
+        if (!saturated) {
             if (v > (limit - d) / 10)
                 saturated = 1;
             else
