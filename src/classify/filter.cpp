@@ -42,7 +42,8 @@ int LocalIP(ReportRequest* req, const char* remoteHost, const char* remoteAddr) 
         char fragment[kFieldSize];
         CopyTextLen(fragment, sizeof fragment, p, len);
         if (fragment[0] != '\0') {
-            internal = InternalNameMatches(fragment, name) || InternalAddressMatches(fragment, addr);
+            internal =
+                InternalNameMatches(fragment, name) || InternalAddressMatches(fragment, addr);
         }
         p += len;
         if (*p == ',') p++;

@@ -1,17 +1,22 @@
 // The output stream of the process.
 #include "common/output.h"
 
+#include <strings.h>
+
 #include <cstdarg>
 #include <cstring>
-#include <strings.h>
 
 namespace tw {
 
 static FILE* mOut = nullptr;
 
-FILE* OutStream() { return mOut != nullptr ? mOut : stdout; }
+FILE* OutStream() {
+    return mOut != nullptr ? mOut : stdout;
+}
 
-void SetOutStream(FILE* stream) { mOut = stream; }
+void SetOutStream(FILE* stream) {
+    mOut = stream;
+}
 
 void OutText(const char* text) {
     if (text != nullptr) fputs(text, OutStream());
@@ -32,12 +37,23 @@ void OutHtmlLen(const char* text, size_t len) {
     for (const char* p = text; p < end; p++) {
         const char* entity = nullptr;
         switch (*p) {
-            case '&': entity = "&amp;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            case '"': entity = "&quot;"; break;
-            case '\'': entity = "&#39;"; break;
-            default: break;
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\'':
+                entity = "&#39;";
+                break;
+            default:
+                break;
         }
         if (entity != nullptr) {
             if (p > run) fwrite(run, 1, static_cast<size_t>(p - run), out);
@@ -52,7 +68,9 @@ void OutHtml(const char* text) {
     if (text != nullptr) OutHtmlLen(text, strlen(text));
 }
 
-void OutFlush() { fflush(OutStream()); }
+void OutFlush() {
+    fflush(OutStream());
+}
 
 int IsSafeLinkTarget(const char* target) {
     if (target == nullptr || *target == '\0') return 0;

@@ -7,12 +7,12 @@
 namespace tw {
 
 // Widths count the terminator.
-constexpr int kPathSize = 260;    // paths and patterns
-constexpr int kFieldSize = 244;   // parameters, log fields, list items, formats
-constexpr int kNameSize = 100;    // names, passwords, CGI variables
-constexpr int kLineSize = 1536;   // one line of a log or of the configuration file
-constexpr int kDateTextSize = 20; // MMDDYYYY
-constexpr int kMonthDaySize = 3;  // two characters as entered
+constexpr int kPathSize = 260;     // paths and patterns
+constexpr int kFieldSize = 244;    // parameters, log fields, list items, formats
+constexpr int kNameSize = 100;     // names, passwords, CGI variables
+constexpr int kLineSize = 1536;    // one line of a log or of the configuration file
+constexpr int kDateTextSize = 20;  // MMDDYYYY
+constexpr int kMonthDaySize = 3;   // two characters as entered
 
 // Strength of the source of a levelled setting; a setter takes a new value
 // when its level is at least the held one.
@@ -26,9 +26,9 @@ constexpr SourceLevel kLevelAccount = 4;     // item of the user's account line
 // One top-N table's switch.
 struct ReportSwitch {
     int32_t enabled;
-    int32_t top;          // rows to show; 0 shows all
-    int32_t greater;      // smallest count still shown
-    int32_t topIsPercent; // top is a percentage of the list's rows
+    int32_t top;           // rows to show; 0 shows all
+    int32_t greater;       // smallest count still shown
+    int32_t topIsPercent;  // top is a percentage of the list's rows
 };
 
 struct ReportRequest {
@@ -78,8 +78,8 @@ struct ReportRequest {
     int32_t debug;
     int32_t debugSources;  // bit (1 << level) per source that set debug
     int32_t priority;
-    char* extraFooter;  // owned heap text or null
-    char* extraHeader;  // owned heap text or null
+    char* extraFooter;    // owned heap text or null
+    char* extraHeader;    // owned heap text or null
     int32_t specialPage;  // 0 report, 1 about, 2 credits, 3 remote debugging
     char internalIp[kFieldSize];
     char userPasswords[kPathSize];

@@ -1,10 +1,11 @@
 // Bounded copies and formatting of fixed-size texts.
 #include "common/text.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace tw {
 

@@ -703,8 +703,8 @@ static void ParseField() {
                 quotes++;
                 if (quotes & 1) {
                     // Inside quotes only the closing quote matters.
-                    char* mate = static_cast<char*>(
-                        memchr(q + 1, '"', static_cast<size_t>(end - q - 1)));
+                    char* mate =
+                        static_cast<char*>(memchr(q + 1, '"', static_cast<size_t>(end - q - 1)));
                     if (mate == nullptr) {
                         q = end;
                         break;

@@ -109,7 +109,9 @@ void MakeNice(const ReportRequest* req) {
 }
 
 // Until the analysis driver is in, a report is its head and its foot.
-void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) { do_bigass_analysis(req, env); }
+void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
+    do_bigass_analysis(req, env);
+}
 
 void EndTallywhirlCleanup(ReportRequest* req) {
     if (req == nullptr) return;

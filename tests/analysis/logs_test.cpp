@@ -14,6 +14,7 @@
 
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
+#include "capture.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "common/output.h"
@@ -22,8 +23,6 @@
 #include "didudaze/didudaze.h"
 #include "request/nice.h"
 #include "search/search.h"
-
-#include "capture.h"
 
 namespace tw {
 namespace {

@@ -8,13 +8,12 @@
 #include <string>
 
 #include "analysis/logs.h"
+#include "capture.h"
 #include "classify/filter.h"
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
 #include "didudaze/didudaze.h"
-
-#include "capture.h"
 
 namespace tw {
 namespace {

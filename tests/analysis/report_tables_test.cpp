@@ -10,11 +10,10 @@
 #include "analysis/list.h"
 #include "analysis/logs.h"
 #include "analysis/smart_memory.h"
+#include "capture.h"
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
-
-#include "capture.h"
 
 namespace tw {
 namespace {

@@ -53,10 +53,16 @@ TEST(LeadingInt, ReadsDigitsAndSaturates) {
         const char* text;
         int32_t want;
     } cases[] = {
-        {"", 0},          {"abc", 0},         {"42", 42},
-        {"  7x", 7},      {"-15", -15},       {"+3", 3},
-        {"2147483647", INT32_MAX},            {"2147483648", INT32_MAX},
-        {"99999999999999999999999", INT32_MAX}, {"-99999999999999999999", INT32_MIN},
+        {"", 0},
+        {"abc", 0},
+        {"42", 42},
+        {"  7x", 7},
+        {"-15", -15},
+        {"+3", 3},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999999", INT32_MAX},
+        {"-99999999999999999999", INT32_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(LeadingInt(c.text), c.want) << c.text;
     EXPECT_EQ(LeadingInt(nullptr), 0);

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/exit_guard.h"
+#include "../support/scratch_dir.h"
 #include "classify/dnslook.h"
 #include "common/output.h"
 #include "config/param.h"
 #include "didudaze/didudaze.h"
-#include "../support/exit_guard.h"
-#include "../support/scratch_dir.h"
 #include "request/nice.h"
 
 namespace tw {

@@ -15,10 +15,9 @@
 #include <regex>
 #include <string>
 
+#include "../support/files.h"
 #include "common/output.h"
 #include "common/text.h"
-
-#include "../support/files.h"
 
 namespace tw {
 namespace {

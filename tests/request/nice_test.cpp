@@ -12,12 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "../support/exit_guard.h"
+#include "../support/scratch_dir.h"
 #include "classify/dnslook.h"
 #include "common/output.h"
 #include "config/param.h"
 #include "didudaze/didudaze.h"
-#include "../support/exit_guard.h"
-#include "../support/scratch_dir.h"
 
 namespace tw {
 namespace {
@@ -194,9 +194,10 @@ TEST_F(FlowTest, PostWithoutBodyAndUnknownEmptyUserIsError2) {
 TEST_F(FlowTest, PostedFormReachesTheReport) {
     WriteFile("access_log",
               "10.0.0.1 - - [10/Jan/1999:10:00:00 +0000] \"GET / HTTP/1.0\" 200 100\n");
-    WriteFile("site.conf", "ErrorLog=errors.log\n"
-                           "user=joe;password=pw;url=http://x.example/;logs=" +
-                               mScratch.Path() + "/access_log\n");
+    WriteFile("site.conf",
+              "ErrorLog=errors.log\n"
+              "user=joe;password=pw;url=http://x.example/;logs=" +
+                  mScratch.Path() + "/access_log\n");
     const std::string body =
         "config=site.conf&username=joe&password=PW&title=Joe%27s+%3Cpages%3E"
         "&date=01011999%2C01311999&requests=1,10&";
