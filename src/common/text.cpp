@@ -9,6 +9,8 @@
 
 namespace tw {
 
+static int HexValue(char c);
+
 int CopyTextN(char* dst, size_t size, const char* src) {
     if (size == 0) return 1;
     if (src == nullptr) {
@@ -105,6 +107,34 @@ int32_t LeadingInt(const char* text) {
 
 int EqualNoCase(const char* a, const char* b) {
     return strcasecmp(a ? a : "", b ? b : "") == 0 ? 1 : 0;
+}
+
+void decode(char* text) {
+    if (text == nullptr) return;
+    const char* in = text;
+    char* out = text;
+    while (*in != '\0') {
+        if (*in == '+') {
+            *out++ = ' ';
+            in++;
+        } else if (*in == '%' && in[1] == '%') {
+            *out++ = '%';
+            in += 2;
+        } else if (*in == '%' && HexValue(in[1]) >= 0 && HexValue(in[2]) >= 0) {
+            *out++ = static_cast<char>(HexValue(in[1]) * 16 + HexValue(in[2]));
+            in += 3;
+        } else {
+            *out++ = *in++;
+        }
+    }
+    *out = '\0';
+}
+
+static int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 }  // namespace tw

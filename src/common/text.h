@@ -74,4 +74,9 @@ int32_t LeadingInt(const char* text);
 // Compares two texts without regard to ASCII case; null counts as empty.
 int EqualNoCase(const char* a, const char* b);
 
+// Decodes a URL-encoded text in place: "+" is a blank, "%" and two hex
+// digits the byte they spell, "%%" one "%"; any other "%" stays. The result
+// is never longer than the input.
+void decode(char* text);
+
 }  // namespace tw

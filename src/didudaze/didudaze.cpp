@@ -13,7 +13,6 @@
 
 #include "common/output.h"
 #include "common/text.h"
-#include "request/cgi-lib.h"
 
 namespace tw {
 

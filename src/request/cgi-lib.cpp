@@ -9,7 +9,6 @@
 namespace tw {
 
 static void CopyVariable(char* slot, size_t size, const char* name);
-static int HexValue(char c);
 
 void GetEnv(CgiEnvironment* env) {
     CopyVariable(env->CONTENT_LENGTH, sizeof env->CONTENT_LENGTH, "CONTENT_LENGTH");
@@ -100,37 +99,9 @@ int parse_entries(FormEntry* entries, int capacity, const char* body, size_t len
     return count;
 }
 
-void decode(char* text) {
-    if (text == nullptr) return;
-    const char* in = text;
-    char* out = text;
-    while (*in != '\0') {
-        if (*in == '+') {
-            *out++ = ' ';
-            in++;
-        } else if (*in == '%' && in[1] == '%') {
-            *out++ = '%';
-            in += 2;
-        } else if (*in == '%' && HexValue(in[1]) >= 0 && HexValue(in[2]) >= 0) {
-            *out++ = static_cast<char>(HexValue(in[1]) * 16 + HexValue(in[2]));
-            in += 3;
-        } else {
-            *out++ = *in++;
-        }
-    }
-    *out = '\0';
-}
-
 static void CopyVariable(char* slot, size_t size, const char* name) {
     const char* value = getenv(name);
     if (value != nullptr) CopyTextN(slot, size, value);
-}
-
-static int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace tw

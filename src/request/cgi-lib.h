@@ -50,9 +50,4 @@ int parse_entries(FormEntry* entries, int capacity, const char* body, size_t len
 // Walking a body this way yields the same entries as parse_entries.
 int parse_next_entry(FormEntry* entry, const char* body, size_t length, size_t* pos);
 
-// Decodes a URL-encoded text in place: "+" is a blank, "%" and two hex
-// digits the byte they spell, "%%" one "%"; any other "%" stays. The result
-// is never longer than the input.
-void decode(char* text);
-
 }  // namespace tw

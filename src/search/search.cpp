@@ -10,7 +10,6 @@
 #include "analysis/logs.h"
 #include "common/output.h"
 #include "common/text.h"
-#include "request/cgi-lib.h"
 
 namespace tw {
 

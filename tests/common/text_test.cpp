@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "common/superlong.h"
@@ -77,6 +78,33 @@ TEST(SuperLong, CarriesIntoHigh) {
     EXPECT_EQ(s.high, 5u);
     EXPECT_EQ(s.low, 294967295u);
     EXPECT_DOUBLE_EQ(SuperLongToDouble(s.high, s.low), 5294967295.0);
+}
+
+TEST(DecodeTest, Table) {
+    struct Case {
+        const char* label;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"empty", "", ""},
+        {"plus and escape", "a+b%20c", "a b c"},
+        {"two escapes", "%41%42", "AB"},
+        {"lower-case hex", "%2f%2F", "//"},
+        {"trailing lone percent", "abc%", "abc%"},
+        {"percent and one digit at end", "x%4", "x%4"},
+        {"percent, digit, non-digit", "%4g", "%4g"},
+        {"percent and non-hex", "%zz", "%zz"},
+        {"double percent", "%%41", "%41"},
+        {"encoded plus stays plus", "%2B", "+"},
+        {"encoded percent stays percent", "%2541", "%41"},
+        {"site url", "http%3A%2F%2Fwww.example.com%2F", "http://www.example.com/"},
+    };
+    for (const Case& c : cases) {
+        char buf[64];
+        snprintf(buf, sizeof buf, "%s", c.in);
+        decode(buf);
+        EXPECT_STREQ(c.out, buf) << c.label;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The CGI input: variables, the body read, field splitting and decoding.
+// The CGI input: variables, the body read and field splitting.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,33 +10,6 @@
 
 namespace tw {
 namespace {
-
-TEST(DecodeTest, Table) {
-    struct Case {
-        const char* label;
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"empty", "", ""},
-        {"plus and escape", "a+b%20c", "a b c"},
-        {"two escapes", "%41%42", "AB"},
-        {"lower-case hex", "%2f%2F", "//"},
-        {"trailing lone percent", "abc%", "abc%"},
-        {"percent and one digit at end", "x%4", "x%4"},
-        {"percent, digit, non-digit", "%4g", "%4g"},
-        {"percent and non-hex", "%zz", "%zz"},
-        {"double percent", "%%41", "%41"},
-        {"encoded plus stays plus", "%2B", "+"},
-        {"encoded percent stays percent", "%2541", "%41"},
-        {"site url", "http%3A%2F%2Fwww.example.com%2F", "http://www.example.com/"},
-    };
-    for (const Case& c : cases) {
-        char buf[64];
-        snprintf(buf, sizeof buf, "%s", c.in);
-        decode(buf);
-        EXPECT_STREQ(c.out, buf) << c.label;
-    }
-}
 
 TEST(ParseEntriesTest, SplitsFields) {
     FormEntry entries[8];
