@@ -5,7 +5,9 @@
 
 namespace tw {
 
-void OutOfMemory() { exit(1); }
+void OutOfMemory() {
+    exit(1);
+}
 
 void* CheckedMalloc(size_t size) {
     void* block = malloc(size == 0 ? 1 : size);
