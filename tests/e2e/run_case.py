@@ -8,6 +8,8 @@ A case is a directory:
   stdin            optional; the bytes on standard input (the POSTed body)
   expected/stdout  the expected standard output, byte for byte
   expected/status  optional; the expected exit status (default 0)
+  expected/stderr  optional; the expected standard error, byte for byte
+                   (no file: the run must write nothing there)
   expected/files/  optional; every file below it must exist with the same
                    path in the run directory after the run, with that content
   anything else    (configuration, passwords file, logs, ...) is copied into
@@ -209,8 +211,14 @@ def main():
                     show_difference(relative, want_file, got_file)
                     failed = True
 
-        if result.stderr:
-            sys.stdout.write("stderr:\n" + result.stderr.decode("utf-8", "replace"))
+        stderr_path = os.path.join(case, "expected", "stderr")
+        want_err = b""
+        if os.path.exists(stderr_path):
+            want_err = mask(expand(read_bytes(stderr_path), byte_placeholders))
+        got_err = mask(result.stderr)
+        if got_err != want_err:
+            show_difference("stderr", want_err, got_err)
+            failed = True
         return 1 if failed else 0
     finally:
         shutil.rmtree(run_dir, ignore_errors=True)
