@@ -9,6 +9,7 @@
 #   share/tallywhirl/Networks          domain-type names (when the project has it)
 #   var/log/tallywhirl/                for the error log the example names
 #   share/doc/tallywhirl/install.md    these instructions
+#   share/man/man1/tallywhirl.1        the manual page
 #
 # The configuration lies beside the program because the program reads it from
 # its working directory, which a web server sets to the program's directory.
@@ -42,6 +43,7 @@ install(FILES ${TW_INSTALL_GEN}/index.html
               ${TW_HTDOCS_SRC}/red2x5.gif
         DESTINATION ${TW_INSTALL_HTDOCSDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/install.md DESTINATION share/doc/tallywhirl OPTIONAL)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/tallywhirl.1 DESTINATION share/man/man1)
 
 install(DIRECTORY DESTINATION var/log/tallywhirl)
 

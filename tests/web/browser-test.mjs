@@ -2,10 +2,12 @@
 // server, fills it in as a visitor would, submits it and checks the report.
 // Run by browser-test.sh, which starts the server and sets the environment:
 //   TW_WEB_URL, TW_WEB_USER, TW_WEB_PASSWORD, TW_WEB_EXPECT_REQUESTS,
-//   TW_CHROMIUM (the browser binary), TW_SHOT_DIR (where screenshots go).
+//   TW_CHROMIUM (the browser binary), TW_SHOT_DIR (where screenshots go),
+//   TW_DEMO_REPORT (the report.html scripts/demo wrote, opened from disk).
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const env = (name) => {
@@ -139,6 +141,26 @@ try {
   check('no event handler from the logs', injected.handlers === 0);
   check('no javascript: link', injected.jsLinks === 0);
   check('every resource loaded', badResponses.length === 0, badResponses.join(', '));
+
+  // The demo's report as a new user opens it: from disk, no web server, so
+  // the images must come through the path relative to the page.
+  const demo = await context.newPage();
+  const failedFiles = [];
+  demo.on('requestfailed', (request) => failedFiles.push(request.url()));
+  await demo.goto(pathToFileURL(env('TW_DEMO_REPORT')).href, { waitUntil: 'load' });
+  check('demo report is a report', (await demo.title()) === 'Demo site', await demo.title());
+  const demoImages = await demo.evaluate(() =>
+    [...document.images].map((i) => ({ src: i.src, natural: i.naturalWidth })));
+  const demoLogo = demoImages.find((i) => i.src.endsWith('/tw15-reg.gif'));
+  check('demo logo loads from disk', demoLogo?.natural === 278,
+    demoLogo ? `${demoLogo.src}: natural width ${demoLogo.natural}` : 'no logo');
+  const demoBars = demoImages.filter((i) => /\/(blue|red)2x5\.gif$/.test(i.src));
+  check('demo charts have bars', demoBars.length > 0, `${demoBars.length} bars`);
+  const brokenBars = demoBars.filter((b) => !(b.natural > 0));
+  check('every demo bar loads from disk', brokenBars.length === 0,
+    [...new Set(brokenBars.map((b) => b.src))].join(', '));
+  check('demo report loads every file', failedFiles.length === 0, failedFiles.join(', '));
+  await demo.screenshot({ path: join(shotDir, 'demo-report.png'), fullPage: true });
 } finally {
   await context.close();
   rmSync(profile, { recursive: true, force: true });

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Browser test: the installed form and report behind lighttpd, driven in
-# headless Chromium (Debian's) through playwright-core. Screenshots of the
-# form and the report are left in build/web-test/browser/.
+# headless Chromium (Debian's) through playwright-core, and the demo's
+# report.html opened from disk. Screenshots of the form and the reports are
+# left in build/web-test/browser/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 deps=(lighttpd curl)
@@ -26,5 +27,9 @@ echo "server at $TW_WEB_URL (prefix $TW_WEB_PREFIX)"
 export TW_WEB_URL TW_WEB_USER TW_WEB_PASSWORD TW_WEB_EXPECT_REQUESTS TW_WEB_REPORT_REQUIRED
 export TW_CHROMIUM=$(command -v chromium)
 export TW_SHOT_DIR=$TW_WEB_BUILD/web-test/browser
+# The demo exactly as a new user runs it, so that the page opened from disk
+# is the one the README promises.
+"$here/../../scripts/demo" >/dev/null
+export TW_DEMO_REPORT=$tw_web_top/report.html
 node "$here/browser-test.mjs"
-echo "screenshots: $TW_SHOT_DIR/form.png $TW_SHOT_DIR/report.png"
+echo "screenshots: $TW_SHOT_DIR/form.png $TW_SHOT_DIR/report.png $TW_SHOT_DIR/demo-report.png"
