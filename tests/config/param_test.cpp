@@ -6,26 +6,25 @@
 #include <climits>
 #include <string>
 
+#include "../support/reset_fixture.h"
 #include "didudaze/didudaze.h"
 #include "request/nice.h"
 
 namespace tw {
 namespace {
 
-class ParamTest : public ::testing::Test {
+class ParamTest : public ResetFixture {
    protected:
     void SetUp() override {
-        Param_Reset();
-        DidudAze_Reset();
+        ResetFixture::SetUp();
         initialize(&req, &env);
     }
     void TearDown() override {
         EndTallywhirlCleanup(&req);
-        Param_Reset();
-        DidudAze_Reset();
+        ResetFixture::TearDown();
     }
-    void Form(const char* text) { CompareParam(text, &req, &env, "form", kLevelForm); }
-    void Ini(const char* text) { CompareParam(text, &req, &env, "ini", kLevelAccount); }
+    void Form(const char* text) { CompareParam(text, &req, &env, kShell); }
+    void Ini(const char* text) { CompareParam(text, &req, &env, kAccountLine); }
 
     ReportRequest req;
     CgiEnvironment env;

@@ -1,8 +1,6 @@
 // Error pages, page frame and information pages, written into memory (or,
 // for the error page that ends the process, into a file read back after the
 // child has exited).
-#include "pages/tw_io.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -18,6 +16,11 @@
 #include "../support/files.h"
 #include "common/output.h"
 #include "common/text.h"
+#include "pages/error_log.h"
+#include "pages/error_page.h"
+#include "pages/frame.h"
+#include "pages/info_pages.h"
+#include "pages/remote_debug.h"
 
 namespace tw {
 namespace {
