@@ -228,6 +228,14 @@ void log_SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req)
     SetOwnedText(&req->extraFooter, &mExtraFooterSource, text, level);
 }
 
+void log_FreeExtraTexts(ReportRequest* req) {
+    if (req == nullptr) return;
+    free(req->extraFooter);
+    free(req->extraHeader);
+    req->extraFooter = nullptr;
+    req->extraHeader = nullptr;
+}
+
 static const ParamRow* FindRow(const char* name, unsigned from) {
     for (const ParamRow& row : kParamRows) {
         if ((row.sources & from) != 0 && EqualNoCase(name, row.name)) return &row;
@@ -410,14 +418,6 @@ static bool ApplySwitch(const char* name, const char* value, unsigned from, Repo
         }
     }
     return false;
-}
-
-void log_FreeExtraTexts(ReportRequest* req) {
-    if (req == nullptr) return;
-    free(req->extraFooter);
-    free(req->extraHeader);
-    req->extraFooter = nullptr;
-    req->extraHeader = nullptr;
 }
 
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level) {
