@@ -9,6 +9,7 @@
 
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
+#include "classify/browser.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "classify/network.h"
@@ -19,7 +20,8 @@
 #include "common/text.h"
 #include "config/date.h"
 #include "didudaze/didudaze.h"
-#include "pages/tw_io.h"
+#include "pages/error_page.h"
+#include "pages/frame.h"
 #include "search/search.h"
 
 namespace tw {
@@ -181,7 +183,6 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
 
     gListInfoClear();
     smart_memory_init(req);
-    DNSLookup_Init();
     Search_Init();
 
     init_list(&state.urls, &state.urlsInfo, "Top URLs");

@@ -37,8 +37,6 @@ static char* CopyOrNull(const char* text);
 static void FreeEntry(DnsEntry* entry);
 static void EvictOldest();
 
-void DNSLookup_Init() {}
-
 char* ReverseDNS_Lookup(const char* ipText) {
     mResolverCalls++;
     if (ipText == nullptr) return nullptr;

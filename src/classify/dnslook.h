@@ -7,9 +7,6 @@ namespace tw {
 constexpr int kDnsBuckets = 1024;
 constexpr int kDnsCacheLimit = 1024;
 
-// Nothing to prepare: the cache starts empty.
-void DNSLookup_Init();
-
 // One resolver call: the official name of the dotted IPv4 address ipText as
 // a new heap text (smart_strdup), or null when the text is not an address
 // (255.255.255.255 included) or has no name. Counted by

@@ -1,24 +1,9 @@
-// Domain and file-type filters, the browser-brand test and the internal
-// visitor test of access control.
+// The request filters: domains and file types left out of the reports.
 #pragma once
 
 #include "common/request.h"
 
 namespace tw {
-
-// ---- access control (internal visitors) ----
-
-// 1 when the visitor is internal: a fragment of the comma list
-// req->internalIp names the visitor's domain or network. A fragment matches
-// a host name as a whole-label suffix ("example.com" or ".example.com"
-// match "www.example.com", not "badexample.com" nor
-// "example.com.evil.net") and an address as a whole-part prefix ("10.1"
-// or "10.1." match "10.1.2.3", not "10.10.2.3"). When remoteHost is an
-// address and the list names hosts, the address's name is looked up and
-// used only if it resolves back to that address. Case is regarded.
-int LocalIP(ReportRequest* req, const char* remoteHost, const char* remoteAddr);
-
-// ---- request filters ----
 
 // 1 when a hit from host (or a referrer with this text) is kept, 0 when an
 // entry of request->filterDomains occurs in it, ignoring case. A null or
@@ -36,17 +21,7 @@ int NotFilteredFileType(const ReportRequest* request, const char* fileType);
 void FreeDomainsNow();
 void FreeFileTypesNow();
 
-// 1 when agent contains "MSIE" (case-sensitive), else 0; null gives 0.
-int MSIE(const char* agent);
-
-// Counts one browser hit into the two brand counters: MsieCount when MSIE
-// (agent), NavCount when agent begins with "Mozilla/" and holds no
-// "ompatible".
-void CountBrowserBrands(const char* agent);
-int32_t MsieCount();
-int32_t NavCount();
-
-// Reset of the request filters: entry arrays released, counters zero.
+// Reset of the request filters: entry arrays released, lists to be cut again.
 void RequestFiltersReset();
 
 }  // namespace tw

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/text.h"
-#include "pages/tw_io.h"
+#include "pages/error_page.h"
 
 namespace tw {
 

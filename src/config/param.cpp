@@ -14,28 +14,140 @@
 
 namespace tw {
 
-// Which source words a row accepts.
-enum ParamSource { kAnySource, kFormOnly, kIniOnly };
+// The sources a row admits, one bit per ParamSource.
+constexpr unsigned kFromShell = 1u << kShell;
+constexpr unsigned kFromCgiForm = 1u << kCgiForm;
+constexpr unsigned kFromConfigFile = 1u << kConfigFile;
+constexpr unsigned kFromAccountLine = 1u << kAccountLine;
+// The form and the command line have always been one source, and so have
+// the two kinds of configuration line; a row that should tell them apart
+// names the single bits.
+constexpr unsigned kFromForm = kFromShell | kFromCgiForm;
+constexpr unsigned kFromIni = kFromConfigFile | kFromAccountLine;
+constexpr unsigned kFromAny = kFromForm | kFromIni;
 
-// A top-N table and the three parameter names that drive it.
+enum ParamId {
+    kParamConfig,
+    kParamAccountPassword,
+    kParamAccessLog,
+    kParamLogs,
+    kParamAuthRealm,
+    kParamAuthUser,
+    kParamShowQuery,
+    kParamSummary,
+    kParamUsername,
+    kParamPassword,
+    kParamFind,
+    kParamFindCaseSensitive,
+    kParamFindPattern,
+    kParamTitle,
+    kParamUrl,
+    kParamStartMonth,
+    kParamStartDay,
+    kParamStartYear,
+    kParamEndMonth,
+    kParamEndDay,
+    kParamEndYear,
+    kParamDate,
+    kParamFilterDomains,
+    kParamFilterFileTypes,
+    kParamSearchCaseSensitive,
+    kParamBadUrlReferrers,
+    kParamFilterReferrers,
+    kParamSubdirs,
+    kParamDailyTotals,
+    kParamHitsPerDayOfWeek,
+    kParamHitsPerHour,
+    kParamFixGmt,
+    kParamDateFormat,
+    kParamLogFormat,
+    kParamExtraFooter,
+    kParamExtraHeader,
+    kParamPriority,
+    kParamDebug,
+    kParamDnsLookupEnabled,
+    kParamSmartMemoryDisabled,
+    kParamFlushToServer,
+};
+
+struct ParamRow {
+    const char* name;
+    ParamId id;
+    unsigned sources;
+};
+
+// Tried in order; the first row whose name matches and which admits the
+// source decides. "password" is here twice: the account's own password
+// from a configuration line, the typed one from the form.
+static const ParamRow kParamRows[] = {
+    {"config", kParamConfig, kFromForm},
+    {"password", kParamAccountPassword, kFromIni},
+    {"AccessLog", kParamAccessLog, kFromIni},
+    {"logs", kParamLogs, kFromIni},
+    {"authrealm", kParamAuthRealm, kFromAny},
+    {"authuser", kParamAuthUser, kFromAny},
+    {"showquery", kParamShowQuery, kFromAny},
+    {"summary", kParamSummary, kFromAny},
+    {"username", kParamUsername, kFromForm},
+    {"password", kParamPassword, kFromForm},
+    {"find", kParamFind, kFromAny},
+    {"find_casesensitive", kParamFindCaseSensitive, kFromAny},
+    {"find_pattern", kParamFindPattern, kFromAny},
+    {"title", kParamTitle, kFromAny},
+    {"url", kParamUrl, kFromAny},
+    {"sm", kParamStartMonth, kFromAny},
+    {"sd", kParamStartDay, kFromAny},
+    {"sy", kParamStartYear, kFromAny},
+    {"em", kParamEndMonth, kFromAny},
+    {"ed", kParamEndDay, kFromAny},
+    {"ey", kParamEndYear, kFromAny},
+    {"date", kParamDate, kFromAny},
+    {"filter_domains", kParamFilterDomains, kFromAny},
+    {"filter_filetypes", kParamFilterFileTypes, kFromAny},
+    {"search_casesensitive", kParamSearchCaseSensitive, kFromAny},
+    {"badurl_referrers", kParamBadUrlReferrers, kFromAny},
+    {"filter_referrers", kParamFilterReferrers, kFromAny},
+    {"subdirs", kParamSubdirs, kFromAny},
+    {"dailytotals", kParamDailyTotals, kFromAny},
+    {"hitsperdayofweek", kParamHitsPerDayOfWeek, kFromAny},
+    {"hitsperhour", kParamHitsPerHour, kFromAny},
+    {"fixgmt", kParamFixGmt, kFromAny},
+    {"dateformat", kParamDateFormat, kFromAny},
+    {"logformat", kParamLogFormat, kFromAny},
+    {"extrafooter", kParamExtraFooter, kFromAny},
+    {"extraheader", kParamExtraHeader, kFromAny},
+    {"priority", kParamPriority, kFromAny},
+    {"debug", kParamDebug, kFromAny},
+    {"dnslookupenabled", kParamDnsLookupEnabled, kFromAny},
+    {"smartmemorydisabled", kParamSmartMemoryDisabled, kFromForm},
+    {"flushtoserver", kParamFlushToServer, kFromAny},
+};
+
+// A top-N table, the three parameter names that drive it (T, T_top and
+// T_greater) and the sources they are taken from.
 struct SwitchRow {
     const char* name;
     ReportSwitch ReportRequest::*field;
+    unsigned sources;
 };
 
 static const SwitchRow kSwitchRows[] = {
-    {"badurls", &ReportRequest::badUrls},           {"browsers", &ReportRequest::browsers},
-    {"requests", &ReportRequest::requests},         {"search", &ReportRequest::search},
-    {"badreferrers", &ReportRequest::badReferrers}, {"domaintypes", &ReportRequest::domainTypes},
-    {"domains", &ReportRequest::domains},           {"referrers", &ReportRequest::referrers},
+    {"badurls", &ReportRequest::badUrls, kFromAny},
+    {"browsers", &ReportRequest::browsers, kFromAny},
+    {"requests", &ReportRequest::requests, kFromAny},
+    {"search", &ReportRequest::search, kFromAny},
+    {"badreferrers", &ReportRequest::badReferrers, kFromAny},
+    {"domaintypes", &ReportRequest::domainTypes, kFromAny},
+    {"domains", &ReportRequest::domains, kFromAny},
+    {"referrers", &ReportRequest::referrers, kFromAny},
 };
 
 static SourceLevel mExtraHeaderSource = kLevelDefaultLow;
 static SourceLevel mExtraFooterSource = kLevelDefaultLow;
 
-static bool RowMatches(const char* name, const char* rowName, ParamSource rowSource, bool fromForm,
-                       bool fromIni);
-static bool ApplySwitch(const char* name, const char* value, ReportRequest* req);
+static const ParamRow* FindRow(const char* name, unsigned from);
+static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req);
+static bool ApplySwitch(const char* name, const char* value, unsigned from, ReportRequest* req);
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level);
 static int ItemCount(const char* value);
 static bool EndsWithPercent(const char* text);
@@ -45,8 +157,20 @@ void Param_Reset() {
     mExtraFooterSource = kLevelDefaultLow;
 }
 
-void CompareParam(const char* text, ReportRequest* req, CgiEnvironment* env, const char* source,
-                  SourceLevel level) {
+SourceLevel SourceLevelOf(ParamSource source) {
+    switch (source) {
+        case kShell:
+        case kCgiForm:
+            return kLevelForm;
+        case kConfigFile:
+            return kLevelConfig;
+        case kAccountLine:
+            return kLevelAccount;
+    }
+    return kLevelForm;
+}
+
+void CompareParam(const char* text, ReportRequest* req, CgiEnvironment* env, ParamSource source) {
     (void)env;
     if (text == nullptr) return;
     char name[kFieldSize];
@@ -63,107 +187,14 @@ void CompareParam(const char* text, ReportRequest* req, CgiEnvironment* env, con
     name[nameLen] = '\0';
     value[valueLen] = '\0';
 
-    const bool fromForm = EqualNoCase(source, "form");
-    const bool fromIni = EqualNoCase(source, "ini");
-    auto is = [&](const char* rowName, ParamSource rowSource) {
-        return RowMatches(name, rowName, rowSource, fromForm, fromIni);
-    };
-
-    if (is("config", kFormOnly)) {
-        // Only a file of the working directory may be chosen from outside;
-        // anything else keeps the default.
-        if (IsPlainFileName(value)) CopyText(req->configFile, value);
-    } else if (is("password", kIniOnly)) {
-        CopyText(req->accountPassword, value);
-    } else if (is("AccessLog", kIniOnly)) {
-        CopyText(req->accessLog, value);
-    } else if (is("logs", kIniOnly)) {
-        CopyText(req->logs, value);
-    } else if (is("authrealm", kAnySource)) {
-        if (!fromForm || req->authRealm[0] == '\0') CopyText(req->authRealm, value);
-    } else if (is("authuser", kAnySource)) {
-        if (!fromForm || req->authUser[0] == '\0') CopyText(req->authUser, value);
-    } else if (is("showquery", kAnySource)) {
-        req->showQuery = LeadingInt(value);
-    } else if (is("summary", kAnySource)) {
-        CopyText(req->summary, value);
-    } else if (is("username", kFormOnly)) {
-        CopyText(req->username, value);
-    } else if (is("password", kFormOnly)) {
-        CopyText(req->password, value);
-    } else if (is("find", kAnySource)) {
-        if (fromForm) {
-            CopyText(req->formFind, value);
-        } else {
-            CopyText(req->accountFind, value);
-        }
-    } else if (is("find_casesensitive", kAnySource)) {
-        req->findCaseSensitive = static_cast<uint8_t>(LeadingInt(value) & 0xff);
-    } else if (is("find_pattern", kAnySource)) {
-        req->findPattern = static_cast<uint8_t>(LeadingInt(value) & 0xff);
-    } else if (is("title", kAnySource)) {
-        CopyText(req->title, value);
-    } else if (is("url", kAnySource)) {
-        CopyText(req->homeUrl, value);
-        size_t len = strlen(req->homeUrl);
-        if (len > 0 && req->homeUrl[len - 1] == '/') req->homeUrl[len - 1] = '\0';
-    } else if (is("sm", kAnySource)) {
-        CopyText(req->startMonth, value);
-    } else if (is("sd", kAnySource)) {
-        CopyText(req->startDay, value);
-    } else if (is("sy", kAnySource)) {
-        req->startYear = StrToYear4(value, req->startYear);
-    } else if (is("em", kAnySource)) {
-        CopyText(req->endMonth, value);
-    } else if (is("ed", kAnySource)) {
-        CopyText(req->endDay, value);
-    } else if (is("ey", kAnySource)) {
-        req->endYear = StrToYear4(value, req->endYear);
-    } else if (is("date", kAnySource)) {
-        ReturnValue(req->dateStart, value, 1);
-        ReturnValue(req->dateEnd, value, 2);
-    } else if (is("filter_domains", kAnySource)) {
-        CopyText(req->filterDomains, value);
-    } else if (is("filter_filetypes", kAnySource)) {
-        CopyText(req->filterFileTypes, value);
-    } else if (ApplySwitch(name, value, req)) {
-        // A top-N table's switch; none of the names below begins like one.
-    } else if (is("search_casesensitive", kAnySource)) {
-        req->searchCaseSensitive = LeadingInt(value);
-    } else if (is("badurl_referrers", kAnySource)) {
-        req->badUrlReferrers = LeadingInt(value);
-    } else if (is("filter_referrers", kAnySource)) {
-        req->filterReferrers = LeadingInt(value);
-    } else if (is("subdirs", kAnySource)) {
-        req->subdirs = LeadingInt(value);
-    } else if (is("dailytotals", kAnySource)) {
-        req->dailyTotals = LeadingInt(value);
-    } else if (is("hitsperdayofweek", kAnySource)) {
-        req->hitsPerDayOfWeek = LeadingInt(value);
-    } else if (is("hitsperhour", kAnySource)) {
-        req->hitsPerHour = LeadingInt(value);
-    } else if (is("fixgmt", kAnySource)) {
-        DidudAze_SetFixGmt(value, level);
-    } else if (is("dateformat", kAnySource)) {
-        DidudAze_SetDateFormat(value, level);
-    } else if (is("logformat", kAnySource)) {
-        DidudAze_SetLogFormat(value, level);
-    } else if (is("extrafooter", kAnySource)) {
-        log_SetExtraFooter(value, level, req);
-    } else if (is("extraheader", kAnySource)) {
-        log_SetExtraHeader(value, level, req);
-    } else if (is("priority", kAnySource)) {
-        req->priority = LeadingInt(value);
-    } else if (is("debug", kAnySource)) {
-        req->debug = LeadingInt(value);
-        if (level >= 0 && level < 31) req->debugSources |= (1 << level);
-    } else if (is("dnslookupenabled", kAnySource)) {
-        req->dnsLookupEnabled = LeadingInt(value);
-    } else if (is("smartmemorydisabled", kFormOnly)) {
-        req->smartMemoryDisabled = LeadingInt(value);
-        if (req->smartMemoryDisabled != 0) req->smartMemoryEnabled = 0;
-    } else if (is("flushtoserver", kAnySource)) {
-        req->flushToServer = LeadingInt(value);
+    const unsigned from = 1u << source;
+    // No row name is also one of a switch's three names, so the order of
+    // the two lookups decides nothing.
+    const ParamRow* row = FindRow(name, from);
+    if (row != nullptr) {
+        ApplyRow(row->id, value, source, req);
+    } else {
+        ApplySwitch(name, value, from, req);
     }
 }
 
@@ -197,17 +228,168 @@ void log_SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req)
     SetOwnedText(&req->extraFooter, &mExtraFooterSource, text, level);
 }
 
-static bool RowMatches(const char* name, const char* rowName, ParamSource rowSource, bool fromForm,
-                       bool fromIni) {
-    if (rowSource == kFormOnly && !fromForm) return false;
-    if (rowSource == kIniOnly && !fromIni) return false;
-    return EqualNoCase(name, rowName) != 0;
+void log_FreeExtraTexts(ReportRequest* req) {
+    if (req == nullptr) return;
+    free(req->extraFooter);
+    free(req->extraHeader);
+    req->extraFooter = nullptr;
+    req->extraHeader = nullptr;
+}
+
+static const ParamRow* FindRow(const char* name, unsigned from) {
+    for (const ParamRow& row : kParamRows) {
+        if ((row.sources & from) != 0 && EqualNoCase(name, row.name)) return &row;
+    }
+    return nullptr;
+}
+
+static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req) {
+    const bool fromForm = source == kShell || source == kCgiForm;
+    const SourceLevel level = SourceLevelOf(source);
+    switch (id) {
+        case kParamConfig:
+            // Only a file of the working directory may be chosen from
+            // outside; anything else keeps the default.
+            if (IsPlainFileName(value)) CopyText(req->configFile, value);
+            break;
+        case kParamAccountPassword:
+            CopyText(req->accountPassword, value);
+            break;
+        case kParamAccessLog:
+            CopyText(req->accessLog, value);
+            break;
+        case kParamLogs:
+            CopyText(req->logs, value);
+            break;
+        case kParamAuthRealm:
+            if (!fromForm || req->authRealm[0] == '\0') CopyText(req->authRealm, value);
+            break;
+        case kParamAuthUser:
+            if (!fromForm || req->authUser[0] == '\0') CopyText(req->authUser, value);
+            break;
+        case kParamShowQuery:
+            req->showQuery = LeadingInt(value);
+            break;
+        case kParamSummary:
+            CopyText(req->summary, value);
+            break;
+        case kParamUsername:
+            CopyText(req->username, value);
+            break;
+        case kParamPassword:
+            CopyText(req->password, value);
+            break;
+        case kParamFind:
+            if (fromForm) {
+                CopyText(req->formFind, value);
+            } else {
+                CopyText(req->accountFind, value);
+            }
+            break;
+        case kParamFindCaseSensitive:
+            req->findCaseSensitive = static_cast<uint8_t>(LeadingInt(value) & 0xff);
+            break;
+        case kParamFindPattern:
+            req->findPattern = static_cast<uint8_t>(LeadingInt(value) & 0xff);
+            break;
+        case kParamTitle:
+            CopyText(req->title, value);
+            break;
+        case kParamUrl: {
+            CopyText(req->homeUrl, value);
+            size_t len = strlen(req->homeUrl);
+            if (len > 0 && req->homeUrl[len - 1] == '/') req->homeUrl[len - 1] = '\0';
+            break;
+        }
+        case kParamStartMonth:
+            CopyText(req->startMonth, value);
+            break;
+        case kParamStartDay:
+            CopyText(req->startDay, value);
+            break;
+        case kParamStartYear:
+            req->startYear = StrToYear4(value, req->startYear);
+            break;
+        case kParamEndMonth:
+            CopyText(req->endMonth, value);
+            break;
+        case kParamEndDay:
+            CopyText(req->endDay, value);
+            break;
+        case kParamEndYear:
+            req->endYear = StrToYear4(value, req->endYear);
+            break;
+        case kParamDate:
+            ReturnValue(req->dateStart, value, 1);
+            ReturnValue(req->dateEnd, value, 2);
+            break;
+        case kParamFilterDomains:
+            CopyText(req->filterDomains, value);
+            break;
+        case kParamFilterFileTypes:
+            CopyText(req->filterFileTypes, value);
+            break;
+        case kParamSearchCaseSensitive:
+            req->searchCaseSensitive = LeadingInt(value);
+            break;
+        case kParamBadUrlReferrers:
+            req->badUrlReferrers = LeadingInt(value);
+            break;
+        case kParamFilterReferrers:
+            req->filterReferrers = LeadingInt(value);
+            break;
+        case kParamSubdirs:
+            req->subdirs = LeadingInt(value);
+            break;
+        case kParamDailyTotals:
+            req->dailyTotals = LeadingInt(value);
+            break;
+        case kParamHitsPerDayOfWeek:
+            req->hitsPerDayOfWeek = LeadingInt(value);
+            break;
+        case kParamHitsPerHour:
+            req->hitsPerHour = LeadingInt(value);
+            break;
+        case kParamFixGmt:
+            DidudAze_SetFixGmt(value, level);
+            break;
+        case kParamDateFormat:
+            DidudAze_SetDateFormat(value, level);
+            break;
+        case kParamLogFormat:
+            DidudAze_SetLogFormat(value, level);
+            break;
+        case kParamExtraFooter:
+            log_SetExtraFooter(value, level, req);
+            break;
+        case kParamExtraHeader:
+            log_SetExtraHeader(value, level, req);
+            break;
+        case kParamPriority:
+            req->priority = LeadingInt(value);
+            break;
+        case kParamDebug:
+            req->debug = LeadingInt(value);
+            if (level >= 0 && level < 31) req->debugSources |= (1 << level);
+            break;
+        case kParamDnsLookupEnabled:
+            req->dnsLookupEnabled = LeadingInt(value);
+            break;
+        case kParamSmartMemoryDisabled:
+            req->smartMemoryDisabled = LeadingInt(value);
+            if (req->smartMemoryDisabled != 0) req->smartMemoryEnabled = 0;
+            break;
+        case kParamFlushToServer:
+            req->flushToServer = LeadingInt(value);
+            break;
+    }
 }
 
 // The three forms T=E[,N[,G]], T_top=N[%] and T_greater=G of every table.
-static bool ApplySwitch(const char* name, const char* value, ReportRequest* req) {
+static bool ApplySwitch(const char* name, const char* value, unsigned from, ReportRequest* req) {
     char item[kFieldSize];
     for (const SwitchRow& row : kSwitchRows) {
+        if ((row.sources & from) == 0) continue;
         size_t len = strlen(row.name);
         if (strncasecmp(name, row.name, len) != 0) continue;
         ReportSwitch* s = &(req->*row.field);

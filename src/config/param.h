@@ -8,14 +8,19 @@
 
 namespace tw {
 
-// Applies one "name=value" text. Names are compared without regard to case;
-// `source` is "form" (form fields and command-line words) or "ini" (account
-// items), also without regard to case. The name and the value are each cut
-// to 243 characters; every "=" after the first is dropped from the value.
-// A name that matches no row, or a row that refuses the source, changes
-// nothing.
-void CompareParam(const char* text, ReportRequest* req, CgiEnvironment* env, const char* source,
-                  SourceLevel level);
+// Where a parameter text comes from. Each row of the table names the
+// sources it admits; the source also gives the level of what it sets.
+enum ParamSource { kShell, kCgiForm, kConfigFile, kAccountLine };
+
+// The level a source's settings carry: 2 the shell or the form, 3 a global
+// line of the configuration file, 4 an item of the account line.
+SourceLevel SourceLevelOf(ParamSource source);
+
+// Applies one "name=value" text from `source`. Names are compared without
+// regard to case. The name and the value are each cut to 243 characters;
+// every "=" after the first is dropped from the value. A name that matches
+// no row, or only rows that refuse the source, changes nothing.
+void CompareParam(const char* text, ReportRequest* req, CgiEnvironment* env, ParamSource source);
 
 // Copies the n-th comma-separated item of value (from 1) into dst, cut to
 // size - 1. A missing item, n below 1 or an empty value give "".
@@ -35,6 +40,10 @@ int StrToYear4(const char* text, int current);
 // be allocated leaves the field null.
 void log_SetExtraHeader(const char* text, SourceLevel level, ReportRequest* req);
 void log_SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req);
+
+// Frees extraFooter and extraHeader and sets both to null; a second call
+// does nothing. The held levels stay.
+void log_FreeExtraTexts(ReportRequest* req);
 
 // Restores the held levels of the extra header and footer.
 void Param_Reset();

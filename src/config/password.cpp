@@ -10,7 +10,7 @@
 #include "common/text.h"
 #include "config/param.h"
 #include "didudaze/didudaze.h"
-#include "pages/tw_io.h"
+#include "pages/error_page.h"
 #include "search/search.h"
 
 namespace tw {
@@ -90,7 +90,7 @@ void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env) {
         }
         item[len < sizeof item ? len : sizeof item - 1] = '\0';
         InsertUserName(req, item, sizeof item);
-        CompareParam(item, req, env, "ini", kLevelAccount);
+        CompareParam(item, req, env, kAccountLine);
         if (*p != ';') break;
         p++;
     }

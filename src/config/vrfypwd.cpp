@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classify/filter.h"
+#include "classify/internal_ip.h"
 #include "common/text.h"
-#include "pages/tw_io.h"
+#include "pages/error_page.h"
 
 namespace tw {
 

@@ -16,12 +16,14 @@
 #include "config/param.h"
 #include "config/password.h"
 #include "config/vrfypwd.h"
-#include "pages/tw_io.h"
+#include "pages/error_page.h"
+#include "pages/frame.h"
+#include "pages/info_pages.h"
+#include "pages/remote_debug.h"
 #include "request/cgi-lib.h"
 
 namespace tw {
 
-static constexpr char kFormSource[] = "form";
 // Room for the longest pair the parameter table looks at: 243 characters
 // of name, "=", 243 of value.
 static constexpr int kPairSize = 2 * (kFieldSize - 1) + 2;
@@ -108,17 +110,12 @@ void MakeNice(const ReportRequest* req) {
     }
 }
 
-// Until the analysis driver is in, a report is its head and its foot.
 void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
     do_bigass_analysis(req, env);
 }
 
 void EndTallywhirlCleanup(ReportRequest* req) {
-    if (req == nullptr) return;
-    free(req->extraFooter);
-    free(req->extraHeader);
-    req->extraFooter = nullptr;
-    req->extraHeader = nullptr;
+    log_FreeExtraTexts(req);
 }
 
 // 1 about, 2 credits, 3 remote debugging, 0 anything else; any case.
@@ -134,7 +131,10 @@ static int SpecialPageOf(const char* word) {
 static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** argv) {
     const size_t declared = ContentLength(env->CONTENT_LENGTH);
     if (declared == 0) {
-        for (int i = 1; i < argc; i++) CompareParam(argv[i], req, env, kFormSource, kLevelForm);
+        // A server may hand a CGI run its query words as arguments; those
+        // come from the visitor, not from a shell.
+        const ParamSource source = env->commandLine ? kShell : kCgiForm;
+        for (int i = 1; i < argc; i++) CompareParam(argv[i], req, env, source);
         return 1;
     }
     size_t received = 0;
@@ -149,7 +149,7 @@ static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** a
         decode(entry.value);
         char pair[kPairSize];
         FormatText(pair, "%s=%s", entry.name, entry.value);
-        CompareParam(pair, req, env, kFormSource, kLevelForm);
+        CompareParam(pair, req, env, kCgiForm);
     }
     explicit_bzero(body, received);
     free(body);

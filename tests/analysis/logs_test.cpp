@@ -15,6 +15,7 @@
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
 #include "capture.h"
+#include "classify/browser.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "common/output.h"
@@ -57,6 +58,7 @@ class Driver : public ::testing::Test {
         ListReset();
         SmartMemoryReset();
         RequestFiltersReset();
+        BrowserBrandsReset();
         DNSLookup_Reset();
         Search_Reset();
         ResetAnalysis();

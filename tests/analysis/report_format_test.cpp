@@ -9,6 +9,7 @@
 
 #include "analysis/logs.h"
 #include "capture.h"
+#include "classify/browser.h"
 #include "classify/filter.h"
 #include "common/output.h"
 #include "common/request.h"
@@ -159,6 +160,7 @@ TEST_F(ReportFormat, BrowserSummaryAddsTheBrandShares) {
     };
     for (const Case& c : cases) {
         RequestFiltersReset();
+        BrowserBrandsReset();
         for (int i = 0; i < c.nav; i++) CountBrowserBrands("Mozilla/4.7 [en] (X11; I; Linux)");
         for (int i = 0; i < c.msie; i++)
             CountBrowserBrands("Mozilla/4.0 (compatible; MSIE 5.0; Windows 98)");

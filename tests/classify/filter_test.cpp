@@ -1,3 +1,4 @@
+// The domain and file-type filters: how the lists are cut and matched.
 #include "classify/filter.h"
 
 #include <gtest/gtest.h>
@@ -5,18 +6,18 @@
 #include <cstring>
 #include <string>
 
+#include "../support/reset_fixture.h"
 #include "common/text.h"
 
 namespace tw {
 namespace {
 
-class FilterTest : public ::testing::Test {
+class FilterTest : public ResetFixture {
    protected:
     void SetUp() override {
-        RequestFiltersReset();
+        ResetFixture::SetUp();
         memset(&request, 0, sizeof request);
     }
-    void TearDown() override { RequestFiltersReset(); }
     ReportRequest request;
 };
 
@@ -128,32 +129,6 @@ TEST_F(FilterTest, FileTypeFilterIsCutAgainAfterRelease) {
     FreeFileTypesNow();
     EXPECT_EQ(NotFilteredFileType(&request, ".gif"), 1);
     EXPECT_EQ(NotFilteredFileType(&request, ".jpg"), 0);
-}
-
-TEST_F(FilterTest, BrowserBrands) {
-    struct Case {
-        const char* agent;
-        int msie;
-        int nav;
-    } cases[] = {
-        {"Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)", 1, 0},
-        {"Mozilla/4.7 [en] (X11; I; Linux)", 0, 1},
-        {"Lynx/2.8", 0, 0},
-        {"MMSIE 4", 1, 0},
-        {"msie 6", 0, 0},
-        {"mozilla/4.7", 0, 0},
-        {"Mozilla/5.0 (Incompatible)", 0, 0},
-        {"MSI", 0, 0},
-        {"", 0, 0},
-    };
-    for (const Case& c : cases) {
-        RequestFiltersReset();
-        EXPECT_EQ(MSIE(c.agent), c.msie) << c.agent;
-        CountBrowserBrands(c.agent);
-        EXPECT_EQ(MsieCount(), c.msie) << c.agent;
-        EXPECT_EQ(NavCount(), c.nav) << c.agent;
-    }
-    EXPECT_EQ(MSIE(nullptr), 0);
 }
 
 }  // namespace

@@ -11,31 +11,25 @@
 #include <string>
 
 #include "../support/exit_guard.h"
+#include "../support/reset_fixture.h"
 #include "../support/scratch_dir.h"
-#include "classify/dnslook.h"
 #include "common/output.h"
-#include "config/param.h"
-#include "didudaze/didudaze.h"
 #include "request/nice.h"
 
 namespace tw {
 
-class ConfigFixture : public ::testing::Test {
+class ConfigFixture : public ResetFixture {
    protected:
     void SetUp() override {
+        ResetFixture::SetUp();
         ArmExitGuard();
-        Param_Reset();
-        DidudAze_Reset();
-        DNSLookup_Reset();
         initialize(&req, &env);
         ASSERT_NO_FATAL_FAILURE(mScratch.Enter("tw_config"));
     }
     void TearDown() override {
         DisarmExitGuard();
         EndTallywhirlCleanup(&req);
-        Param_Reset();
-        DidudAze_Reset();
-        DNSLookup_Reset();
+        ResetFixture::TearDown();
         SetOutStream(nullptr);
         ASSERT_NO_FATAL_FAILURE(mScratch.Leave());
     }

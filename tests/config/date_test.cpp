@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "config/param.h"
 #include "config_fixture.h"
 
 namespace tw {
@@ -20,7 +21,7 @@ class CheckParamsTest : public ConfigFixture {
         CopyText(req.logs, "/var/log/web/*");
     }
     void Apply(std::initializer_list<const char*> words) {
-        for (const char* w : words) CompareParam(w, &req, &env, "form", kLevelForm);
+        for (const char* w : words) CompareParam(w, &req, &env, kShell);
     }
     // Runs CheckParams in a child; the error page goes to stderr.
     void ExpectError(int number) {

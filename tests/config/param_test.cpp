@@ -4,28 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
+#include "../support/reset_fixture.h"
 #include "didudaze/didudaze.h"
 #include "request/nice.h"
 
 namespace tw {
 namespace {
 
-class ParamTest : public ::testing::Test {
+class ParamTest : public ResetFixture {
    protected:
     void SetUp() override {
-        Param_Reset();
-        DidudAze_Reset();
+        ResetFixture::SetUp();
         initialize(&req, &env);
     }
     void TearDown() override {
         EndTallywhirlCleanup(&req);
-        Param_Reset();
-        DidudAze_Reset();
+        ResetFixture::TearDown();
     }
-    void Form(const char* text) { CompareParam(text, &req, &env, "form", kLevelForm); }
-    void Ini(const char* text) { CompareParam(text, &req, &env, "ini", kLevelAccount); }
+    void Form(const char* text) { CompareParam(text, &req, &env, kShell); }
+    void Ini(const char* text) { CompareParam(text, &req, &env, kAccountLine); }
 
     ReportRequest req;
     CgiEnvironment env;
@@ -208,6 +210,50 @@ TEST_F(ParamTest, LevelledSettings) {
     EXPECT_STREQ("three", req.extraFooter);
     Form("extrafooter=four");
     EXPECT_STREQ("three", req.extraFooter);
+}
+
+// The shell and the CGI form admit the same rows today, and so do the two
+// kinds of configuration line; each source sets at its own level.
+TEST_F(ParamTest, SourcePairsAdmitTheSameRows) {
+    const char* const texts[] = {
+        "config=other.conf",    "password=pw",   "AccessLog=/a.log", "logs=/l/*.log",
+        "username=joe",         "summary=s.tws", "find=/docs",       "smartmemorydisabled=1",
+        "extraheader=<b>h</b>", "requests=1,5",  "debug=1"};
+    const std::pair<ParamSource, ParamSource> pairs[] = {{kShell, kCgiForm},
+                                                         {kConfigFile, kAccountLine}};
+    for (const auto& pair : pairs) {
+        for (const char* text : texts) {
+            ReportRequest a;
+            ReportRequest b;
+            CgiEnvironment envA;
+            CgiEnvironment envB;
+            initialize(&a, &envA);
+            initialize(&b, &envB);
+            Param_Reset();
+            CompareParam(text, &a, &envA, pair.first);
+            Param_Reset();
+            CompareParam(text, &b, &envB, pair.second);
+            // The owned texts are compared by content, the rest byte for byte.
+            char* ha = a.extraHeader;
+            char* hb = b.extraHeader;
+            a.extraHeader = b.extraHeader = nullptr;
+            EXPECT_EQ(ha == nullptr, hb == nullptr) << text;
+            if (ha != nullptr && hb != nullptr) {
+                EXPECT_STREQ(ha, hb) << text;
+            }
+            free(ha);
+            free(hb);
+            // debug records its level, which differs between the kinds of
+            // configuration line.
+            if (pair.first == kConfigFile) a.debugSources = b.debugSources = 0;
+            EXPECT_EQ(0, memcmp(&a, &b, sizeof a)) << text;
+        }
+    }
+    EXPECT_EQ(kLevelForm, SourceLevelOf(kShell));
+    EXPECT_EQ(kLevelForm, SourceLevelOf(kCgiForm));
+    EXPECT_EQ(kLevelConfig, SourceLevelOf(kConfigFile));
+    EXPECT_EQ(kLevelAccount, SourceLevelOf(kAccountLine));
+    Param_Reset();
 }
 
 }  // namespace

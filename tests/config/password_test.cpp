@@ -7,7 +7,9 @@
 #include <string>
 
 #include "common/text.h"
+#include "config/param.h"
 #include "config_fixture.h"
+#include "didudaze/didudaze.h"
 
 namespace tw {
 namespace {
@@ -94,7 +96,8 @@ TEST_F(ConfigFileTest, GlobalKeys) {
     ASSERT_NE(nullptr, req.extraFooter);
     EXPECT_STREQ("<b>a=b</b>", req.extraFooter);  // a value keeps its "="
     EXPECT_EQ(1, DidudAze_GetDateFormat());
-    // The global search line defines an engine; the account item is the switch.
+    // The global search line holds no ";", so it defines no engine; the
+    // account item is the switch.
     EXPECT_EQ(1, req.search.enabled);
     EXPECT_EQ(10, req.search.top);
     EXPECT_STREQ("/tallywhirl", req.tallywhirlPath);
@@ -115,7 +118,7 @@ TEST_F(ConfigFileTest, FormAndFileSettingsMeet) {
     };
     for (const Case& c : cases) {
         initialize(&req, &env);
-        CompareParam(c.form, &req, &env, "form", kLevelForm);
+        CompareParam(c.form, &req, &env, kShell);
         Parse(std::string(c.file) + "\nuser=joe;\n");
         EXPECT_EQ(c.dns, req.dnsLookupEnabled) << c.label;
         EXPECT_EQ(c.smart, req.smartMemoryEnabled) << c.label;
@@ -123,7 +126,7 @@ TEST_F(ConfigFileTest, FormAndFileSettingsMeet) {
 }
 
 TEST_F(ConfigFileTest, LevelsOfAccountAndFile) {
-    CompareParam("dateformat=YMD", &req, &env, "form", kLevelForm);
+    CompareParam("dateformat=YMD", &req, &env, kShell);
     Parse(
         "user=joe;extraheader=<b>acct</b>;dateformat=MDY\nExtraHeader=<i>file</i>\n"
         "DateFormat=DMY\n");

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "classify/filter.h"
+#include "classify/dnslook.h"
+#include "classify/internal_ip.h"
 #include "common/text.h"
 #include "config_fixture.h"
 

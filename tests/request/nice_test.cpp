@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../support/exit_guard.h"
+#include "../support/reset_fixture.h"
 #include "../support/scratch_dir.h"
 #include "classify/dnslook.h"
 #include "common/output.h"
@@ -86,13 +87,11 @@ TEST(MakeNiceTest, HonoursOneToNineteenOnly) {
 // Runs the program's flow in a scratch directory with a clean CGI
 // environment. Pages that return are captured; pages that end the process
 // are checked in death tests, which write the page to stderr.
-class FlowTest : public ::testing::Test {
+class FlowTest : public ResetFixture {
    protected:
     void SetUp() override {
+        ResetFixture::SetUp();
         ArmExitGuard();
-        Param_Reset();
-        DidudAze_Reset();
-        DNSLookup_Reset();
         for (const char* v : {"CONTENT_LENGTH", "QUERY_STRING", "REMOTE_ADDR", "REMOTE_HOST",
                               "REQUEST_METHOD", "SCRIPT_NAME", "SERVER_ADMIN"}) {
             unsetenv(v);
@@ -103,6 +102,7 @@ class FlowTest : public ::testing::Test {
         DisarmExitGuard();
         ASSERT_NO_FATAL_FAILURE(mScratch.Leave());
         SetOutStream(nullptr);
+        ResetFixture::TearDown();
     }
     void WriteFile(const char* name, const std::string& text) {
         FILE* f = fopen(name, "wb");

@@ -1,0 +1,35 @@
+// The browser brands: the MSIE test and the two brand counters of the
+// browser report.
+#include "classify/browser.h"
+
+#include <cstring>
+
+namespace tw {
+
+static int32_t mMsieCount = 0;
+static int32_t mNavCount = 0;
+
+int MSIE(const char* agent) {
+    if (agent == nullptr) return 0;
+    return strstr(agent, "MSIE") != nullptr ? 1 : 0;
+}
+
+void CountBrowserBrands(const char* agent) {
+    if (agent == nullptr) return;
+    if (MSIE(agent)) mMsieCount++;
+    if (strncmp(agent, "Mozilla/", 8) == 0 && strstr(agent, "ompatible") == nullptr) mNavCount++;
+}
+
+int32_t MsieCount() {
+    return mMsieCount;
+}
+int32_t NavCount() {
+    return mNavCount;
+}
+
+void BrowserBrandsReset() {
+    mMsieCount = 0;
+    mNavCount = 0;
+}
+
+}  // namespace tw

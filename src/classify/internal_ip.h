@@ -1,0 +1,18 @@
+// Access control's test of an internal visitor.
+#pragma once
+
+#include "common/request.h"
+
+namespace tw {
+
+// 1 when the visitor is internal: a fragment of the comma list
+// req->internalIp names the visitor's domain or network. A fragment matches
+// a host name as a whole-label suffix ("example.com" or ".example.com"
+// match "www.example.com", not "badexample.com" nor
+// "example.com.evil.net") and an address as a whole-part prefix ("10.1"
+// or "10.1." match "10.1.2.3", not "10.10.2.3"). When remoteHost is an
+// address and the list names hosts, the address's name is looked up and
+// used only if it resolves back to that address. Case is regarded.
+int LocalIP(ReportRequest* req, const char* remoteHost, const char* remoteAddr);
+
+}  // namespace tw

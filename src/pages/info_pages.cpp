@@ -1,0 +1,134 @@
+// The information pages: the syntax help of a command-line run, and the
+// about and credits pages in their HTML and plain-text forms.
+#include "pages/info_pages.h"
+
+#include <sys/utsname.h>
+
+#include "common/output.h"
+#include "pages/product.h"
+
+namespace tw {
+
+static const char* const kDevelopers[] = {
+    "The Tallywhirl project contributors",
+};
+static const char* const kThanks[] = {
+    "The CMake build system",      "GoogleTest", "The GNU C Library",
+    "The GNU Compiler Collection", "Python",
+};
+
+void CommandLineHelp() {
+    static const char* const kHelp[] = {
+        "Syntax: tallywhirl param1=val1[,val2] param2=val1[,val2] ...\n\n",
+        "  Required Parameters:\t\t\n\n",
+        "   username=\"user\"\t\n",
+        "   find=path\t\t\t\t\n",
+        "   date=MMDDYYY,MMDDYYYY\n\n",
+        "  Reports:\t\t\n\n",
+        "   requests=1[,#top[,#greater]] [showquery=1] referrers=1[,#top[,#greater]]\n",
+        "   search=1[,#top[,#greater]]                 browsers=1[,#top[,#greater]]\n",
+        "   badurls=1[,#top[,#greater]]                badreferrers=1[,#top[,#greater]]\n",
+        "   domains=1[,#top[,#greater]]                domaintypes=1[,#top[,#greater]]\n",
+        "   hitsperdayofweek=1                         hitsperhour=1\n",
+        "   dailytotals=1\t\n\n",
+        "  Optional Parameters:\t\t\n\n",
+        "   password=\"pwd\"\t\t\n",
+        "   filter_domains=domain[,domain[,...]]    filter_filetypes=type[,type[,...]]\n",
+        "   find_pattern=1                          find_casesensitive=1 \n",
+        "   subdirs=1                               DNSLookupEnabled=1  \n",
+        "   AuthRealm=realm                         AuthUser=user\t\t\n",
+        "   search_casesensitive=1                  AuthUser=user\t\t\n",
+        "\n",
+        "Example: \n\n",
+        "   tallywhirl username=sample find=/ subdirs=1 date=01011998,12311998 \n",
+        "              requests=1,10 referrers=1,10, search=1,10 > report.htm \n",
+        "\n",
+    };
+    OutF("%s %s\n\n", kProduct, kVersion);
+    for (const char* line : kHelp) OutText(line);
+}
+
+void AboutPage(const ReportRequest* req, const CgiEnvironment* env) {
+    (void)req;
+    struct utsname sys;
+    int haveSys = uname(&sys) == 0;
+
+    if (env->commandLine != 0) {
+        OutF("\n%s %s build %i\n", kProduct, kVersion, kBuild);
+        OutF("    Platform:        \t%s\n", kPlatform);
+        if (haveSys) {
+            OutF("    Operating system:\t%s\n", sys.sysname);
+            OutF("    Release:         \t%s\n", sys.release);
+            OutF("    Processor:       \t%s\n", sys.machine);
+            OutF("    Version:         \t%s\n", sys.version);
+            OutF("    Node:            \t%s\n", sys.nodename);
+        }
+        OutText("    Product information is available at our web site:\n\n");
+        OutF("\t%s/products/tallywhirl/\n\n", kMakerSiteUrl);
+        OutF("\nTo view program credits type:  %s credits\n", env->SCRIPT_NAME);
+        return;
+    }
+
+    OutText("<html>\n");
+    OutText("<head>\n");
+    OutF("<title>About %s Version %s</title>\n", kProduct, kVersion);
+    OutText("</head>\n\n\n\n\n");
+    OutText("<body>\n");
+    OutF("<h2>%s %s build %i</h2>\n", kProduct, kVersion, kBuild);
+    OutF("<b>Platform:</b> %s<br>\n", kPlatform);
+    if (haveSys) {
+        const char* const labels[] = {"Operating system", "Release", "Processor", "Version",
+                                      "Node"};
+        const char* const values[] = {sys.sysname, sys.release, sys.machine, sys.version,
+                                      sys.nodename};
+        for (size_t i = 0; i < sizeof labels / sizeof labels[0]; i++) {
+            OutF("<b>%s:</b> ", labels[i]);
+            OutHtml(values[i]);
+            OutText("<br>\n");
+        }
+    }
+    OutText("Product information is available at our ");
+    OutF("<a href=\"%s/products/tallywhirl/\" target=\"_blank\">web site</a>", kMakerSiteUrl);
+    OutText(".<p>\n");
+    OutText("<a href=\"");
+    OutHtml(env->SCRIPT_NAME);
+    OutText("?credits\">View program credits</a>\n\n");
+    OutText("\n</body>\n\n");
+    OutText("</html>\n");
+}
+
+void CreditsPage(const ReportRequest* req, const CgiEnvironment* env) {
+    (void)req;
+    if (env->commandLine != 0) {
+        OutF("\n%s %s: Credits\n", kProduct, kVersion);
+        OutText("  Developers\n");
+        for (const char* name : kDevelopers) OutF("    - %s\n", name);
+        OutText("  Special thanks to\n");
+        for (const char* name : kThanks) OutF("    - %s\n", name);
+        OutText("\n");
+        OutF("To see version information type: %s about\n\n", env->SCRIPT_NAME);
+        return;
+    }
+
+    OutText("<html>\n\n");
+    OutText("<head>\n");
+    OutF("<title>%s: Credits</title>\n", kProduct);
+    OutText("</head>\n\n\n\n\n");
+    OutText("<body>\n\n");
+    OutF("<h2>%s %s Credits</h2>\n", kProduct, kVersion);
+    OutText("<b>Developers</b><br>\n");
+    OutText("<ul>\n");
+    for (const char* name : kDevelopers) OutF("%s<br>\n", name);
+    OutText("</ul><p>\n");
+    OutText("<b>Special thanks to</b><br>\n");
+    OutText("<ul>\n");
+    for (const char* name : kThanks) OutF("%s<br>\n", name);
+    OutText("</ul><p>\n");
+    OutText("<a href=\"");
+    OutHtml(env->SCRIPT_NAME);
+    OutText("?about\">Version information</a>\n\n");
+    OutText("</body>\n");
+    OutText("</html>\n");
+}
+
+}  // namespace tw
