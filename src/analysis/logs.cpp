@@ -15,7 +15,6 @@
 #include "analysis/top_n.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
-#include "classify/network.h"
 #include "classify/pattern.h"
 #include "classify/truncate.h"
 #include "common/number.h"
