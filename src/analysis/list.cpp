@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "analysis/smart_memory.h"
+#include "common/alloc.h"
 #include "common/text.h"
 
 namespace tw {
@@ -34,6 +35,10 @@ struct CountListIndex {
 
 static CountListInfo* mpListInfoFirst = nullptr;
 static CountListInfo* mpListInfoLast = nullptr;
+// Records that gListInfoClear took out of the registry: their lists may still
+// be in use (an engine defined before the analysis keeps its record), so
+// they live on until ListReset, chained through their next links.
+static CountListInfo* mpRetiredInfo = nullptr;
 
 static int CompareText(const char* a, const char* b, int noCase);
 static uint32_t HashText(const char* text, size_t len, int noCase);
@@ -51,6 +56,7 @@ static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int*
 static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static int32_t ReleaseChain(CountItem* first);
+static void ReleaseRecords(CountListInfo* record);
 
 CountListInfo* gListInfoFirst() {
     return mpListInfoFirst;
@@ -60,18 +66,23 @@ CountListInfo* gListInfoLast() {
 }
 
 void gListInfoClear() {
+    if (mpListInfoFirst != nullptr) {
+        mpListInfoLast->next = mpRetiredInfo;
+        mpRetiredInfo = mpListInfoFirst;
+    }
     mpListInfoFirst = nullptr;
     mpListInfoLast = nullptr;
 }
 
 void ListReset() {
-    gListInfoClear();
+    destroyListInfo();
+    ReleaseRecords(mpRetiredInfo);
+    mpRetiredInfo = nullptr;
 }
 
 void init_list(CountList* list, CountListInfo** info, const char* name) {
     *list = nullptr;
-    CountListInfo* record = static_cast<CountListInfo*>(calloc(1, sizeof(CountListInfo)));
-    if (record == nullptr) exit(1);
+    auto* record = static_cast<CountListInfo*>(CheckedCalloc(1, sizeof(CountListInfo)));
     record->head = list;
     CopyText(record->name, name);
     if (mpListInfoFirst == nullptr) {
@@ -97,7 +108,7 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
     } else {
         item =
             static_cast<CountItem*>(smart_alloc(kCountItemCharge, sizeof(CountItem), info, parent));
-        if (item == nullptr) exit(1);
+        if (item == nullptr) OutOfMemory();
         // Zeroed whole: the comparison reads item texts a word at a time.
         memset(item, 0, sizeof(CountItem));
         memcpy(item->text, text, len);
@@ -110,8 +121,7 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
             index = head->index;
             head->index = nullptr;
         } else {
-            index = static_cast<CountListIndex*>(calloc(1, sizeof(CountListIndex)));
-            if (index == nullptr) exit(1);
+            index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
             index->noCase = noCase ? 1 : 0;
         }
         IndexInsert(index, item, &pred);
@@ -207,13 +217,9 @@ void destroy(CountItem* first) {
 }
 
 void destroyListInfo() {
-    CountListInfo* record = mpListInfoFirst;
-    while (record != nullptr) {
-        CountListInfo* next = record->next;
-        free(record);
-        record = next;
-    }
-    gListInfoClear();
+    ReleaseRecords(mpListInfoFirst);
+    mpListInfoFirst = nullptr;
+    mpListInfoLast = nullptr;
 }
 
 int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item) {
@@ -547,6 +553,14 @@ static int32_t ReleaseChain(CountItem* first) {
         first = next;
     }
     return released;
+}
+
+static void ReleaseRecords(CountListInfo* record) {
+    while (record != nullptr) {
+        CountListInfo* next = record->next;
+        free(record);
+        record = next;
+    }
 }
 
 }  // namespace tw

@@ -51,12 +51,12 @@ CountListInfo* gListInfoFirst();
 CountListInfo* gListInfoLast();
 // Empties the registry without releasing its records (the driver does this
 // at the start of an analysis; lists created before keep working but are
-// never reclaimed from or named).
+// never reclaimed from or named). ListReset releases them.
 void gListInfoClear();
 
 // Sets *list to empty, creates its registry record (name cut at 243
 // characters), appends it to the registry and stores it in *info. Ends the
-// process with status 1 when the record cannot be allocated.
+// process through OutOfMemory when the record cannot be allocated.
 void init_list(CountList* list, CountListInfo** info, const char* name);
 
 // Counts one occurrence of text in the list whose first-item variable is
@@ -65,7 +65,7 @@ void init_list(CountList* list, CountListInfo** info, const char* name);
 // noCase non-zero compares ignoring ASCII case (the first spelling is kept);
 // a list keeps the comparison of its first add until it is empty again.
 // A null or empty text does nothing; a text beyond 243 characters is cut.
-// Ends the process with status 1 when no item can be allocated.
+// Ends the process through OutOfMemory when no item can be allocated.
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase);
 
@@ -96,7 +96,9 @@ void destroyListInfo();
 // its whole sub-list. Returns the number of items released.
 int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item);
 
-// Module reset for tests: empties the registry (records are not released).
+// Module reset: releases every registry record, those that gListInfoClear
+// took out of the registry included, and empties the registry. The items
+// are not touched, and a list whose record is gone must not be added to.
 void ListReset();
 
 }  // namespace tw

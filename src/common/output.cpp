@@ -72,13 +72,23 @@ void OutFlush() {
     fflush(OutStream());
 }
 
-int IsSafeLinkTarget(const char* target) {
+int IsSafeLinkTarget(const char* target, LinkScope scope) {
     if (target == nullptr || *target == '\0') return 0;
-    if (target[0] == '/') return 1;
-    return (strncasecmp(target, "http://", 7) == 0 || strncasecmp(target, "https://", 8) == 0 ||
-            strncasecmp(target, "ftp://", 6) == 0)
-               ? 1
-               : 0;
+    if (strncasecmp(target, "http://", 7) == 0 || strncasecmp(target, "https://", 8) == 0) return 1;
+    if (scope == LinkScope::kWeb) return 0;
+    return (target[0] == '/' || strncasecmp(target, "ftp://", 6) == 0) ? 1 : 0;
+}
+
+void OutLink(const char* target, const char* text, LinkScope scope) {
+    if (!IsSafeLinkTarget(target, scope)) {
+        OutHtml(text);
+        return;
+    }
+    OutText("<a href=\"");
+    OutHtml(target);
+    OutText("\" target=\"_blank\">");
+    OutHtml(text);
+    OutText("</a>");
 }
 
 }  // namespace tw

@@ -22,9 +22,19 @@ void OutHtml(const char* text);
 void OutHtmlLen(const char* text, size_t len);
 void OutFlush();
 
-// 1 when a link may be written to target: a scheme of http, https or ftp
-// (any case), or a path of the site (beginning with '/'). Anything else is
-// written as escaped text without a link.
-int IsSafeLinkTarget(const char* target);
+// The kinds of target a link may be written to; anything else is written as
+// escaped text without a link, so that no javascript: or data: address from a
+// log line or a definition reaches an href.
+enum class LinkScope {
+    kSite,  // a scheme of http, https or ftp (any case), or a path of the site ('/')
+    kWeb,   // http or https only: the search engines' home pages
+};
+
+// 1 when a link may be written to target under scope; 0 for null or empty.
+int IsSafeLinkTarget(const char* target, LinkScope scope = LinkScope::kSite);
+
+// Writes <a href="target" target="_blank">text</a> with both escaped when
+// IsSafeLinkTarget(target, scope), and text alone, escaped, otherwise.
+void OutLink(const char* target, const char* text, LinkScope scope = LinkScope::kSite);
 
 }  // namespace tw

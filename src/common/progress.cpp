@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "common/number.h"
 #include "common/text.h"
 
 namespace tw {
@@ -23,7 +24,6 @@ static int64_t mLastWriteMs = 0;
 static size_t mShownLen = 0;  // length of the line now on the terminal
 
 static int64_t NowMs();
-static void FormatCount(char* dst, size_t size, uint32_t value);
 
 void ProgressReset() {
     mpStream = nullptr;
@@ -59,8 +59,10 @@ void ProgressUpdateAt(int32_t files, SuperLong bytes, int32_t hits, int64_t nowM
     if (mShownLen > 0 && nowMs - mLastWriteMs < kWriteIntervalMs) return;
     mLastWriteMs = nowMs;
 
-    char hitText[32];
-    FormatCount(hitText, sizeof hitText, hits < 0 ? 0u : static_cast<uint32_t>(hits));
+    // Grouped as the report header writes its figures, so that the line and
+    // the finished report read alike.
+    char hitText[kCommasSize];
+    FormatWithCommas(hitText, hits < 0 ? 0 : hits, 0, 0);
     double mb = SuperLongToDouble(bytes.high, bytes.low) / 1048576.0;
     char line[128];
     FormatText(line, "Reading logs: %d file%s, %.1f MB, %s hit%s", files, files == 1 ? "" : "s", mb,
@@ -95,22 +97,6 @@ static int64_t NowMs() {
     timespec ts;
     if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return 0;
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// Decimal with thousands separators, as the report header writes its
-// figures, so that the line and the finished report read alike.
-static void FormatCount(char* dst, size_t size, uint32_t value) {
-    char digits[16];
-    FormatText(digits, "%u", value);
-    size_t n = 0;
-    while (digits[n] != '\0') n++;
-    size_t out = 0;
-    for (size_t i = 0; i < n && out + 1 < size; i++) {
-        dst[out++] = digits[i];
-        size_t rest = n - i - 1;
-        if (rest > 0 && rest % 3 == 0 && out + 1 < size) dst[out++] = ',';
-    }
-    dst[out] = '\0';
 }
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 
 #include "analysis/list.h"
 #include "analysis/logs.h"
+#include "analysis/report.h"
 #include "analysis/smart_memory.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
@@ -14,6 +15,7 @@
 #include "config/param.h"
 #include "didudaze/didudaze.h"
 #include "didudaze/log_dir.h"
+#include "search/phrases.h"
 #include "search/search.h"
 
 namespace tw {
@@ -28,10 +30,12 @@ void ResetAllModules() {
     RequestFiltersReset();
     BrowserBrandsReset();
     Search_Reset();
+    SearchPhrasesReset();
     ProgressReset();
     SmartMemoryReset();
     ListReset();
     ResetAnalysis();
+    ReportReset();
 }
 
 }  // namespace tw

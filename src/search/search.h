@@ -1,6 +1,6 @@
-// Search engines and search phrases: the engine definitions (from the
-// configuration file or the built-in table), the reading of the visitor's
-// phrase from a referrer, and the search phrases section of the report.
+// The search engine definitions, from the configuration file or the
+// built-in table, and the list of engines in use. The phrases are read in
+// search/phrases.h and reported in search/search_report.h.
 #pragma once
 
 #include <cstdint>
@@ -38,24 +38,24 @@ struct SearchEngine {
 
 // Parses one definition, "name[;url=home];domain=piece;vars=a,b[;...]"
 // (keywords in any case), and appends one engine with its phrase list, or
-// nothing when the definition has no ';', its "url=" item is not ended by
-// ';', or memory runs out. A "domain=" item not followed by a "vars=" item
-// is dropped. definition is never changed: with copyFirst 0 as with 1 the
-// parse works on a private copy.
-void ParseSearchEngineDefinition(const char* definition, int copyFirst = 0);
+// nothing when the definition has no ';' or its "url=" item is not ended by
+// ';'. A "domain=" item not followed by a "vars=" item is dropped.
+// definition is never changed. Ends the process through OutOfMemory when
+// the engine cannot be allocated.
+void ParseSearchEngineDefinition(const char* definition);
 
 // Before the logs are read and after the configuration file: when no engine
 // was defined, parses the built-in table and notes that it is in use.
 void Search_Init();
 
-// A new engine with empty name and url and no links, or null.
+// A new engine with empty name and url and no links (never null).
 SearchEngine* SearchEngine_New();
 // Appends engine at the end of the engine list.
 void SearchEngine_Append(SearchEngine* engine);
 // Appends rule at the end of engine's rules.
 void SearchDomainInfo_Append(SearchEngine* engine, SearchDomainInfo* rule);
 // Appends a copy of name at the end of rule's variables; a null or empty
-// name is ignored, and so is a copy that cannot be made.
+// name is ignored.
 void SearchVariable_Append(SearchDomainInfo* rule, const char* name);
 
 // The engine list in definition order, the number of engines, and 1 when
@@ -63,32 +63,14 @@ void SearchVariable_Append(SearchDomainInfo* rule, const char* name);
 SearchEngine* Search_FirstEngine();
 int Search_EnginesCount();
 int Search_NoConfigDefinitions();
-// Referrers in which a phrase variable was found, empty phrases included.
-int32_t Search_HitsSearch();
+// Moves on every change to the engines or their rules, Search_Reset
+// included, and never returns to an earlier value: what a reader derived
+// from the rules holds only while the generation it was derived under does.
+uint32_t Search_EnginesGeneration();
 
-// Counts the phrase of one referrer: the site part (up to the third '/')
-// is tested against every engine's rules in order, and the first rule one
-// of whose variables is in the query adds the decoded value to that
-// engine's list. referrerCopy (kFieldSize bytes, terminated) is scratch.
-void CountSearchHits(char* referrerCopy);
-
-// 1 when the query of text (after its first '?') has variable (names
-// compared ignoring case); text is then replaced by the URL-decoded value,
-// which may be empty. 0 otherwise, text unchanged.
-int parseQuery(char* text, const char* variable);
-
-// Writes the search phrases section when req->search is on, nothing else.
-void Search_Report(const ReportRequest* req);
-
-// Writes one engine's block of rows; nothing when its phraseCount is 0.
-void display_keywords2(const ReportRequest* req, SearchEngine* engine);
-
-// Writes the engine definitions for the debugging output.
-void OutputSearchDebugInfo();
-
-// Module reset for tests: releases every engine with its rules and phrases
-// and restores the initial state. The engines' registry records are left
-// to the list module's own reset.
+// Module reset: releases every engine with its rules and phrases and
+// restores the initial state. The engines' registry records are left to the
+// list module's own reset (ListReset).
 void Search_Reset();
 
 }  // namespace tw

@@ -62,8 +62,12 @@ TEST_F(ListTest, RegistryInCreationOrder) {
     init_list(&third, &thirdInfo, "Browsers");
     EXPECT_EQ(gListInfoFirst(), thirdInfo);
     EXPECT_EQ(gListInfoLast(), thirdInfo);
-    free(secondInfo);
-    free(info);
+    // The records set aside by the clearing are released by ListReset, the
+    // registry's own as well (the leak checker of the sanitizer build sees
+    // a record that is not).
+    ListReset();
+    EXPECT_EQ(gListInfoFirst(), nullptr);
+    EXPECT_EQ(gListInfoLast(), nullptr);
     info = nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include "common/text.h"
 #include "didudaze/didudaze.h"
 #include "request/nice.h"
+#include "search/phrases.h"
 #include "search/search.h"
 
 namespace tw {
@@ -61,6 +62,7 @@ class Driver : public ::testing::Test {
         BrowserBrandsReset();
         DNSLookup_Reset();
         Search_Reset();
+        SearchPhrasesReset();
         ResetAnalysis();
         char tmpl[] = "/tmp/tw_driver_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -220,11 +222,13 @@ TEST_F(Driver, SearchPhrasesNeedAQueryAfterThreeSlashesButNoFileType) {
     EXPECT_NE(out.find("<b>3</b> distinct referrers were found."), std::string::npos);
     EXPECT_EQ(out.find(">http://find.example/go?q=picture<"), std::string::npos);
     // The engine's list was made before the driver emptied the registry, so
-    // no registry release reaches its record; the engine still holds it.
+    // the driver's release of the registry does not reach its record; the
+    // engine still holds it, and ListReset releases it.
     ASSERT_NE(Search_FirstEngine(), nullptr);
-    CountListInfo* orphan = Search_FirstEngine()->phrasesInfo;
+    EXPECT_NE(Search_FirstEngine()->phrasesInfo, nullptr);
     Search_Reset();
-    free(orphan);
+    SearchPhrasesReset();
+    ListReset();
 }
 
 TEST_F(Driver, BadReferrersAloneHaveNoBaseForTheirShares) {

@@ -13,6 +13,8 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "request/nice.h"
+#include "search/phrases.h"
+#include "search/search_report.h"
 
 namespace tw {
 namespace {
@@ -21,11 +23,13 @@ class SearchTest : public ::testing::Test {
    protected:
     void SetUp() override {
         Search_Reset();
+        SearchPhrasesReset();
         destroyListInfo();
         SmartMemoryReset();
     }
     void TearDown() override {
         Search_Reset();
+        SearchPhrasesReset();
         destroyListInfo();
     }
 };
@@ -88,8 +92,9 @@ TEST_F(SearchTest, DefinitionsParse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Search_Reset();
+        SearchPhrasesReset();
         destroyListInfo();
-        ParseSearchEngineDefinition(c.definition, 0);
+        ParseSearchEngineDefinition(c.definition);
         ASSERT_EQ(Search_EnginesCount(), c.engines);
         if (c.engines == 0) {
             EXPECT_EQ(Search_FirstEngine(), nullptr);
@@ -109,12 +114,12 @@ TEST_F(SearchTest, DefinitionsParse) {
 TEST_F(SearchTest, DefinitionTextIsLeftIntactAndLongNamesAreCut) {
     char definition[] = "Example;url=http://e.example/;domain=a.com;vars=q,x";
     const std::string before = definition;
-    ParseSearchEngineDefinition(definition, 0);
+    ParseSearchEngineDefinition(definition);
     EXPECT_EQ(before, definition);
 
     std::string longName(300, 'n');
-    ParseSearchEngineDefinition((longName + ";domain=" + std::string(400, 'd') + ";vars=q").c_str(),
-                                1);
+    ParseSearchEngineDefinition(
+        (longName + ";domain=" + std::string(400, 'd') + ";vars=q").c_str());
     ASSERT_EQ(Search_EnginesCount(), 2);
     const SearchEngine* engine = Search_FirstEngine()->next;
     EXPECT_EQ(std::string(engine->name), std::string(kFieldSize - 1, 'n'));
@@ -147,6 +152,8 @@ TEST_F(SearchTest, BuiltInTableOnlyWithoutConfigurationEngines) {
     EXPECT_EQ(Search_EnginesCount(), kBuiltInEngines);
 
     Search_Reset();
+
+    SearchPhrasesReset();
     ParseSearchEngineDefinition("Mine;domain=mine.example;vars=q");
     Search_Init();
     EXPECT_EQ(Search_EnginesCount(), 1);
@@ -316,6 +323,8 @@ TEST_F(SearchTest, CountSearchHitsRemembersHostsOnlyWhileEnginesStand) {
     EXPECT_EQ(Phrases(Search_FirstEngine()->next), "after=1");
 
     Search_Reset();
+
+    SearchPhrasesReset();
     ParseSearchEngineDefinition("Other;domain=www.late.example;vars=w");
     count("http://www.late.example/s?q=gone&w=kept");
     EXPECT_EQ(Search_HitsSearch(), 1);
@@ -332,6 +341,7 @@ TEST_F(SearchTest, CountSearchHitsRemembersHostsOnlyWhileEnginesStand) {
 
     // Eight rules match; only the eighth has the variable.
     Search_Reset();
+    SearchPhrasesReset();
     ParseSearchEngineDefinition(
         "Many;domain=m.example;vars=a;domain=m.example;vars=b;domain=m.example;vars=c;"
         "domain=m.example;vars=d;domain=m.example;vars=e;domain=m.example;vars=f;"

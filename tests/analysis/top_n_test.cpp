@@ -1,5 +1,7 @@
 // The body of the top-N tables: row limits, percentages, links and the
 // referrers of bad URLs.
+#include "analysis/top_n.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,7 @@
 #include <string>
 
 #include "analysis/list.h"
-#include "analysis/logs.h"
+#include "analysis/report.h"
 #include "analysis/smart_memory.h"
 #include "capture.h"
 #include "common/output.h"
@@ -27,7 +29,7 @@ class ReportTables : public ::testing::Test {
     void SetUp() override {
         ListReset();
         SmartMemoryReset();
-        ResetAnalysis();
+        ReportReset();
         memset(&req_, 0, sizeof req_);
         CopyText(req_.homeUrl, "http://www.site.example");
         list_ = nullptr;

@@ -1,0 +1,54 @@
+// The counting record of one analysis: every total, counter and list that
+// the hits of the range feed. The driver owns one per run and passes it by
+// pointer, so that nothing of a run's counts lives at file scope.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "analysis/list.h"
+#include "common/superlong.h"
+
+namespace tw {
+
+constexpr int kDaysInYear = 366;
+constexpr int kDaysInWeek = 7;
+constexpr int kHoursInDay = 24;
+
+// The driver's counters and lists for one analysis.
+struct AnalysisState {
+    int32_t hits;         // counted hits: in range, past every filter
+    SuperLong bytes;      // bytes served by those hits
+    int32_t requestHits;  // total of the URL, bad-URL and bad-referrer tables
+    int32_t referrerHits;
+    int32_t browserHits;
+    int32_t domainHits;
+    int32_t domainTypeHits;
+    int32_t dailyHits;
+    int32_t weekdayHits;
+    int32_t hourlyHits;
+    int32_t dayCounts[kDaysInYear];      // by day of the year, 0 = January 1
+    int32_t weekdayCounts[kDaysInWeek];  // 0 = Sunday
+    int32_t hourCounts[kHoursInDay];
+    int32_t startTime;    // start day 00:00:00 local time
+    int32_t endTime;      // end day 23:59:59 local time
+    struct tm startDate;  // the start day as normalised by mktime
+    int dnsMode;          // 0 no look-ups, 1 every hit first, 2 domain reports only
+    int generalReports;   // any report that looks at the file type is on
+    CountItem* urls;
+    CountListInfo* urlsInfo;
+    CountItem* referrerList;
+    CountListInfo* referrerInfo;
+    CountItem* browserList;
+    CountListInfo* browserInfo;
+    CountItem* badUrlList;
+    CountListInfo* badUrlInfo;
+    CountItem* badReferrerList;
+    CountListInfo* badReferrerInfo;
+    CountItem* domainList;
+    CountListInfo* domainInfo;
+    CountItem* domainTypeList;
+    CountListInfo* domainTypeInfo;
+};
+
+}  // namespace tw

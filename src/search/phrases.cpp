@@ -1,0 +1,149 @@
+// Search phrases: which engine a referrer belongs to, and the phrase read
+// from its query and counted in that engine's list.
+#include "search/phrases.h"
+
+#include <strings.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "analysis/list.h"
+#include "common/text.h"
+#include "search/search.h"
+
+namespace tw {
+
+static int32_t mHits_Search = 0;
+
+// Most referrers with a query come from a handful of hosts, and testing every
+// engine's domains against each of them is the bulk of the search work. The
+// rules whose domain occurs in a host are remembered per host, in a fixed
+// direct-mapped table (no allocation per line); a slot is good only for the
+// generation of the engine lists (Search_EnginesGeneration) it was filled
+// under.
+constexpr int kSiteCacheSlots = 1024;
+constexpr size_t kSiteCacheText = 96;
+constexpr int kSiteCacheRules = 6;
+
+struct SiteCacheSlot {
+    uint32_t generation;  // 0: never filled
+    uint8_t ruleCount;
+    uint8_t siteLen;
+    char site[kSiteCacheText];
+    SearchEngine* engines[kSiteCacheRules];
+    SearchDomainInfo* rules[kSiteCacheRules];
+};
+
+static SiteCacheSlot mSiteCache[kSiteCacheSlots];
+
+static const SiteCacheSlot* RulesOfSite(const char* site);
+static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request);
+
+void SearchPhrasesReset() {
+    mHits_Search = 0;
+    memset(mSiteCache, 0, sizeof mSiteCache);
+}
+
+int32_t Search_HitsSearch() {
+    return mHits_Search;
+}
+
+void CountSearchHits(char* referrerCopy) {
+    SearchEngine* first = Search_FirstEngine();
+    if (referrerCopy == nullptr || referrerCopy[0] == '\0' || first == nullptr) return;
+    char* slash = referrerCopy;
+    for (int i = 0; i < 3; i++) {
+        slash = strchr(i == 0 ? slash : slash + 1, '/');
+        if (slash == nullptr) return;
+    }
+    *slash = '\0';
+    const char* site = referrerCopy;
+    char* request = slash + 1;
+
+    const SiteCacheSlot* known = RulesOfSite(site);
+    if (known != nullptr) {
+        for (int i = 0; i < known->ruleCount; i++) {
+            if (TryRule(known->engines[i], known->rules[i], request)) return;
+        }
+        return;
+    }
+    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next) {
+        for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
+            if (strstr(site, rule->domain) == nullptr) continue;
+            if (TryRule(engine, rule, request)) return;
+        }
+    }
+}
+
+// Counts the phrase of the first of the rule's variables found in the
+// request's query; 1 when one was counted.
+static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request) {
+    for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
+        if (parseQuery(request, var->name)) {
+            add_item(&engine->phrases, engine->phrasesInfo, request, nullptr, nullptr, 0);
+            mHits_Search++;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// filled on first sight; null when the site or its rules do not fit a slot.
+static const SiteCacheSlot* RulesOfSite(const char* site) {
+    size_t len = strnlen(site, kSiteCacheText);
+    if (len >= kSiteCacheText) return nullptr;
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < len; i++) {
+        hash = (hash ^ static_cast<unsigned char>(site[i])) * 16777619u;
+    }
+    SiteCacheSlot* slot = &mSiteCache[hash & (kSiteCacheSlots - 1)];
+    uint32_t generation = Search_EnginesGeneration();
+    if (slot->generation == generation && slot->siteLen == len &&
+        memcmp(slot->site, site, len) == 0) {
+        return slot;
+    }
+    int count = 0;
+    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next) {
+        for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
+            if (strstr(site, rule->domain) == nullptr) continue;
+            if (count == kSiteCacheRules) {
+                slot->generation = 0;
+                return nullptr;
+            }
+            slot->engines[count] = engine;
+            slot->rules[count] = rule;
+            count++;
+        }
+    }
+    memcpy(slot->site, site, len);
+    slot->siteLen = static_cast<uint8_t>(len);
+    slot->ruleCount = static_cast<uint8_t>(count);
+    slot->generation = generation;
+    return slot;
+}
+
+int parseQuery(char* text, const char* variable) {
+    char* query = strchr(text, '?');
+    if (query == nullptr || query[1] == '\0') return 0;
+    size_t varLen = strlen(variable);
+    char* pos = query + 1;
+    for (;;) {
+        // A query item without '=' runs on into the next one: the name is
+        // everything up to the next '='.
+        char* eq = strchr(pos, '=');
+        if (eq == nullptr) return 0;
+        size_t nameLen = static_cast<size_t>(eq - pos);
+        if (nameLen == varLen && strncasecmp(pos, variable, varLen) == 0) {
+            char* value = eq + 1;
+            size_t valueLen = strcspn(value, "&");
+            memmove(text, value, valueLen);
+            text[valueLen] = '\0';
+            decode(text);
+            return 1;
+        }
+        char* amp = strchr(eq + 1, '&');
+        if (amp == nullptr) return 0;
+        pos = amp + 1;
+    }
+}
+}  // namespace tw
