@@ -26,5 +26,6 @@ echo "server at $TW_WEB_URL (prefix $TW_WEB_PREFIX)"
 export TW_WEB_URL TW_WEB_USER TW_WEB_PASSWORD TW_WEB_EXPECT_REQUESTS TW_WEB_REPORT_REQUIRED
 export TW_CHROMIUM=$(command -v chromium)
 export TW_SHOT_DIR=$TW_WEB_BUILD/web-test/browser
-node "$here/browser-test.mjs"
+# Said before the run, so that the test's own count stays the last line.
 echo "screenshots: $TW_SHOT_DIR/form.png $TW_SHOT_DIR/report.png"
+node "$here/browser-test.mjs"
