@@ -19,6 +19,7 @@
 #include "common/text.h"
 #include "config/date.h"
 #include "didudaze/didudaze.h"
+#include "pages/log_debug.h"
 #include "pages/tw_io.h"
 #include "search/search.h"
 
@@ -226,7 +227,7 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     HitRecord hit;
     int32_t filesOpened = 0;
     ProgressStart(env->commandLine);
-    while (DidudAze_NextLogFile()) {
+    while (LogDebug_NextLogFile(DidudAze_DebugEnabled())) {
         filesOpened++;
         while (DidudAze_ParseNextLine(&hit)) {
             ProgressUpdate(filesOpened, DidudAze_GetTotalLogBytesRead(), state.hits);
