@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/alloc.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "config/filename.h"
@@ -182,7 +181,9 @@ static void LogsListAppend() {
         }
         link = &item->next;
     }
-    LogSummaryItem* added = static_cast<LogSummaryItem*>(CheckedMalloc(sizeof(LogSummaryItem)));
+    // Without memory the log is left out of the list, which still serves.
+    LogSummaryItem* added = static_cast<LogSummaryItem*>(malloc(sizeof(LogSummaryItem)));
+    if (added == nullptr) return;
     *added = mLogSummaryItem;
     added->next = nullptr;
     *link = added;
