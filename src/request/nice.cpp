@@ -97,10 +97,10 @@ int RunTallywhirl(int argc, char** argv) {
     CheckParams(&env, &req);
     MakeNice(&req);
     PrintHead(&req, &env);
-    AnalyzeLogs(&req, &env);
+    const int status = AnalyzeLogs(&req, &env);
     OutFlush();
     EndTallywhirlCleanup(&req);
-    return 0;
+    return status;
 }
 
 void MakeNice(const ReportRequest* req) {
@@ -110,8 +110,8 @@ void MakeNice(const ReportRequest* req) {
     }
 }
 
-void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
-    do_bigass_analysis(req, env);
+int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
+    return do_bigass_analysis(req, env);
 }
 
 void EndTallywhirlCleanup(ReportRequest* req) {
