@@ -62,6 +62,18 @@ int RunTallywhirl(int argc, char** argv) {
         if (argc == 2) {
             CopyText(env.SCRIPT_NAME, argv[0]);
             req.specialPage = SpecialPageOf(argv[1]);
+            // What every command-line tool answers; no parameter begins
+            // with '-', so these words never meant anything else.
+            const int help = strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0;
+            if (help || strcmp(argv[1], "--version") == 0) {
+                if (help)
+                    CommandLineHelp();
+                else
+                    VersionLine();
+                OutFlush();
+                EndTallywhirlCleanup(&req);
+                return 0;
+            }
         }
     }
     if (!env.commandLine) OutText("Content-type: text/html\n\n");

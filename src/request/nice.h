@@ -14,7 +14,8 @@ void initialize(ReportRequest* req, CgiEnvironment* env);
 // access and the parameters, and writes the page. Returns the exit status:
 // 0 for every page, 2 for a report from a shell whose range held no log, 1
 // when memory for the request body runs out. Error pages end the process
-// themselves (status 0, or 2 from a shell).
+// themselves (status 0, or 2 from a shell). From a shell, the single word
+// --help or -h prints the syntax help and --version the version line.
 int RunTallywhirl(int argc, char** argv);
 
 // Lowers the scheduling priority by req->priority when it lies in 1..19.
