@@ -24,9 +24,11 @@
 #include "common/text.h"
 #include "config/date.h"
 #include "didudaze/didudaze.h"
+#include "didudaze/log_dir.h"
 #include "pages/error_page.h"
 #include "pages/frame.h"
 #include "pages/log_debug.h"
+#include "pages/shell_error.h"
 #include "search/phrases.h"
 #include "search/search.h"
 #include "search/search_report.h"
@@ -42,12 +44,13 @@ static void WriteMemoryRows(const ReportRequest* req);
 static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen);
 static int CountSlashes(const char* text);
 static int32_t RangeTime(time_t t);
+static void WriteNoLogsInRangeLine();
 
 void ResetAnalysis() {
     ReportReset();
 }
 
-void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
+int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     AnalysisState state;
     memset(&state, 0, sizeof state);
     time_t started = time(nullptr);
@@ -185,6 +188,13 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
         if (req->hitsPerHour) DisplayHourlyChart(req, &state);
     }
     PrintFooter(req, static_cast<int32_t>(time(nullptr) - started));
+    // A report of a range that no log reaches is, for a cron job, a failed
+    // report; the line is written while the log list still holds the dates.
+    int status = 0;
+    if (!DidudAze_LogsInRange() && env->commandLine) {
+        WriteNoLogsInRangeLine();
+        status = kShellErrorStatus;
+    }
 
     destroyListInfo();
     DestroyDNSCache();
@@ -198,6 +208,33 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     destroy(state.urls);
     FreeDomainsNow();
     FreeFileTypesNow();
+    return status;
+}
+
+// The error line of a range outside every log: the first and the last day
+// of the log list, so that the user sees which range to ask for; no days
+// when no log has a date.
+static void WriteNoLogsInRangeLine() {
+    int32_t first = 0;
+    int32_t last = 0;
+    for (const LogSummaryItem* item = DidudAze_LogList(); item != nullptr; item = item->next) {
+        if (item->firstTime != 0 && (first == 0 || item->firstTime < first))
+            first = item->firstTime;
+        if (item->lastTime != 0 && (last == 0 || item->lastTime > last)) last = item->lastTime;
+    }
+    char cause[kErrorCauseSize] = "";
+    if (first != 0 && last != 0) {
+        const time_t firstT = first;
+        const time_t lastT = last;
+        struct tm firstTm;
+        struct tm lastTm;
+        if (localtime_r(&firstT, &firstTm) != nullptr && localtime_r(&lastT, &lastTm) != nullptr) {
+            FormatText(cause, "logs cover %02d/%02d/%04d to %02d/%02d/%04d", firstTm.tm_mon + 1,
+                       firstTm.tm_mday, firstTm.tm_year + 1900, lastTm.tm_mon + 1, lastTm.tm_mday,
+                       lastTm.tm_year + 1900);
+        }
+    }
+    WriteErrorLine(kNoLogFilesError, "No log files found containing date range specified", cause);
 }
 
 // One hit already known to lie in the range: the filters, then every counter

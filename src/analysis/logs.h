@@ -11,7 +11,10 @@ namespace tw {
 // head). Opens the logs for the requested range, counts every hit that belongs to
 // the report, writes the report body and its foot, and releases everything.
 // Ends the process through error page 11 when no log file exists at all.
-void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env);
+// Returns the exit status of the run: 0, or 2 in a shell run whose range
+// overlaps no log (the page says so; standard error gets the error line
+// with the days the logs cover).
+int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env);
 
 // The driver keeps no state between runs; this restores that of the report
 // writer it drives (ReportReset), so that a test can start from a clean run.

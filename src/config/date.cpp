@@ -7,14 +7,24 @@
 
 #include "common/text.h"
 #include "pages/error_page.h"
+#include "pages/shell_error.h"
 
 namespace tw {
 
 static void JoinFindPath(ReportRequest* req);
 static int DatePart(const char* text, size_t from, size_t len);
 static long long SortableValue(const char* text);
+static int TakeEightDigits(char* date, char* refused, size_t refusedSize);
+[[noreturn]] static void RefuseDate(int number, const char* which, const char* refused,
+                                    CgiEnvironment* env, ReportRequest* req);
 
 void CheckParams(CgiEnvironment* env, ReportRequest* req) {
+    // Only a date item can have filled the date texts yet; the fields below
+    // build theirs from numbers.
+    char refusedStart[kDateTextSize];
+    char refusedEnd[kDateTextSize];
+    TakeEightDigits(req->dateStart, refusedStart, sizeof refusedStart);
+    TakeEightDigits(req->dateEnd, refusedEnd, sizeof refusedEnd);
     const bool startFields =
         req->startMonth[0] != '\0' && req->startDay[0] != '\0' && req->startYear > 1900;
     if (req->dateStart[0] == '\0' && startFields) {
@@ -31,8 +41,8 @@ void CheckParams(CgiEnvironment* env, ReportRequest* req) {
     if (req->homeUrl[0] == '\0') ServerError(4, env, req);
     if (req->logs[0] == '\0') ServerError(5, env, req);
     JoinFindPath(req);
-    if (req->dateStart[0] == '\0') ServerError(6, env, req);
-    if (req->dateEnd[0] == '\0') ServerError(8, env, req);
+    if (req->dateStart[0] == '\0') RefuseDate(6, "start", refusedStart, env, req);
+    if (req->dateEnd[0] == '\0') RefuseDate(8, "end", refusedEnd, env, req);
     if (strcmp(req->authRealm, "*") == 0) req->authRealm[0] = '\0';
     if (strcmp(req->authUser, "*") == 0) req->authUser[0] = '\0';
     // Debugging output from the form alone is honoured only where the
@@ -86,6 +96,32 @@ static int DatePart(const char* text, size_t from, size_t len) {
     char part[kDateTextSize];
     CopyTextLen(part, sizeof part, text + from, strnlen(text + from, len));
     return LeadingInt(part);
+}
+
+// A date item must be eight digits, MMDDYYYY: 2025-03-01 or 3/1/2025 would
+// be read as some other day (month 20, day 25, ...) and give a report of the
+// wrong range, so such an item counts as missing and is kept in refused for
+// the error line. Returns 1 when the item was refused.
+static int TakeEightDigits(char* date, char* refused, size_t refusedSize) {
+    refused[0] = '\0';
+    if (date[0] == '\0') return 0;
+    size_t len = 0;
+    while (date[len] >= '0' && date[len] <= '9') len++;
+    if (date[len] == '\0' && len == 8) return 0;
+    CopyTextN(refused, refusedSize, date);
+    date[0] = '\0';
+    return 1;
+}
+
+// Error 6 or 8; from a shell the line names the refused item, if any.
+static void RefuseDate(int number, const char* which, const char* refused, CgiEnvironment* env,
+                       ReportRequest* req) {
+    if (refused[0] != '\0') {
+        char cause[kErrorCauseSize];
+        FormatText(cause, "%s date %s is not MMDDYYYY", which, refused);
+        SetErrorCause(cause);
+    }
+    ServerError(number, env, req);
 }
 
 // The sortable date read as an integer; strtoll saturates rather than

@@ -10,6 +10,7 @@
 #include "pages/error_log.h"
 #include "pages/frame.h"
 #include "pages/product.h"
+#include "pages/shell_error.h"
 
 namespace tw {
 
@@ -61,6 +62,13 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
 
     log_FreeExtraTexts(req);
     OutFlush();
+    // A web server shows the page and needs status 0; a shell or a cron job
+    // has the page in a file and learns of the failure from the status and
+    // the one line on standard error.
+    if (env->commandLine) {
+        WriteErrorPageLine(number, req);
+        exit(kShellErrorStatus);
+    }
     exit(0);
 }
 

@@ -48,6 +48,11 @@ void CommandLineHelp() {
     for (const char* line : kHelp) OutText(line);
 }
 
+void VersionLine() {
+    // The command's own name, as a shell user types it.
+    OutF("tallywhirl %s\n", kVersion);
+}
+
 void AboutPage(const ReportRequest* req, const CgiEnvironment* env) {
     (void)req;
     struct utsname sys;

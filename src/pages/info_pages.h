@@ -7,6 +7,8 @@ namespace tw {
 
 // Writes the plain-text syntax help of a command-line run.
 void CommandLineHelp();
+// Writes the one version line of --version, "tallywhirl 1.5".
+void VersionLine();
 
 // The about and credits pages: HTML in a CGI run, plain text when
 // env->commandLine is set. SCRIPT_NAME links (HTML) or names the command

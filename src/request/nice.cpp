@@ -62,6 +62,18 @@ int RunTallywhirl(int argc, char** argv) {
         if (argc == 2) {
             CopyText(env.SCRIPT_NAME, argv[0]);
             req.specialPage = SpecialPageOf(argv[1]);
+            // What every command-line tool answers; no parameter begins
+            // with '-', so these words never meant anything else.
+            const int help = strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0;
+            if (help || strcmp(argv[1], "--version") == 0) {
+                if (help)
+                    CommandLineHelp();
+                else
+                    VersionLine();
+                OutFlush();
+                EndTallywhirlCleanup(&req);
+                return 0;
+            }
         }
     }
     if (!env.commandLine) OutText("Content-type: text/html\n\n");
@@ -97,10 +109,10 @@ int RunTallywhirl(int argc, char** argv) {
     CheckParams(&env, &req);
     MakeNice(&req);
     PrintHead(&req, &env);
-    AnalyzeLogs(&req, &env);
+    const int status = AnalyzeLogs(&req, &env);
     OutFlush();
     EndTallywhirlCleanup(&req);
-    return 0;
+    return status;
 }
 
 void MakeNice(const ReportRequest* req) {
@@ -110,8 +122,8 @@ void MakeNice(const ReportRequest* req) {
     }
 }
 
-void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
-    do_bigass_analysis(req, env);
+int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
+    return do_bigass_analysis(req, env);
 }
 
 void EndTallywhirlCleanup(ReportRequest* req) {

@@ -12,15 +12,18 @@ void initialize(ReportRequest* req, CgiEnvironment* env);
 // Serves the one request of this process: chooses the mode, applies the
 // form or the command line, the configuration file and the account, checks
 // access and the parameters, and writes the page. Returns the exit status:
-// 0 for every page, 1 when memory for the request body runs out. Error
-// pages end the process themselves, also with status 0.
+// 0 for every page, 2 for a report from a shell whose range held no log, 1
+// when memory for the request body runs out. Error pages end the process
+// themselves (status 0, or 2 from a shell). From a shell, the single word
+// --help or -h prints the syntax help and --version the version line.
 int RunTallywhirl(int argc, char** argv);
 
 // Lowers the scheduling priority by req->priority when it lies in 1..19.
 void MakeNice(const ReportRequest* req);
 
-// Writes the report after its page head, foot included.
-void AnalyzeLogs(ReportRequest* req, CgiEnvironment* env);
+// Writes the report after its page head, foot included; returns the exit
+// status of do_bigass_analysis.
+int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env);
 
 // Frees extraFooter and extraHeader and sets both to null; a second call
 // does nothing.

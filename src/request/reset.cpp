@@ -15,6 +15,7 @@
 #include "config/param.h"
 #include "didudaze/didudaze.h"
 #include "didudaze/log_dir.h"
+#include "pages/shell_error.h"
 #include "search/phrases.h"
 #include "search/search.h"
 
@@ -32,6 +33,7 @@ void ResetAllModules() {
     Search_Reset();
     SearchPhrasesReset();
     ProgressReset();
+    ShellErrorReset();
     SmartMemoryReset();
     ListReset();
     ResetAnalysis();

@@ -72,6 +72,34 @@ TEST_F(CheckParamsTest, MissingDates) {
     ExpectError(8);
 }
 
+// A date item is MMDDYYYY, eight digits and nothing else; any other item
+// counts as missing, so a report never covers a day nobody asked for.
+TEST_F(CheckParamsTest, MalformedDateItemsCountAsMissing) {
+    struct Case {
+        const char* word;
+        int error;  // 0: accepted
+    } cases[] = {
+        {"date=03012025,03312025", 0},  {"date=2025-03-01,2025-03-31", 6},
+        {"date=3/1/2025,3/31/2025", 6}, {"date=3012025,03312025", 6},  // seven digits
+        {"date=030120250,03312025", 6},                                // nine digits
+        {"date=0301202x,03312025", 6},  {"date= 03012025,03312025", 6},
+        {"date=03012025,3/31/2025", 8}, {"date=03012025,03312025 ", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        Apply({c.word});
+        if (c.error == 0)
+            CheckParams(&env, &req);
+        else
+            ExpectError(c.error);
+    }
+    // Complete start fields still stand in for a refused item.
+    Apply({"date=3/1/2025", "sm=03", "sd=01", "sy=2025"});
+    CheckParams(&env, &req);
+    EXPECT_STREQ("03012025", req.dateStart);
+    EXPECT_STREQ("03012025", req.dateEnd);
+}
+
 TEST_F(CheckParamsTest, ErrorOrder) {
     // url and logs missing together: 4 first.
     req.homeUrl[0] = '\0';

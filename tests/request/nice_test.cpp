@@ -162,8 +162,11 @@ TEST_F(FlowTest, ShellAboutInCapitalsNeedsNoConfiguration) {
 }
 
 TEST_F(FlowTest, ShellRemoteDebugWithoutConfigurationIsError9) {
-    TW_EXPECT_EXIT(RunToStderr({"tw", "remotedebug"}), 0,
-                   "Error #9: Could not open configuration file");
+    // From a shell the page is followed by the error line and status 2.
+    TW_EXPECT_EXIT(RunToStderr({"tw", "remotedebug"}), 2,
+                   "Error #9: Could not open configuration file(.|\n)*</html>\n"
+                   "tallywhirl: error 9: Could not open configuration file "
+                   "\\(tallywhirl.conf\\)\n$");
 }
 
 TEST_F(FlowTest, GetWithPageWordWritesHeaderThenPage) {
@@ -214,7 +217,7 @@ TEST_F(FlowTest, ConfigPathFromFormIsRefused) {
     // which does not exist here.
     WriteFile("elsewhere.conf", "user=joe;password=*;url=http://x/;logs=/l*\n");
     std::string config = "config=" + mScratch.Path() + "/elsewhere.conf";
-    TW_EXPECT_EXIT(RunToStderr({"tw", "username=joe", config.c_str(), "date=01011999"}), 0,
+    TW_EXPECT_EXIT(RunToStderr({"tw", "username=joe", config.c_str(), "date=01011999"}), 2,
                    "Error #9");
 }
 
