@@ -14,6 +14,8 @@
 
 namespace tw {
 
+static int IsCryptForm(const char* entry);
+
 void ValidateSession(ReportRequest* req, CgiEnvironment* env) {
     if (LocalIP(req, env->REMOTE_HOST, env->REMOTE_ADDR)) return;
     if (strcmp(req->accountPassword, "*") == 0) return;
@@ -56,19 +58,32 @@ int VerifyPassword(ReportRequest* req, CgiEnvironment* env) {
         } else if (entry[0] == '\0') {
             // An empty entry would admit an empty password: refuse it.
             granted = 0;
-        } else if (EqualNoCase(req->password, entry)) {
-            granted = 1;
+        } else if (IsCryptForm(entry)) {
+            // Only the hash admits: whoever reads the file must not log in
+            // by typing the entry. The entry is its own salt; a failed hash
+            // comes back null or beginning with "*" and never compares equal.
+            const char* result = crypt(req->password, entry);
+            granted = (result != nullptr && result[0] != '*' && strcmp(result, entry) == 0) ? 1 : 0;
         } else {
-            // The entry is its own salt. A failed hash comes back null or as
-            // a text beginning with "*", which must never compare equal.
-            const char* hashed = crypt(req->password, entry);
-            granted = (hashed != nullptr && hashed[0] != '*' && EqualNoCase(hashed, entry)) ? 1 : 0;
+            granted = EqualNoCase(req->password, entry) ? 1 : 0;
         }
         break;
     }
     explicit_bzero(piece, sizeof piece);
     fclose(file);
     return granted;
+}
+
+// "$id$..." of the modular schemes, or the 13 characters of the old DES
+// scheme. Any other entry is a password in plain text.
+static int IsCryptForm(const char* entry) {
+    static const char kAlphabet[] =
+        "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    if (entry[0] == '$') {
+        const size_t idLen = strspn(entry + 1, kAlphabet + 2);
+        return (idLen > 0 && entry[1 + idLen] == '$') ? 1 : 0;
+    }
+    return (strlen(entry) == 13 && strspn(entry, kAlphabet) == 13) ? 1 : 0;
 }
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include <crypt.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "classify/dnslook.h"
@@ -60,31 +61,59 @@ TEST_F(AccessTest, AccountWithoutPasswordNeedsThePasswordsFile) {
     Refuses();
 }
 
+// A hash made by the system's crypt, or "" when it lacks the scheme.
+static std::string Hash(const char* password, const char* salt) {
+    const char* hash = crypt(password, salt);
+    return (hash != nullptr && hash[0] != '*') ? hash : "";
+}
+
+// The hash with the case of every letter turned, a different hash.
+static std::string OtherCase(std::string text) {
+    for (char& c : text) c = isupper(static_cast<unsigned char>(c)) ? tolower(c) : toupper(c);
+    return text;
+}
+
 TEST_F(AccessTest, PasswordsFile) {
-    const char* hash = crypt("s3cret", "$6$saltsalt$");
-    ASSERT_NE(nullptr, hash);
-    ASSERT_NE('*', hash[0]);
-    WriteFile("passwd", std::string("# comment\n"
-                                    "joe:wrong-first-line-is-not-this\n"
-                                    "; ann:*\n"
-                                    "ann:plain:1001:100::/home/ann:/bin/sh\n"
-                                    "hashed:") +
-                            hash +
-                            ":1002:100\n"
-                            "open:*:1003\n"
-                            "empty::1004\n"
-                            "dup:first\n"
-                            "dup:second\n");
+    const std::string hash = Hash("s3cret", "$6$saltsalt$");
+    const std::string des = Hash("s3cret", "ab");
+    ASSERT_FALSE(hash.empty());
+    WriteFile("passwd",
+              "# comment\n"
+              "joe:wrong-first-line-is-not-this\n"
+              "; ann:*\n"
+              "ann:plain:1001:100::/home/ann:/bin/sh\n"
+              "hashed:" +
+                  hash +
+                  ":1002:100\n"
+                  "flipped:" +
+                  OtherCase(hash) +
+                  "\n"
+                  "des:" +
+                  des +
+                  "\n"
+                  "open:*:1003\n"
+                  "empty::1004\n"
+                  "dup:first\n"
+                  "dup:second\n"
+                  "dollar:$notahash\n"
+                  "twelve:abcdefghijkl\n");
     CopyText(req.userPasswords, "passwd");
     struct Case {
         const char* user;
-        const char* typed;
+        std::string typed;
         int granted;
     } cases[] = {
         {"hashed", "s3cret", 1},
         {"hashed", "S3CRET", 0},
         {"hashed", "", 0},
         {"HASHED", "s3cret", 1},
+        {"hashed", hash, 0},  // whoever read the file
+        {"hashed", OtherCase(hash), 0},
+        {"flipped", "s3cret", 0},  // hashes compare exactly
+        {"des", "s3cret", des.empty() ? 0 : 1},
+        {"des", des, 0},
+        {"dollar", "$NOTAHASH", 1},  // not "$id$": a plain password
+        {"twelve", "ABCDEFGHIJKL", 1},
         {"ann", "PLAIN", 1},
         {"ann", "plain:1001", 0},
         {"open", "", 1},
@@ -96,7 +125,7 @@ TEST_F(AccessTest, PasswordsFile) {
         {"jo", "wrong-first-line-is-not-this", 0},
     };
     for (const Case& c : cases) {
-        Account(c.user, "", c.typed);
+        Account(c.user, "", c.typed.c_str());
         EXPECT_EQ(c.granted, VerifyPassword(&req, &env)) << c.user << " / " << c.typed;
     }
     Account("hashed", "", "s3cret");
