@@ -5,7 +5,9 @@
 #include <crypt.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <string>
 
 #include "classify/dnslook.h"
@@ -132,6 +134,64 @@ TEST_F(AccessTest, PasswordsFile) {
     Grants();
     Account("hashed", "", "nope");
     Refuses();
+}
+
+// Seen by the exit handler of the child that was refused.
+double gCryptMillis = 0;
+std::chrono::steady_clock::time_point gRefusalStart;
+
+static double MillisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void ReportRefusalCost() {
+    fputs(MillisSince(gRefusalStart) >= gCryptMillis / 2 ? "[cost a crypt]" : "[refused quickly]",
+          stderr);
+}
+
+// A refusal that returns sooner than a hash takes tells the visitor that no
+// hash was looked at, and so which account names exist.
+TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
+    const std::string hash = Hash("s3cret", "$6$saltsalt$");
+    ASSERT_FALSE(hash.empty());
+    WriteFile("passwd", "hashed:" + hash + "\nplain:pw\nempty:\n");
+    using Refuse = void (*)(ReportRequest*, CgiEnvironment*);
+    struct Case {
+        const char* label;
+        const char* user;
+        const char* accountPassword;
+        const char* passwordsFile;
+        Refuse refuse;
+    } cases[] = {
+        {"wrong password for a hash", "hashed", "", "passwd", ValidateSession},
+        {"no account line", "nobody", "", "", RefuseUnknownAccount},
+        {"wrong account password", "joe", "Secret", "", ValidateSession},
+        {"no passwords file", "joe", "", "", ValidateSession},
+        {"no line in the passwords file", "nobody", "", "passwd", ValidateSession},
+        {"wrong plain entry", "plain", "", "passwd", ValidateSession},
+        {"empty entry", "empty", "", "passwd", ValidateSession},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Account(c.user, c.accountPassword, "wrong");
+        CopyText(req.userPasswords, c.passwordsFile);
+        TW_EXPECT_EXIT(
+            {
+                SetOutStream(fopen("/dev/null", "wb"));
+                gCryptMillis = 1e9;
+                for (int i = 0; i < 3; i++) {
+                    auto start = std::chrono::steady_clock::now();
+                    crypt("wrong", hash.c_str());
+                    gCryptMillis = std::min(gCryptMillis, MillisSince(start));
+                }
+                atexit(ReportRefusalCost);
+                gRefusalStart = std::chrono::steady_clock::now();
+                c.refuse(&req, &env);
+                exit(5);
+            },
+            0, "\\[cost a crypt\\]");
+    }
 }
 
 TEST_F(AccessTest, LongPasswordsLinesDoNotStartRecords) {
