@@ -76,7 +76,9 @@ int IsSafeLinkTarget(const char* target, LinkScope scope) {
     if (target == nullptr || *target == '\0') return 0;
     if (strncasecmp(target, "http://", 7) == 0 || strncasecmp(target, "https://", 8) == 0) return 1;
     if (scope == LinkScope::kWeb) return 0;
-    return (target[0] == '/' || strncasecmp(target, "ftp://", 6) == 0) ? 1 : 0;
+    if (strncasecmp(target, "ftp://", 6) == 0) return 1;
+    // Browsers read "//host" and "/\host" as another host, not a path here.
+    return (target[0] == '/' && target[1] != '/' && target[1] != '\\') ? 1 : 0;
 }
 
 void OutLink(const char* target, const char* text, LinkScope scope) {

@@ -26,7 +26,8 @@ void OutFlush();
 // escaped text without a link, so that no javascript: or data: address from a
 // log line or a definition reaches an href.
 enum class LinkScope {
-    kSite,  // a scheme of http, https or ftp (any case), or a path of the site ('/')
+    kSite,  // a scheme of http, https or ftp (any case), or a path of the site:
+            // one '/' followed by neither '/' nor '\\'
     kWeb,   // http or https only: the search engines' home pages
 };
 

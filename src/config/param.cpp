@@ -25,6 +25,10 @@ constexpr unsigned kFromAccountLine = 1u << kAccountLine;
 constexpr unsigned kFromForm = kFromShell | kFromCgiForm;
 constexpr unsigned kFromIni = kFromConfigFile | kFromAccountLine;
 constexpr unsigned kFromAny = kFromForm | kFromIni;
+// Raw markup and file names are an administrator's to give. Any site can
+// make a visitor's browser post a form to an open account, so a CGI form
+// never sets them; the shell and both kinds of configuration line do.
+constexpr unsigned kFromTrusted = kFromShell | kFromIni;
 
 enum ParamId {
     kParamConfig,
@@ -87,7 +91,7 @@ static const ParamRow kParamRows[] = {
     {"authrealm", kParamAuthRealm, kFromAny},
     {"authuser", kParamAuthUser, kFromAny},
     {"showquery", kParamShowQuery, kFromAny},
-    {"summary", kParamSummary, kFromAny},
+    {"summary", kParamSummary, kFromTrusted},
     {"username", kParamUsername, kFromForm},
     {"password", kParamPassword, kFromForm},
     {"find", kParamFind, kFromAny},
@@ -114,8 +118,8 @@ static const ParamRow kParamRows[] = {
     {"fixgmt", kParamFixGmt, kFromAny},
     {"dateformat", kParamDateFormat, kFromAny},
     {"logformat", kParamLogFormat, kFromAny},
-    {"extrafooter", kParamExtraFooter, kFromAny},
-    {"extraheader", kParamExtraHeader, kFromAny},
+    {"extrafooter", kParamExtraFooter, kFromTrusted},
+    {"extraheader", kParamExtraHeader, kFromTrusted},
     {"priority", kParamPriority, kFromAny},
     {"debug", kParamDebug, kFromAny},
     {"dnslookupenabled", kParamDnsLookupEnabled, kFromAny},

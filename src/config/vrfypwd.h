@@ -9,14 +9,20 @@ namespace tw {
 // Returns when access to req->username is granted: the visitor is internal
 // (LocalIP), the account's password is "*", the typed password equals the
 // account's password, or the account has none and the passwords file
-// accepts the typed one. Otherwise raises error 2.
+// accepts the typed one. Otherwise raises error 2, after one crypt.
 void ValidateSession(ReportRequest* req, CgiEnvironment* env);
+
+// Raises error 2 for a name without an account line, after the one crypt
+// that every refusal costs.
+void RefuseUnknownAccount(ReportRequest* req, CgiEnvironment* env);
 
 // 1 when the passwords file req->userPasswords accepts req->password for
 // req->username: the first line "name:entry" of the user decides; the entry
-// is "*", the password itself (any case) or its crypt hash. 0 when there is
-// no passwords file, no line for the user, or an empty entry. Raises error
-// 10 when the file cannot be opened.
+// is "*", a crypt hash ("$id$..." or 13 characters of the crypt alphabet)
+// that crypt of the password reproduces exactly, or else the password itself
+// in plain text (any case). 0 when there is no passwords file, no line for
+// the user, or an empty entry; every 0 costs one crypt. Raises error 10
+// when the file cannot be opened.
 int VerifyPassword(ReportRequest* req, CgiEnvironment* env);
 
 }  // namespace tw

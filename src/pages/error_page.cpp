@@ -87,9 +87,12 @@ static void WriteErrorEntry(int number, const CgiEnvironment* env, const ReportR
             OutText(" (often located <a href=\"/Tallywhirl/\">here</a>).<p>\n\n");
             break;
         case 2:
-            // The host and the name that was typed, never the password.
+            // The host and the name that was typed, never the password. Most
+            // servers resolve no host name; the address then stands in, so
+            // that the line can feed a ban list.
             FormatText(message, "Unauthorized access from '%s' with username='%s'",
-                       env->REMOTE_HOST, req->username);
+                       env->REMOTE_HOST[0] != '\0' ? env->REMOTE_HOST : env->REMOTE_ADDR,
+                       req->username);
             LogError(req, message);
             OutText("Invalid user account name and/or password</h2>\n\n");
             OutText("<b>Description: </b>");

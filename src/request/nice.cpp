@@ -103,7 +103,7 @@ int RunTallywhirl(int argc, char** argv) {
     }
     if (!accountFound) {
         EndTallywhirlCleanup(&req);
-        ServerError(2, &env, &req);
+        RefuseUnknownAccount(&req, &env);
     }
     ValidateSession(&req, &env);
     CheckParams(&env, &req);

@@ -18,10 +18,14 @@ TEST(Output, LinkTargetRuleBySchemeAndScope) {
         int web;   // LinkScope::kWeb
     } cases[] = {
         {"http", "http://a.example/", 1, 1},
+        {"http in capitals", "HTTP://a.example/", 1, 1},
         {"https in capitals", "HTTPS://a.example/", 1, 1},
         {"ftp is a site link only", "ftp://files.example/x", 1, 0},
         {"ftp in mixed case", "FtP://files.example/x", 1, 0},
         {"path of the site", "/index.html", 1, 0},
+        {"root of the site", "/", 1, 0},
+        {"another host without a scheme", "//evil.example/x", 0, 0},
+        {"another host through a backslash", "/\\evil.example/x", 0, 0},
         {"script", "javascript:alert(1)", 0, 0},
         {"data", "data:text/html,x", 0, 0},
         {"scheme without slashes", "http:a.example", 0, 0},

@@ -212,8 +212,55 @@ TEST_F(ParamTest, LevelledSettings) {
     EXPECT_STREQ("three", req.extraFooter);
 }
 
-// The shell and the CGI form admit the same rows today, and so do the two
-// kinds of configuration line; each source sets at its own level.
+// A visitor's form must not put markup into the page or name another
+// account's summary file; every other source still sets the three, and the
+// ignored text leaves the held level where it was.
+TEST_F(ParamTest, CgiFormIgnoresMarkupAndSummary) {
+    struct Case {
+        const char* text;
+        const char* value;
+        const char* (*field)(const ReportRequest&);
+    } cases[] = {
+        {"extraheader=<script>h</script>", "<script>h</script>",
+         [](const ReportRequest& r) -> const char* { return r.extraHeader; }},
+        {"extrafooter=<script>f</script>", "<script>f</script>",
+         [](const ReportRequest& r) -> const char* { return r.extraFooter; }},
+        {"summary=other", "other", [](const ReportRequest& r) -> const char* { return r.summary; }},
+    };
+    const ParamSource admitting[] = {kShell, kConfigFile, kAccountLine};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReportRequest fresh;
+        CgiEnvironment freshEnv;
+        initialize(&fresh, &freshEnv);
+        ReportRequest r;
+        CgiEnvironment e;
+        initialize(&r, &e);
+        Param_Reset();
+        CompareParam(c.text, &r, &e, kCgiForm);
+        EXPECT_EQ(0, memcmp(&fresh, &r, sizeof r));
+        // Held levels still at the default: a built-in value is taken.
+        log_SetExtraHeader("built-in", kLevelDefaultLow, &r);
+        log_SetExtraFooter("built-in", kLevelDefaultLow, &r);
+        EXPECT_STREQ("built-in", r.extraHeader);
+        EXPECT_STREQ("built-in", r.extraFooter);
+        log_FreeExtraTexts(&r);
+
+        for (ParamSource source : admitting) {
+            initialize(&r, &e);
+            Param_Reset();
+            CompareParam(c.text, &r, &e, source);
+            ASSERT_NE(nullptr, c.field(r)) << source;
+            EXPECT_STREQ(c.value, c.field(r)) << source;
+            log_FreeExtraTexts(&r);
+        }
+    }
+    Param_Reset();
+}
+
+// Apart from the rows above, the shell and the CGI form admit the same
+// rows, and so do the two kinds of configuration line; each source sets at
+// its own level.
 TEST_F(ParamTest, SourcePairsAdmitTheSameRows) {
     const char* const texts[] = {
         "config=other.conf",    "password=pw",   "AccessLog=/a.log", "logs=/l/*.log",
@@ -223,6 +270,10 @@ TEST_F(ParamTest, SourcePairsAdmitTheSameRows) {
                                                          {kConfigFile, kAccountLine}};
     for (const auto& pair : pairs) {
         for (const char* text : texts) {
+            if (pair.first == kShell &&
+                (strncmp(text, "summary", 7) == 0 || strncmp(text, "extraheader", 11) == 0)) {
+                continue;
+            }
             ReportRequest a;
             ReportRequest b;
             CgiEnvironment envA;

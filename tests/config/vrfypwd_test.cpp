@@ -5,6 +5,9 @@
 #include <crypt.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <string>
 
 #include "classify/dnslook.h"
@@ -60,31 +63,59 @@ TEST_F(AccessTest, AccountWithoutPasswordNeedsThePasswordsFile) {
     Refuses();
 }
 
+// A hash made by the system's crypt, or "" when it lacks the scheme.
+static std::string Hash(const char* password, const char* salt) {
+    const char* hash = crypt(password, salt);
+    return (hash != nullptr && hash[0] != '*') ? hash : "";
+}
+
+// The hash with the case of every letter turned, a different hash.
+static std::string OtherCase(std::string text) {
+    for (char& c : text) c = isupper(static_cast<unsigned char>(c)) ? tolower(c) : toupper(c);
+    return text;
+}
+
 TEST_F(AccessTest, PasswordsFile) {
-    const char* hash = crypt("s3cret", "$6$saltsalt$");
-    ASSERT_NE(nullptr, hash);
-    ASSERT_NE('*', hash[0]);
-    WriteFile("passwd", std::string("# comment\n"
-                                    "joe:wrong-first-line-is-not-this\n"
-                                    "; ann:*\n"
-                                    "ann:plain:1001:100::/home/ann:/bin/sh\n"
-                                    "hashed:") +
-                            hash +
-                            ":1002:100\n"
-                            "open:*:1003\n"
-                            "empty::1004\n"
-                            "dup:first\n"
-                            "dup:second\n");
+    const std::string hash = Hash("s3cret", "$6$saltsalt$");
+    const std::string des = Hash("s3cret", "ab");
+    ASSERT_FALSE(hash.empty());
+    WriteFile("passwd",
+              "# comment\n"
+              "joe:wrong-first-line-is-not-this\n"
+              "; ann:*\n"
+              "ann:plain:1001:100::/home/ann:/bin/sh\n"
+              "hashed:" +
+                  hash +
+                  ":1002:100\n"
+                  "flipped:" +
+                  OtherCase(hash) +
+                  "\n"
+                  "des:" +
+                  des +
+                  "\n"
+                  "open:*:1003\n"
+                  "empty::1004\n"
+                  "dup:first\n"
+                  "dup:second\n"
+                  "dollar:$notahash\n"
+                  "twelve:abcdefghijkl\n");
     CopyText(req.userPasswords, "passwd");
     struct Case {
         const char* user;
-        const char* typed;
+        std::string typed;
         int granted;
     } cases[] = {
         {"hashed", "s3cret", 1},
         {"hashed", "S3CRET", 0},
         {"hashed", "", 0},
         {"HASHED", "s3cret", 1},
+        {"hashed", hash, 0},  // whoever read the file
+        {"hashed", OtherCase(hash), 0},
+        {"flipped", "s3cret", 0},  // hashes compare exactly
+        {"des", "s3cret", des.empty() ? 0 : 1},
+        {"des", des, 0},
+        {"dollar", "$NOTAHASH", 1},  // not "$id$": a plain password
+        {"twelve", "ABCDEFGHIJKL", 1},
         {"ann", "PLAIN", 1},
         {"ann", "plain:1001", 0},
         {"open", "", 1},
@@ -96,13 +127,71 @@ TEST_F(AccessTest, PasswordsFile) {
         {"jo", "wrong-first-line-is-not-this", 0},
     };
     for (const Case& c : cases) {
-        Account(c.user, "", c.typed);
+        Account(c.user, "", c.typed.c_str());
         EXPECT_EQ(c.granted, VerifyPassword(&req, &env)) << c.user << " / " << c.typed;
     }
     Account("hashed", "", "s3cret");
     Grants();
     Account("hashed", "", "nope");
     Refuses();
+}
+
+// Seen by the exit handler of the child that was refused.
+double gCryptMillis = 0;
+std::chrono::steady_clock::time_point gRefusalStart;
+
+static double MillisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void ReportRefusalCost() {
+    fputs(MillisSince(gRefusalStart) >= gCryptMillis / 2 ? "[cost a crypt]" : "[refused quickly]",
+          stderr);
+}
+
+// A refusal that returns sooner than a hash takes tells the visitor that no
+// hash was looked at, and so which account names exist.
+TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
+    const std::string hash = Hash("s3cret", "$6$saltsalt$");
+    ASSERT_FALSE(hash.empty());
+    WriteFile("passwd", "hashed:" + hash + "\nplain:pw\nempty:\n");
+    using Refuse = void (*)(ReportRequest*, CgiEnvironment*);
+    struct Case {
+        const char* label;
+        const char* user;
+        const char* accountPassword;
+        const char* passwordsFile;
+        Refuse refuse;
+    } cases[] = {
+        {"wrong password for a hash", "hashed", "", "passwd", ValidateSession},
+        {"no account line", "nobody", "", "", RefuseUnknownAccount},
+        {"wrong account password", "joe", "Secret", "", ValidateSession},
+        {"no passwords file", "joe", "", "", ValidateSession},
+        {"no line in the passwords file", "nobody", "", "passwd", ValidateSession},
+        {"wrong plain entry", "plain", "", "passwd", ValidateSession},
+        {"empty entry", "empty", "", "passwd", ValidateSession},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Account(c.user, c.accountPassword, "wrong");
+        CopyText(req.userPasswords, c.passwordsFile);
+        TW_EXPECT_EXIT(
+            {
+                SetOutStream(fopen("/dev/null", "wb"));
+                gCryptMillis = 1e9;
+                for (int i = 0; i < 3; i++) {
+                    auto start = std::chrono::steady_clock::now();
+                    crypt("wrong", hash.c_str());
+                    gCryptMillis = std::min(gCryptMillis, MillisSince(start));
+                }
+                atexit(ReportRefusalCost);
+                gRefusalStart = std::chrono::steady_clock::now();
+                c.refuse(&req, &env);
+                exit(5);
+            },
+            0, "\\[cost a crypt\\]");
+    }
 }
 
 TEST_F(AccessTest, LongPasswordsLinesDoNotStartRecords) {

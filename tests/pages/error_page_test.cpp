@@ -160,6 +160,32 @@ TEST_F(PagesTest, ErrorPageLogsHostAndNameButNeverThePassword) {
     EXPECT_EQ(text.find("s3cret"), std::string::npos);
 }
 
+TEST_F(PagesTest, ErrorPageLogsTheAddressWhenNoHostWasResolved) {
+    std::string log = dir_ + "/error.log";
+    CopyText(req_.errorLog, log.c_str());
+    CopyText(req_.username, "joe");
+    struct Case {
+        const char* host;
+        const char* addr;
+        const char* named;
+    } cases[] = {
+        {"visitor.example.net", "192.0.2.7", "visitor.example.net"},
+        {"", "192.0.2.7", "192.0.2.7"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        unlink(log.c_str());
+        CopyText(env_.REMOTE_HOST, c.host);
+        CopyText(env_.REMOTE_ADDR, c.addr);
+        ErrorPage(2);
+        std::string text = ReadFile(log);
+        ASSERT_GT(text.size(), 23u) << c.addr;
+        EXPECT_EQ(text.substr(23),
+                  "Unauthorized access from '" + std::string(c.named) + "' with username='joe'\n")
+            << c.host << " / " << c.addr;
+    }
+}
+
 TEST_F(PagesTest, ErrorLogMessagesOfEachPage) {
     std::string log = dir_ + "/error.log";
     CopyText(req_.errorLog, log.c_str());

@@ -98,6 +98,8 @@ check "error 2 says why" "$(has "$page" 'Invalid user account name and/or passwo
 log=$(cat "$TW_WEB_SITE/error.log" 2>/dev/null || true)
 check "error log names the account" "$(has "$log" "username='$TW_WEB_USER'")"
 check "error log keeps the password out" "$(lacks "$log" 'not-it')"
+# lighttpd resolves no host names: the address stands in for a ban list.
+check "error log names the visitor's address" "$(has "$log" "from '127.0.0.1' with")"
 page=$(curl -s --data 'username=nobody&password=x' "$cgi")
 check "unknown account gives error 2" "$(has "$page" 'Error #2</title>')"
 
@@ -114,6 +116,16 @@ check "report page head with the account's title" \
 check "report is not an error page" "$(lacks "$report" 'Error #')"
 check "no progress line in a CGI run" "$(lacks "$report$(cat "$TW_WEB_SITE/lighttpd-error.log")" 'Reading logs')"
 printf '%s\n' "$report" >"$TW_WEB_SITE/report.html"
+
+# Any site can make a visitor's browser post this form: markup posted with it
+# must not run inside the report.
+injected=$(curl -s "${form_data[@]}" \
+    --data-urlencode "extraheader=<script>alert('posted header')</script>" \
+    --data-urlencode "extrafooter=<script>alert('posted footer')</script>" "$cgi")
+check "report with posted markup is not an error page" "$(lacks "$injected" 'Error #')"
+check "report with posted markup ends with the page foot" "$(has "$injected" '</html>')"
+check "posted extraheader is not in the page" "$(lacks "$injected" 'posted header')"
+check "posted extrafooter is not in the page" "$(lacks "$injected" 'posted footer')"
 
 # The header figures, once the program writes the header table.
 if grep -qF '<b>HTTP Requests:</b>' <<<"$report"; then
