@@ -176,7 +176,8 @@ void ParseEpoch(const char* text, struct tm* t) {
     int32_t v = static_cast<int32_t>(ReadUlong32(text));
     int32_t chosen = v;
     if (v < epochStart || v > epochEnd) {
-        const uint32_t shift = 2085978496u;
+        // 1904-01-01 to 1970-01-01.
+        const uint32_t shift = 2082844800u;
         int32_t w = v < epochStart ? static_cast<int32_t>(static_cast<uint32_t>(v) - shift)
                                    : static_cast<int32_t>(static_cast<uint32_t>(v) + shift);
         if (w >= epochStart && w <= epochEnd) chosen = w;

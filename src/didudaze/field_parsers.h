@@ -10,7 +10,7 @@ namespace tw {
 // Field parsers: each reads one zero-terminated field of at most 243
 // characters and writes only the calendar fields it recognises; a field
 // that does not have its shape leaves *t as it was.
-// Epoch seconds; a value outside the epoch window is tried 2085978496
+// Epoch seconds; a value outside the epoch window is tried 2082844800
 // seconds the other way (a 1904-based count), and kept when that fits.
 void ParseEpoch(const char* text, struct tm* t);
 // "dd/Mon/yyyy:hh:mm:ss", the time optional.

@@ -1,5 +1,7 @@
 // Date and time field parsers, the date order, the year rule, the settings
 // and the end-of-line conversion.
+#include <climits>
+
 #include "common/text.h"
 #include "fixture.h"
 
@@ -113,11 +115,11 @@ TEST_F(DatesTest, EpochValuesAndTheirShift) {
     memset(&t, 0, sizeof t);
     ParseEpoch("975000000", &t);
     EXPECT_EQ(TmText(t), "2000-11-23 17:20:00");
-    ParseEpoch("3000000000", &t);  // shifted back by 2085978496 seconds
-    time_t shifted = 914021504;
-    struct tm expect;
-    gmtime_r(&shifted, &expect);
-    EXPECT_EQ(TmText(t), TmText(expect));
+    // Counted from 1904: 1904-01-01 to 1970-01-01 is 2082844800 seconds.
+    ParseEpoch("3000000000", &t);
+    EXPECT_EQ(TmText(t), "1999-01-24 05:20:00");
+    ParseEpoch("3029529600", &t);  // 2000-01-01 00:00 UTC counted from 1904
+    EXPECT_EQ(TmText(t), "2000-01-01 00:00:00");
     // An epoch-stamped log of today stays where it is.
     ParseEpoch("1700000000", &t);
     EXPECT_EQ(TmText(t), "2023-11-14 22:13:20");
@@ -126,6 +128,27 @@ TEST_F(DatesTest, EpochValuesAndTheirShift) {
     // Beyond 32 bits strtoul gives 4294967295, which the shift cannot place.
     ParseEpoch("99999999999", &t);
     EXPECT_EQ(TmText(t), "1969-12-31 23:59:59");
+}
+
+TEST_F(DatesTest, SiteFormatEpochCountedFrom1904) {
+    UseZone("UTC0");
+    DidudAze_SetLogFormat("S0u", kLevelForm);
+    DidudAze_ResetFormatState();
+    HitRecord hit;
+    const struct {
+        const char* line;
+        int32_t time;
+        const char* local;
+    } cases[] = {
+        {"3029529600 /a", 946684800, "2000-01-01 00:00:00"},  // from 1904
+        {"946684800 /b", 946684800, "2000-01-01 00:00:00"},   // the same instant from 1970
+        {"4230328447 /c", INT32_MAX, "2038-01-19 03:14:07"},  // the last second, from 1904
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Feed(c.line, &hit), 1) << c.line;
+        EXPECT_EQ(hit.time, c.time) << c.line;
+        EXPECT_EQ(TmText(hit.tm), c.local) << c.line;
+    }
 }
 
 TEST_F(DatesTest, SettingsFollowTheirSourceLevel) {
