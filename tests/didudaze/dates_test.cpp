@@ -162,17 +162,14 @@ TEST_F(DatesTest, SettingsFollowTheirSourceLevel) {
     DidudAze_SetDateFormat("YDM", kLevelConfig);
     EXPECT_EQ(DidudAze_GetDateFormat(), 4);
 
-    UseZone("EST5");
     DidudAze_SetFixGmt("1", kLevelForm);
     DidudAze_SetFixGmt("0", kLevelConfig);
-    DidudAze_SetupTimes();
-    EXPECT_EQ(DidudAze_GmtOffset(), 0);
+    EXPECT_EQ(DidudAze_FixGmtEnabled(), 0);
     DidudAze_SetFixGmt("1", kLevelAccount);
     DidudAze_SetFixGmt("0", kLevelConfig);
-    DidudAze_SetupTimes();
-    EXPECT_EQ(DidudAze_GmtOffset(), -18000);
-    UseZone("IST-5:30");
-    EXPECT_EQ(DidudAze_GmtOffset(), 19800);
+    EXPECT_EQ(DidudAze_FixGmtEnabled(), 1);
+    DidudAze_SetFixGmt("x", kLevelAccount);  // not a number: off
+    EXPECT_EQ(DidudAze_FixGmtEnabled(), 0);
 }
 
 TEST_F(DatesTest, GmtCorrectionMovesTheHitAndItsHour) {
@@ -187,18 +184,61 @@ TEST_F(DatesTest, GmtCorrectionMovesTheHitAndItsHour) {
     EXPECT_EQ(Feed("1.2.3.4 - - [10/oct/2000:12:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 0);
 }
 
-TEST_F(DatesTest, SummerOffsetIsTheOneOfJanuary1970) {
+// Each UTC stamp is moved by the zone's offset at its own instant: summer
+// time, the changes of the rules since 1970 (London kept +1 h all through
+// 1970) and the hours around a change.
+TEST_F(DatesTest, GmtCorrectionUsesTheOffsetAtEachInstant) {
     DidudAze_SetFixGmt("1", kLevelForm);
-    UseZone("EST5EDT,M3.2.0,M11.1.0");
-    EXPECT_EQ(DidudAze_GmtOffset(), -18000);
-    HitRecord hit;
-    ASSERT_EQ(Feed("h - - [10/Jul/2000:12:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 1);
-    EXPECT_EQ(hit.time, LocalTime(2000, 7, 10, 12) - 18000);
-    EXPECT_EQ(hit.tm.tm_hour, 7);  // five hours back, although summer time is one less
+    const struct {
+        const char* zone;
+        const char* stamp;
+        int32_t time;  // the UTC instant of the stamp
+        const char* local;
+        int dst;
+    } cases[] = {
+        {"America/New_York", "10/Jul/2000:12:00:00", 963230400, "2000-07-10 08:00:00", 1},
+        {"America/New_York", "10/Jan/2001:12:00:00", 979128000, "2001-01-10 07:00:00", 0},
+        {"America/New_York", "02/Apr/2000:06:59:59", 954658799, "2000-04-02 01:59:59", 0},
+        {"America/New_York", "02/Apr/2000:07:00:00", 954658800, "2000-04-02 03:00:00", 1},
+        {"America/New_York", "29/Oct/2000:05:30:00", 972797400, "2000-10-29 01:30:00", 1},
+        {"America/New_York", "29/Oct/2000:06:30:00", 972801000, "2000-10-29 01:30:00", 0},
+        {"Europe/London", "10/Jan/2001:12:00:00", 979128000, "2001-01-10 12:00:00", 0},
+        {"Europe/London", "10/Jul/2000:12:00:00", 963230400, "2000-07-10 13:00:00", 1},
+        {"Europe/London", "10/Jan/1970:12:00:00", 820800, "1970-01-10 13:00:00", 0},
+        {"Europe/London", "31/Dec/2000:23:30:00", 978305400, "2000-12-31 23:30:00", 0},
+        {"EST5", "10/Oct/2000:12:00:00", 971179200, "2000-10-10 07:00:00", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.stamp);
+        UseZone(c.zone);
+        DidudAze_ResetFormatState();
+        HitRecord hit;
+        std::string line = std::string("h - - [") + c.stamp + " +0000] \"GET / HTTP/1.0\" 200 5";
+        ASSERT_EQ(Feed(line, &hit), 1);
+        EXPECT_EQ(hit.time, c.time);
+        EXPECT_EQ(TmText(hit.tm), c.local);
+        EXPECT_EQ(hit.tm.tm_isdst, c.dst);
+    }
 }
 
-// The memo of local hours must give the library's own answer everywhere,
-// across both daylight-saving changes and for fields out of range.
+// A log's first and last times, read as local time by the date guessing,
+// are moved the same way for the range test; without the correction they
+// stay as they are.
+TEST_F(DatesTest, LogDatesAreCorrectedAtTheirOwnInstant) {
+    UseZone("America/New_York");
+    int32_t july = LocalTime(2000, 7, 10, 12);
+    int32_t january = LocalTime(2001, 1, 10, 12);
+    EXPECT_EQ(CorrectGmtTime(july), july);
+    DidudAze_SetFixGmt("1", kLevelForm);
+    EXPECT_EQ(CorrectGmtTime(july), 963230400);
+    EXPECT_EQ(CorrectGmtTime(january), 979128000);
+    // West of Greenwich the first seconds of the range read as UTC lie
+    // before it: held at its start.
+    EXPECT_EQ(CorrectGmtTime(INT32_MIN + 60), INT32_MIN);
+    UseZone("Asia/Tokyo");
+    EXPECT_EQ(CorrectGmtTime(INT32_MAX - 60), INT32_MAX);
+}
+
 TEST_F(DatesTest, MemoisedConversionEqualsTheLibrary) {
     const char* zones[] = {"EST5EDT,M3.2.0,M11.1.0", "IST-5:30", "<+0545>-5:45", "UTC0",
                            "CET-1CEST,M3.5.0,M10.5.0/3"};
