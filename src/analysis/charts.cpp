@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "analysis/report.h"
+#include "common/civil_day.h"
 #include "common/output.h"
 #include "didudaze/didudaze.h"
 
@@ -40,7 +41,8 @@ static void WriteChart(const ReportRequest* req, const ChartSection* chart, cons
                        int rows, int32_t total, int kind, const AnalysisState* state);
 
 void DisplayDailyChart(const ReportRequest* req, const AnalysisState* state) {
-    WriteChart(req, &kDailyChart, state->dayCounts, kDaysInYear, state->dailyHits, 0, state);
+    WriteChart(req, &kDailyChart, state->dayCounts, state->dayCountsLen, state->dailyHits, 0,
+               state);
 }
 
 void DisplayWeekdayChart(const ReportRequest* req, const AnalysisState* state) {
@@ -124,7 +126,8 @@ static void WriteChart(const ReportRequest* req, const ChartSection* chart, cons
                 OutF("%d/%d</td>\n", day.tm_mon + 1, day.tm_mday);
             else
                 OutF("%d/%d</td>\n", day.tm_mday, day.tm_mon + 1);
-            int32_t count = day.tm_yday >= 0 && day.tm_yday < kDaysInYear ? counts[day.tm_yday] : 0;
+            int64_t index = DayNumberOf(day) - state->firstDay;
+            int32_t count = index >= 0 && index < rows ? counts[index] : 0;
             WriteChartRow(req, count, total, largest, (w == 0 || w == 6) ? "blue" : "red");
         }
     } else if (kind == 1) {

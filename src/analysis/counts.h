@@ -11,7 +11,6 @@
 
 namespace tw {
 
-constexpr int kDaysInYear = 366;
 constexpr int kDaysInWeek = 7;
 constexpr int kHoursInDay = 24;
 
@@ -27,7 +26,13 @@ struct AnalysisState {
     int32_t dailyHits;
     int32_t weekdayHits;
     int32_t hourlyHits;
-    int32_t dayCounts[kDaysInYear];      // by day of the year, 0 = January 1
+    // One counter per calendar day of the range, first the start day: an
+    // array of dayCountsLen counters that the run allocates once and frees
+    // at its end (null and 0 while the daily chart is off). A hit of local
+    // calendar day d adds to dayCounts[DayNumberOf(d) - firstDay].
+    int32_t* dayCounts;
+    int32_t dayCountsLen;
+    int32_t firstDay;                    // DayNumberOf(startDate)
     int32_t weekdayCounts[kDaysInWeek];  // 0 = Sunday
     int32_t hourCounts[kHoursInDay];
     int32_t startTime;    // start day 00:00:00 local time

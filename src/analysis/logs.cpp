@@ -18,6 +18,8 @@
 #include "classify/filter.h"
 #include "classify/pattern.h"
 #include "classify/truncate.h"
+#include "common/alloc.h"
+#include "common/civil_day.h"
 #include "common/number.h"
 #include "common/output.h"
 #include "common/progress.h"
@@ -45,6 +47,7 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
 static int CountSlashes(const char* text);
 static int32_t RangeTime(time_t t);
 static void WriteNoLogsInRangeLine();
+static void AllocateDayCounts(AnalysisState* state);
 
 void ResetAnalysis() {
     ReportReset();
@@ -74,6 +77,7 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     end.tm_year = endYear - 1900;
     end.tm_isdst = -1;
     state.endTime = RangeTime(mktime(&end));
+    if (req->dailyTotals) AllocateDayCounts(&state);
 
     DidudAze_Init(req, state.startTime, state.endTime);
     if (DidudAze_LogFilesFound() == 0) ServerError(kNoLogFilesError, env, req);
@@ -208,6 +212,7 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     destroy(state.urls);
     FreeDomainsNow();
     FreeFileTypesNow();
+    free(state.dayCounts);
     return status;
 }
 
@@ -337,8 +342,12 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
 
     if (fileTypeOk) {
         const struct tm* tm = &hit->tm;
-        if (req->dailyTotals && tm->tm_yday >= 0 && tm->tm_yday < kDaysInYear) {
-            state->dayCounts[tm->tm_yday]++;
+        // The calendar day of the hit's own local fields: counting seconds
+        // from the range start would move hits across a daylight-saving
+        // change to the neighbouring day.
+        int64_t day = req->dailyTotals ? DayNumberOf(*tm) - state->firstDay : -1;
+        if (day >= 0 && day < state->dayCountsLen) {
+            state->dayCounts[day]++;
             state->dailyHits++;
         }
         if (req->hitsPerDayOfWeek && tm->tm_wday >= 0 && tm->tm_wday < kDaysInWeek) {
@@ -385,6 +394,21 @@ static int32_t RangeTime(time_t t) {
     if (t < static_cast<time_t>(INT32_MIN)) return INT32_MIN;
     if (t > static_cast<time_t>(INT32_MAX)) return INT32_MAX;
     return static_cast<int32_t>(t);
+}
+
+// One counter for every calendar day from the start day to the day of the
+// range's last second (held at the 32-bit end, so at most some 50,000).
+static void AllocateDayCounts(AnalysisState* state) {
+    time_t endTime = state->endTime;
+    struct tm last;
+    if (localtime_r(&endTime, &last) == nullptr) return;
+    int64_t first = DayNumberOf(state->startDate);
+    int64_t days = DayNumberOf(last) - first + 1;
+    if (days <= 0 || days > INT32_MAX) return;
+    state->firstDay = static_cast<int32_t>(first);
+    state->dayCountsLen = static_cast<int32_t>(days);
+    state->dayCounts =
+        static_cast<int32_t*>(CheckedCalloc(static_cast<size_t>(days), sizeof(int32_t)));
 }
 
 static int CountSlashes(const char* text) {

@@ -31,6 +31,8 @@ int NotFilteredDomain(const ReportRequest* request, const char* host) {
     if (!mFilterStrAnalyzed) CutDomains(request);
     if (mFilterStrLen == 0) return 1;
     for (int i = 0; i < mDomainCount; i++) {
+        // An empty entry is a stray comma, not a wish to drop every host.
+        if (mpDomains[i][0] == '\0') continue;
         if (ContainsFolded(host, mpDomains[i])) return 0;
     }
     return 1;

@@ -5,8 +5,9 @@
 
 namespace tw {
 
-// 1 when a hit from host (or a referrer with this text) is kept, 0 when an
-// entry of request->filterDomains occurs in it, ignoring case. A null or
+// 1 when a hit from host (or a referrer with this text) is kept, 0 when a
+// non-empty entry of request->filterDomains occurs in it, ignoring case (an
+// empty entry, as a stray comma leaves, matches nothing). A null or
 // empty host is kept. The filter text is cut into entries on the first call
 // with a non-empty host and kept for the run.
 int NotFilteredDomain(const ReportRequest* request, const char* host);

@@ -29,9 +29,10 @@ static int IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// strtol in base 10 on a 64-bit long, truncated to 32 bits: blanks and a
-// sign allowed, saturation at the range of long, 0 without digits.
-int32_t ReadLongTrunc(const char* text) {
+// strtol in base 10 on a 64-bit long: blanks and a sign allowed, reading
+// stops at the first other character, saturation at the range of long,
+// 0 without digits.
+int64_t ReadLong64(const char* text) {
     const char* p = text;
     while (IsSpace(*p)) p++;
     int negative = 0;
@@ -53,8 +54,18 @@ int32_t ReadLongTrunc(const char* text) {
         p++;
     }
     if (saturated) v = limit;
-    uint64_t result = negative ? (~v + 1) : v;
-    return static_cast<int32_t>(static_cast<uint32_t>(result));
+    return negative ? static_cast<int64_t>(~v + 1) : static_cast<int64_t>(v);
+}
+
+uint32_t ReadByteCount(const char* text) {
+    int64_t v = ReadLong64(text);
+    if (v < 0) return 0;
+    return v > static_cast<int64_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(v);
+}
+
+int32_t ReadStatus(const char* text) {
+    int64_t v = ReadLong64(text);
+    return v < INT32_MIN || v > INT32_MAX ? 0 : static_cast<int32_t>(v);
 }
 
 // strtoul on a 32-bit unsigned long: blanks and a sign allowed, a negative
@@ -176,7 +187,8 @@ void ParseEpoch(const char* text, struct tm* t) {
     int32_t v = static_cast<int32_t>(ReadUlong32(text));
     int32_t chosen = v;
     if (v < epochStart || v > epochEnd) {
-        const uint32_t shift = 2085978496u;
+        // 1904-01-01 to 1970-01-01.
+        const uint32_t shift = 2082844800u;
         int32_t w = v < epochStart ? static_cast<int32_t>(static_cast<uint32_t>(v) - shift)
                                    : static_cast<int32_t>(static_cast<uint32_t>(v) + shift);
         if (w >= epochStart && w <= epochEnd) chosen = w;

@@ -10,7 +10,7 @@ namespace tw {
 // Field parsers: each reads one zero-terminated field of at most 243
 // characters and writes only the calendar fields it recognises; a field
 // that does not have its shape leaves *t as it was.
-// Epoch seconds; a value outside the epoch window is tried 2085978496
+// Epoch seconds; a value outside the epoch window is tried 2082844800
 // seconds the other way (a 1904-based count), and kept when that fits.
 void ParseEpoch(const char* text, struct tm* t);
 // "dd/Mon/yyyy:hh:mm:ss", the time optional.
@@ -44,9 +44,15 @@ int IntTotm_year(int year);
 // Reads a run of digits at p (stopping at end) into *value, wrapping in 32
 // bits; returns where the digits stop.
 const char* ReadDigits(const char* p, const char* end, int32_t* value);
-// strtol in base 10 on a 64-bit long, truncated to 32 bits: blanks and a
-// sign allowed, saturation at the range of long, 0 without digits.
-int32_t ReadLongTrunc(const char* text);
+// strtol in base 10 on a 64-bit long: blanks and a sign allowed, reading
+// stops at the first other character, saturation at the range of long,
+// 0 without digits.
+int64_t ReadLong64(const char* text);
+// A response size: ReadLong64, a negative value 0, a value beyond 32 bits
+// held at 4294967295, so that a bad field never wraps into the totals.
+uint32_t ReadByteCount(const char* text);
+// An HTTP status: ReadLong64, 0 (no status) when it does not fit 32 bits.
+int32_t ReadStatus(const char* text);
 // strtoul on a 32-bit unsigned long: blanks and a sign allowed, a negative
 // value negated in 32 bits, a value beyond 32 bits gives 4294967295.
 uint32_t ReadUlong32(const char* text);

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "common/civil_day.h"
 #include "didudaze/settings.h"
 
 namespace tw {
@@ -128,16 +129,31 @@ int TimeToLocal(TimeMemo* memo, int64_t value, struct tm* out) {
     return 1;
 }
 
-// The end-of-line conversion: local time to a time value, plus the GMT
-// offset, split again into local calendar fields. 0 when it fails.
+// The end-of-line conversion. With the GMT correction the fields are UTC
+// and name the instant themselves; the local split then applies the zone's
+// offset at that instant, summer time and changed rules included.
 int ConvertLineTime(TimeMemo* memo, struct tm* t, int32_t* out) {
     int64_t value;
-    if (!LocalToTime(memo, t, &value)) return 0;
-    value += DidudAze_GmtOffset();
-    if (value < INT32_MIN || value > INT32_MAX) return 0;
+    if (DidudAze_FixGmtEnabled()) {
+        if (!UtcFieldsToTime(*t, &value)) return 0;
+    } else if (!LocalToTime(memo, t, &value)) {
+        return 0;
+    }
     if (!TimeToLocal(memo, value, t)) return 0;
     *out = static_cast<int32_t>(value);
     return 1;
+}
+
+int32_t CorrectGmtTime(int32_t stamp) {
+    if (!DidudAze_FixGmtEnabled()) return stamp;
+    time_t v = stamp;
+    struct tm fields;
+    if (localtime_r(&v, &fields) == nullptr) return stamp;
+    int64_t value;
+    if (UtcFieldsToTime(fields, &value)) return static_cast<int32_t>(value);
+    // Beyond the 32-bit range: the nearest end keeps the overlap test true
+    // to the side the stamp lies on.
+    return stamp < 0 ? INT32_MIN : INT32_MAX;
 }
 
 }  // namespace tw

@@ -34,8 +34,13 @@ void TimeMemo_Reset(TimeMemo* memo);
 int LocalToTime(TimeMemo* memo, struct tm* t, int64_t* out);
 // localtime of value into *out; 0 when the library fails.
 int TimeToLocal(TimeMemo* memo, int64_t value, struct tm* out);
-// A hit's time: *t read as local time, plus the GMT offset of the settings,
-// split again into local calendar fields in *t. 0 when it fails.
+// A hit's time: *t read as local time (as UTC with the GMT correction on),
+// split again into local calendar fields in *t. 0 when it fails or the
+// time does not fit 32 bits.
 int ConvertLineTime(TimeMemo* memo, struct tm* t, int32_t* out);
+// A time that a log's stamp gave when read as local time (a log's first or
+// last time), as the instant the stamp names when it is UTC; unchanged
+// without the GMT correction. Held at the 32-bit ends.
+int32_t CorrectGmtTime(int32_t stamp);
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "config/filename.h"
+#include "didudaze/local_time.h"
 #include "didudaze/log_dates.h"
 #include "didudaze/log_dir.h"
 #include "didudaze/log_reader.h"
@@ -36,7 +37,6 @@ static int FileShouldBeScanned();
 static void LogsListAppend();
 static void ReadSummaryFile();
 static void ReadScratchDates();
-static int32_t AddWrapping(int32_t a, int32_t b);
 static void FillScratchItem(const char* dir, const char* name, uint32_t size);
 
 void LogList_Reset() {
@@ -216,9 +216,8 @@ int DidudAze_NextLogItem(LogStep* step) {
     step->opened = 0;
     if (item == nullptr) return 0;
     if (item->size != 0 && item->firstTime != 0 && item->lastTime != 0) {
-        int32_t offset = DidudAze_GmtOffset();
-        item->firstTime = AddWrapping(item->firstTime, offset);
-        item->lastTime = AddWrapping(item->lastTime, offset);
+        item->firstTime = CorrectGmtTime(item->firstTime);
+        item->lastTime = CorrectGmtTime(item->lastTime);
         if (item->lastTime >= mAnalysisRangeFirst_t && item->firstTime <= mAnalysisRangeLast_t) {
             step->kind = kLogStepInRange;
             mLogsInReportRange = 1;
@@ -277,10 +276,6 @@ static void ReadScratchDates() {
         OutHtml(mLogSummaryItem.path);
         OutText(".<p>\n");
     }
-}
-
-static int32_t AddWrapping(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
 }  // namespace tw

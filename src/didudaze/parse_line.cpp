@@ -99,10 +99,10 @@ static int ParseLineInBuf(HitParser* parser, char* line, HitRecord* hit) {
                 hit->user = field;
                 break;
             case 'c':
-                hit->bytes = static_cast<uint32_t>(ReadLongTrunc(field));
+                hit->bytes = ReadByteCount(field);
                 break;
             case 'r':
-                hit->status = ReadLongTrunc(field);
+                hit->status = ReadStatus(field);
                 break;
             case 'k':
                 if (hit->status == 0) hit->status = TranslateWebStarResultCode(field);

@@ -1,5 +1,5 @@
 // The log source's settings with their source levels, and the time window
-// and GMT offset computed from them once before reading.
+// computed from them once before reading.
 #include "didudaze/settings.h"
 
 #include <strings.h>
@@ -20,7 +20,6 @@ static int mDateFormat = kDateFormatMDY;
 static SourceLevel mDateFormatSource = kLevelDefault;
 static int mFixGmt = 0;
 static SourceLevel mFixGmtSource = kLevelDefault;
-static int32_t mGmtOffset = 0;
 static int32_t mEpochStart = 0;
 static int32_t mEpochEnd = INT32_MAX;
 static int mDebugEnabled = 0;
@@ -32,7 +31,6 @@ void DidudAze_ResetSettings() {
     mDateFormatSource = kLevelDefault;
     mFixGmt = 0;
     mFixGmtSource = kLevelDefault;
-    mGmtOffset = 0;
     mEpochStart = 0;
     mEpochEnd = INT32_MAX;
     mDebugEnabled = 0;
@@ -80,8 +78,8 @@ const char* DidudAze_SiteLogFormat() {
     return mLogFormatSource != 0 ? mSpecialLogFormatBuf : nullptr;
 }
 
-int32_t DidudAze_GmtOffset() {
-    return mGmtOffset;
+int DidudAze_FixGmtEnabled() {
+    return mFixGmt;
 }
 int32_t DidudAze_EpochStart() {
     return mEpochStart;
@@ -106,20 +104,6 @@ void ComputeTimeSettings() {
     mEpochStart = (start >= INT32_MIN && start <= INT32_MAX) ? static_cast<int32_t>(start) : 0;
     // Epoch-stamped logs run to the end of the 32-bit range.
     mEpochEnd = INT32_MAX;
-
-    mGmtOffset = 0;
-    if (mFixGmt == 1) {
-        time_t ref = 172800;
-        struct tm utc;
-        struct tm local;
-        gmtime_r(&ref, &utc);
-        localtime_r(&ref, &local);
-        utc.tm_isdst = 0;
-        local.tm_isdst = -1;
-        time_t a = mktime(&utc);
-        time_t b = mktime(&local);
-        if (a != 0 && b != 0 && a != -1 && b != -1) mGmtOffset = static_cast<int32_t>(b - a);
-    }
 }
 
 }  // namespace tw

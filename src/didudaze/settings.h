@@ -23,10 +23,11 @@ int DidudAze_DebugEnabled();
 // The site's own format string; null while no source has set one.
 const char* DidudAze_SiteLogFormat();
 
-// Computes the epoch window and the GMT offset from the settings and the
-// zone now in force (TZ is read again).
+// Computes the epoch window from the zone now in force (TZ is read again).
 void ComputeTimeSettings();
-int32_t DidudAze_GmtOffset();
+// 1 when log times are UTC and each is turned into local time with the
+// zone's offset at its own instant.
+int DidudAze_FixGmtEnabled();
 // The window of plausible epoch values: time values from the zone's
 // 1970-01-01 00:00 to the end of the 32-bit range.
 int32_t DidudAze_EpochStart();

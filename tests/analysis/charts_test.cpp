@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "analysis/counts.h"
 #include "analysis/report.h"
 #include "capture.h"
 #include "classify/filter.h"
+#include "common/civil_day.h"
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
@@ -146,8 +148,10 @@ TEST_F(Charts, HourlyChartLabelsTwelveHourClock) {
     EXPECT_EQ(rows, 24u);
 }
 
-// Sets up the daily chart's range the way the driver does.
-static void SetRange(AnalysisState* state, int sy, int sm, int sd, int ey, int em, int ed) {
+// Sets up the daily chart's range the way the driver does, with one counter
+// per day of it in *days.
+static void SetRange(AnalysisState* state, std::vector<int32_t>* days, int sy, int sm, int sd,
+                     int ey, int em, int ed) {
     struct tm start = {};
     start.tm_year = sy - 1900;
     start.tm_mon = sm - 1;
@@ -164,6 +168,10 @@ static void SetRange(AnalysisState* state, int sy, int sm, int sd, int ey, int e
     end.tm_sec = 59;
     end.tm_isdst = -1;
     state->endTime = static_cast<int32_t>(mktime(&end));
+    state->firstDay = static_cast<int32_t>(DayNumberOf(start));
+    days->assign(static_cast<size_t>(DayNumberOf(end) - state->firstDay + 1), 0);
+    state->dayCounts = days->data();
+    state->dayCountsLen = static_cast<int32_t>(days->size());
 }
 
 TEST_F(Charts, DailyChartCrossesTheYearEnd) {
@@ -171,11 +179,12 @@ TEST_F(Charts, DailyChartCrossesTheYearEnd) {
     tzset();
     AnalysisState state;
     memset(&state, 0, sizeof state);
-    SetRange(&state, 2000, 12, 30, 2001, 1, 2);
-    state.dayCounts[364] = 3;  // December 30 of a leap year
-    state.dayCounts[365] = 1;
-    state.dayCounts[0] = 2;
-    state.dayCounts[1] = 0;
+    std::vector<int32_t> days;
+    SetRange(&state, &days, 2000, 12, 30, 2001, 1, 2);
+    ASSERT_EQ(days.size(), 4u);
+    days[0] = 3;  // December 30 of a leap year
+    days[1] = 1;
+    days[2] = 2;
     state.dailyHits = 6;
     Capture cap;
     DisplayDailyChart(&req_, &state);
@@ -206,8 +215,10 @@ TEST_F(Charts, DailyChartOfOneDayAndDayFirstLabels) {
     DidudAze_SetDateFormat("DMY", kLevelAccount);
     AnalysisState state;
     memset(&state, 0, sizeof state);
-    SetRange(&state, 2001, 3, 5, 2001, 3, 5);
-    state.dayCounts[63] = 9;  // March 5 of a common year
+    std::vector<int32_t> days;
+    SetRange(&state, &days, 2001, 3, 5, 2001, 3, 5);
+    ASSERT_EQ(days.size(), 1u);
+    days[0] = 9;
     state.dailyHits = 9;
     Capture cap;
     DisplayDailyChart(&req_, &state);

@@ -201,6 +201,137 @@ TEST_F(Driver, RangeBeyondThe32BitTimesTakesInEveryHit) {
     EXPECT_EQ(HeaderCell(out, "Date Range Analyzed:"), "01/01/1900 - 12/31/2040");
 }
 
+// A combined-format line with its own stamp, "dd/Mon/yyyy:hh:mm:ss".
+static std::string StampLine(const char* stamp, const char* url = "/") {
+    return std::string("h1 - - [") + stamp + " +0000] \"GET " + url + " HTTP/1.0\" 200 10";
+}
+
+// The rows of one time chart: each row's label cell and count.
+static std::vector<std::pair<std::string, long>> ChartRows(const std::string& out,
+                                                           const char* anchor) {
+    std::vector<std::pair<std::string, long>> rows;
+    size_t at = out.find(std::string("<a name=\"") + anchor + "\">");
+    if (at == std::string::npos) return rows;
+    size_t end = out.find("</table></center>", at);
+    for (at = out.find("<tr><td align=", at); at < end; at = out.find("<tr><td align=", at)) {
+        size_t label = out.find('>', at + 8) + 1;
+        size_t labelEnd = out.find("</td>", label);
+        size_t close = out.find("\n</td></tr>", labelEnd);
+        size_t number = out.find_last_of(";>", close) + 1;
+        rows.emplace_back(out.substr(label, labelEnd - label),
+                          strtol(out.substr(number, close - number).c_str(), nullptr, 10));
+        at = close;
+    }
+    return rows;
+}
+
+static long SumOf(const std::vector<std::pair<std::string, long>>& rows) {
+    long sum = 0;
+    for (const auto& r : rows) sum += r.second;
+    return sum;
+}
+
+// Over more than a year each calendar day keeps a counter of its own: the
+// same day of two years are two rows with their own hits.
+TEST_F(Driver, DailyChartOverMoreThanAYearKeepsEveryDayApart) {
+    WriteLog("access_log", {
+                               StampLine("17/Aug/2009:10:00:00"), StampLine("17/Aug/2009:11:00:00"),
+                               StampLine("17/Aug/2009:12:00:00"),
+                               StampLine("29/Feb/2008:12:00:00"),  // before the range
+                               StampLine("01/Jan/2010:00:00:00"), StampLine("17/Aug/2010:09:00:00"),
+                               StampLine("17/Aug/2010:23:59:59"),
+                               StampLine("18/Aug/2010:00:00:00"),  // after it
+                           });
+    CopyText(req_.dateStart, "08172009");
+    CopyText(req_.dateEnd, "08172010");
+    req_.dailyTotals = 1;
+    std::string out = Run();
+    auto rows = ChartRows(out, "daily");
+    ASSERT_EQ(rows.size(), 366u);
+    EXPECT_EQ(rows.front(),
+              std::make_pair(std::string("<font size=\"-1\">Mon</font>&nbsp;8/17"), 3L));
+    EXPECT_EQ(rows[137], std::make_pair(std::string("<font size=\"-1\">Fri</font>&nbsp;1/1"), 1L));
+    EXPECT_EQ(rows.back(),
+              std::make_pair(std::string("<font size=\"-1\">Tue</font>&nbsp;8/17"), 2L));
+    EXPECT_EQ(SumOf(rows), 6);
+    EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "6");
+    // The busiest day's bar is the full width, the others scale to it.
+    EXPECT_NE(out.find("&nbsp;8/17</td>\n<td align=center>50%</td>\n"
+                       "<td><img src=\"/tallywhirl/red2x5.gif\" height=\"5\" width=\"300\">"),
+              std::string::npos);
+    EXPECT_NE(out.find("&nbsp;8/17</td>\n<td align=center>33%</td>\n"
+                       "<td><img src=\"/tallywhirl/red2x5.gif\" height=\"5\" width=\"200\">"),
+              std::string::npos);
+}
+
+// With the GMT correction each UTC stamp gets the zone's offset at its own
+// instant: summer time in New York, and London's winter at +0 although the
+// zone kept +1 h all through 1970.
+TEST_F(Driver, GmtCorrectedChartsFollowTheOffsetOfEachDay) {
+    const struct {
+        const char* zone;
+        const char* start;
+        const char* end;
+        const char* stamps[2];
+        const char* hour;  // label of the hour row that holds both hits
+        const char* days[2];
+    } cases[] = {
+        {"America/New_York",
+         "07102000",
+         "07112000",
+         {"10/Jul/2000:12:00:00", "11/Jul/2000:03:30:00"},
+         nullptr,
+         {"<font size=\"-1\">Mon</font>&nbsp;7/10", "<font size=\"-1\">Tue</font>&nbsp;7/11"}},
+        {"America/New_York",
+         "01102001",
+         "01112001",
+         {"10/Jan/2001:12:00:00", "11/Jan/2001:12:59:59"},
+         "7&nbsp;am",
+         {"<font size=\"-1\">Wed</font>&nbsp;1/10", "<font size=\"-1\">Thu</font>&nbsp;1/11"}},
+        {"Europe/London",
+         "01102001",
+         "01112001",
+         {"10/Jan/2001:12:00:00", "11/Jan/2001:12:59:59"},
+         "12&nbsp;pm",
+         {"<font size=\"-1\">Wed</font>&nbsp;1/10", "<font size=\"-1\">Thu</font>&nbsp;1/11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone + std::string(" ") + c.start);
+        Fresh();
+        setenv("TZ", c.zone, 1);
+        tzset();
+        DidudAze_SetFixGmt("1", kLevelForm);
+        WriteLog("access_log", {StampLine(c.stamps[0]), StampLine(c.stamps[1])});
+        CopyText(req_.dateStart, c.start);
+        CopyText(req_.dateEnd, c.end);
+        req_.dailyTotals = 1;
+        req_.hitsPerHour = 1;
+        std::string out = Run();
+        auto hours = ChartRows(out, "hourly");
+        ASSERT_EQ(hours.size(), 24u);
+        std::string busy;
+        for (const auto& h : hours)
+            if (h.second != 0) busy += h.first + "=" + std::to_string(h.second) + " ";
+        if (c.hour != nullptr)
+            EXPECT_EQ(busy, std::string(c.hour) + "=2 ");
+        else  // 12:00Z is 8 am under summer time; 03:30Z the evening before
+            EXPECT_EQ(busy, "8&nbsp;am=1 11&nbsp;pm=1 ");
+        auto days = ChartRows(out, "daily");
+        ASSERT_EQ(days.size(), 2u);
+        EXPECT_EQ(days[0].first, c.days[0]);
+        EXPECT_EQ(days[1].first, c.days[1]);
+        if (c.hour != nullptr) {
+            EXPECT_EQ(days[0].second, 1);
+            EXPECT_EQ(days[1].second, 1);
+        } else {
+            EXPECT_EQ(days[0].second, 2);  // both hits fall on July 10, local time
+            EXPECT_EQ(days[1].second, 0);
+        }
+    }
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
 TEST_F(Driver, SearchPhrasesNeedAQueryAfterThreeSlashesButNoFileType) {
     ParseSearchEngineDefinition("Finder;url=http://find.example/;domain=find.example;vars=q");
     WriteLog("access_log",

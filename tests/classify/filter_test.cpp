@@ -36,10 +36,14 @@ TEST_F(FilterTest, DomainFilterTable) {
         {"a.com, b.com", "www.b.com", 0},
         {"a.com, b.com", "www.a.com", 0},
         {"a.com, b.com", "c.com", 1},
-        {"a .c\tom", "x.a.com", 0},     // blanks inside an entry are dropped
-        {"a.com,", "anything.org", 0},  // the empty entry occurs everywhere
-        {"a.com,,b.com", "c.org", 0},
-        {" , ", "c.org", 0},
+        {"a .c\tom", "x.a.com", 0},  // blanks inside an entry are dropped
+        // An empty entry (a stray comma) matches nothing.
+        {"a.com,", "anything.org", 1},
+        {"a.com,", "www.a.com", 0},
+        {"a.com,,b.com", "c.org", 1},
+        {"a.com,,b.com", "x.b.com", 0},
+        {",", "c.org", 1},
+        {" , ", "c.org", 1},
         {"10.0.", "10.0.3.4", 0},
         {"10.0.", "110.0.3.4", 0},
         {"10.0.", "192.168.0.1", 1},

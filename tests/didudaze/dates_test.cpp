@@ -1,5 +1,7 @@
 // Date and time field parsers, the date order, the year rule, the settings
 // and the end-of-line conversion.
+#include <climits>
+
 #include "common/text.h"
 #include "fixture.h"
 
@@ -113,11 +115,11 @@ TEST_F(DatesTest, EpochValuesAndTheirShift) {
     memset(&t, 0, sizeof t);
     ParseEpoch("975000000", &t);
     EXPECT_EQ(TmText(t), "2000-11-23 17:20:00");
-    ParseEpoch("3000000000", &t);  // shifted back by 2085978496 seconds
-    time_t shifted = 914021504;
-    struct tm expect;
-    gmtime_r(&shifted, &expect);
-    EXPECT_EQ(TmText(t), TmText(expect));
+    // Counted from 1904: 1904-01-01 to 1970-01-01 is 2082844800 seconds.
+    ParseEpoch("3000000000", &t);
+    EXPECT_EQ(TmText(t), "1999-01-24 05:20:00");
+    ParseEpoch("3029529600", &t);  // 2000-01-01 00:00 UTC counted from 1904
+    EXPECT_EQ(TmText(t), "2000-01-01 00:00:00");
     // An epoch-stamped log of today stays where it is.
     ParseEpoch("1700000000", &t);
     EXPECT_EQ(TmText(t), "2023-11-14 22:13:20");
@@ -126,6 +128,27 @@ TEST_F(DatesTest, EpochValuesAndTheirShift) {
     // Beyond 32 bits strtoul gives 4294967295, which the shift cannot place.
     ParseEpoch("99999999999", &t);
     EXPECT_EQ(TmText(t), "1969-12-31 23:59:59");
+}
+
+TEST_F(DatesTest, SiteFormatEpochCountedFrom1904) {
+    UseZone("UTC0");
+    DidudAze_SetLogFormat("S0u", kLevelForm);
+    DidudAze_ResetFormatState();
+    HitRecord hit;
+    const struct {
+        const char* line;
+        int32_t time;
+        const char* local;
+    } cases[] = {
+        {"3029529600 /a", 946684800, "2000-01-01 00:00:00"},  // from 1904
+        {"946684800 /b", 946684800, "2000-01-01 00:00:00"},   // the same instant from 1970
+        {"4230328447 /c", INT32_MAX, "2038-01-19 03:14:07"},  // the last second, from 1904
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Feed(c.line, &hit), 1) << c.line;
+        EXPECT_EQ(hit.time, c.time) << c.line;
+        EXPECT_EQ(TmText(hit.tm), c.local) << c.line;
+    }
 }
 
 TEST_F(DatesTest, SettingsFollowTheirSourceLevel) {
@@ -139,17 +162,14 @@ TEST_F(DatesTest, SettingsFollowTheirSourceLevel) {
     DidudAze_SetDateFormat("YDM", kLevelConfig);
     EXPECT_EQ(DidudAze_GetDateFormat(), 4);
 
-    UseZone("EST5");
     DidudAze_SetFixGmt("1", kLevelForm);
     DidudAze_SetFixGmt("0", kLevelConfig);
-    DidudAze_SetupTimes();
-    EXPECT_EQ(DidudAze_GmtOffset(), 0);
+    EXPECT_EQ(DidudAze_FixGmtEnabled(), 0);
     DidudAze_SetFixGmt("1", kLevelAccount);
     DidudAze_SetFixGmt("0", kLevelConfig);
-    DidudAze_SetupTimes();
-    EXPECT_EQ(DidudAze_GmtOffset(), -18000);
-    UseZone("IST-5:30");
-    EXPECT_EQ(DidudAze_GmtOffset(), 19800);
+    EXPECT_EQ(DidudAze_FixGmtEnabled(), 1);
+    DidudAze_SetFixGmt("x", kLevelAccount);  // not a number: off
+    EXPECT_EQ(DidudAze_FixGmtEnabled(), 0);
 }
 
 TEST_F(DatesTest, GmtCorrectionMovesTheHitAndItsHour) {
@@ -164,18 +184,61 @@ TEST_F(DatesTest, GmtCorrectionMovesTheHitAndItsHour) {
     EXPECT_EQ(Feed("1.2.3.4 - - [10/oct/2000:12:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 0);
 }
 
-TEST_F(DatesTest, SummerOffsetIsTheOneOfJanuary1970) {
+// Each UTC stamp is moved by the zone's offset at its own instant: summer
+// time, the changes of the rules since 1970 (London kept +1 h all through
+// 1970) and the hours around a change.
+TEST_F(DatesTest, GmtCorrectionUsesTheOffsetAtEachInstant) {
     DidudAze_SetFixGmt("1", kLevelForm);
-    UseZone("EST5EDT,M3.2.0,M11.1.0");
-    EXPECT_EQ(DidudAze_GmtOffset(), -18000);
-    HitRecord hit;
-    ASSERT_EQ(Feed("h - - [10/Jul/2000:12:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 1);
-    EXPECT_EQ(hit.time, LocalTime(2000, 7, 10, 12) - 18000);
-    EXPECT_EQ(hit.tm.tm_hour, 7);  // five hours back, although summer time is one less
+    const struct {
+        const char* zone;
+        const char* stamp;
+        int32_t time;  // the UTC instant of the stamp
+        const char* local;
+        int dst;
+    } cases[] = {
+        {"America/New_York", "10/Jul/2000:12:00:00", 963230400, "2000-07-10 08:00:00", 1},
+        {"America/New_York", "10/Jan/2001:12:00:00", 979128000, "2001-01-10 07:00:00", 0},
+        {"America/New_York", "02/Apr/2000:06:59:59", 954658799, "2000-04-02 01:59:59", 0},
+        {"America/New_York", "02/Apr/2000:07:00:00", 954658800, "2000-04-02 03:00:00", 1},
+        {"America/New_York", "29/Oct/2000:05:30:00", 972797400, "2000-10-29 01:30:00", 1},
+        {"America/New_York", "29/Oct/2000:06:30:00", 972801000, "2000-10-29 01:30:00", 0},
+        {"Europe/London", "10/Jan/2001:12:00:00", 979128000, "2001-01-10 12:00:00", 0},
+        {"Europe/London", "10/Jul/2000:12:00:00", 963230400, "2000-07-10 13:00:00", 1},
+        {"Europe/London", "10/Jan/1970:12:00:00", 820800, "1970-01-10 13:00:00", 0},
+        {"Europe/London", "31/Dec/2000:23:30:00", 978305400, "2000-12-31 23:30:00", 0},
+        {"EST5", "10/Oct/2000:12:00:00", 971179200, "2000-10-10 07:00:00", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.stamp);
+        UseZone(c.zone);
+        DidudAze_ResetFormatState();
+        HitRecord hit;
+        std::string line = std::string("h - - [") + c.stamp + " +0000] \"GET / HTTP/1.0\" 200 5";
+        ASSERT_EQ(Feed(line, &hit), 1);
+        EXPECT_EQ(hit.time, c.time);
+        EXPECT_EQ(TmText(hit.tm), c.local);
+        EXPECT_EQ(hit.tm.tm_isdst, c.dst);
+    }
 }
 
-// The memo of local hours must give the library's own answer everywhere,
-// across both daylight-saving changes and for fields out of range.
+// A log's first and last times, read as local time by the date guessing,
+// are moved the same way for the range test; without the correction they
+// stay as they are.
+TEST_F(DatesTest, LogDatesAreCorrectedAtTheirOwnInstant) {
+    UseZone("America/New_York");
+    int32_t july = LocalTime(2000, 7, 10, 12);
+    int32_t january = LocalTime(2001, 1, 10, 12);
+    EXPECT_EQ(CorrectGmtTime(july), july);
+    DidudAze_SetFixGmt("1", kLevelForm);
+    EXPECT_EQ(CorrectGmtTime(july), 963230400);
+    EXPECT_EQ(CorrectGmtTime(january), 979128000);
+    // West of Greenwich the first seconds of the range read as UTC lie
+    // before it: held at its start.
+    EXPECT_EQ(CorrectGmtTime(INT32_MIN + 60), INT32_MIN);
+    UseZone("Asia/Tokyo");
+    EXPECT_EQ(CorrectGmtTime(INT32_MAX - 60), INT32_MAX);
+}
+
 TEST_F(DatesTest, MemoisedConversionEqualsTheLibrary) {
     const char* zones[] = {"EST5EDT,M3.2.0,M11.1.0", "IST-5:30", "<+0545>-5:45", "UTC0",
                            "CET-1CEST,M3.5.0,M10.5.0/3"};

@@ -21,7 +21,7 @@ TEST_F(GuessTest, ShapesOfEveryDialect) {
          LocalTime(2000, 10, 10, 13, 55, 36)},
         {"epoch first field", nullptr, "975000000 host /x", 975000000},
         {"epoch of today", nullptr, "1700000000 host /x", 1700000000},
-        {"epoch counted from 1904", nullptr, "3060978496 host", 975000000},
+        {"epoch counted from 1904", nullptr, "3057844800 host", 975000000},
         {"small number passed over", nullptr, "12345 host /x", 0},
         {"iis commas", nullptr,
          "10.0.0.1, -, 10/10/00, 13:55:36, W3SVC1, S, 10.0.0.2, 1, 1, 1, 200, 0, GET, /x, -, -, a",

@@ -269,8 +269,8 @@ TEST_F(ParseTest, FieldsAndTheirCodes) {
          "2000-10-10 00:00:00 (null) /x 301 0 (null) (null) (null) (null)"},
         {"numeric status always sets", "T3ukr", "2000-10-10\t/x\tOK\t500",
          "2000-10-10 00:00:00 (null) /x 500 0 (null) (null) (null) (null)"},
-        {"strtol numbers", "S3urc", "2000-10-10 /x -5 4294967297",
-         "2000-10-10 00:00:00 (null) /x -5 1 (null) (null) (null) (null)"},
+        {"strtol numbers, a size beyond 32 bits held", "S3urc", "2000-10-10 /x -5 4294967297",
+         "2000-10-10 00:00:00 (null) /x -5 4294967295 (null) (null) (null) (null)"},
         {"long field cut to 243", "S3u", "2000-10-10 " + longUrl, nullptr},  // checked below
         {"quoted referrer loses its quotes", "S3uf", "2000-10-10 /x \"http://r/\"",
          "2000-10-10 00:00:00 (null) /x 0 0 http://r/ (null) (null) (null)"},
@@ -338,43 +338,39 @@ TEST_F(ParseTest, PortsAndTrailingDotsLeaveHosts) {
     TrimTrailingDot(nullptr);
 }
 
-// Sizes and codes are read as 64-bit values that stop at the limits, then
-// kept in 32 bits; long runs of digits must neither wrap early nor late.
-TEST_F(ParseTest, LongNumbersStopAtTheLimitsBeforeTheirLow32Bits) {
+// Sizes and codes are read as 64-bit values that stop at the limits; a
+// value that does not fit never wraps round into a plausible one.
+TEST_F(ParseTest, NumbersThatDoNotFitNeverWrap) {
     struct Case {
-        const char* digits;
+        const char* field;
         uint32_t bytes;
+        int32_t status;
     } cases[] = {
-        {"123456789012345678", 2788225870u},       // 18 digits
-        {"1234567890123456789", 2112454933u},      // 19, below the limit
-        {"9223372036854775807", 4294967295u},      // the limit itself
-        {"9223372036854775808", 4294967295u},      // one beyond
-        {"99999999999999999999999", 4294967295u},  // far beyond
-        {"0000000000000000000012", 12u},           // leading zeros do not count
-        {"-1234567890123456789", 2182512363u},
-        {"-9223372036854775809", 0u},  // the negative limit, not the positive one
+        {"404", 404u, 404},
+        {"-5", 0u, -5},  // no size; a status no table knows
+        {"-", 0u, 0},    // unparsable
+        {"x12", 0u, 0},
+        {"4294967295", 4294967295u, 0},           // the largest size
+        {"4294967296", 4294967295u, 0},           // held, not wrapped to 0
+        {"4294967700", 4294967295u, 0},           // not status 404
+        {"2147483647", 2147483647u, 2147483647},  // the largest status
+        {"2147483648", 2147483648u, 0},
+        {"-2147483648", 0u, INT32_MIN},
+        {"123456789012345678", 4294967295u, 0},
+        {"99999999999999999999999", 4294967295u, 0},  // beyond 64 bits
+        {"-9223372036854775809", 0u, 0},
+        {"0000000000000000000012", 12u, 12},  // leading zeros do not count
+        {"+7", 7u, 7},
     };
-    std::string path = testing::TempDir() + "/tw_long_numbers_test.log";
-    std::string bytes;
-    for (const Case& c : cases) {
-        bytes += std::string("h - - [10/Oct/2000:13:55:36 -0700] \"GET /a HTTP/1.0\" ") + c.digits +
-                 " " + c.digits + "\n";
-    }
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-    DidudAze_ResetFormatState();
-    ASSERT_TRUE(DidudAze_OpenLog(path.c_str()));
     HitRecord hit;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.digits);
-        ASSERT_TRUE(DidudAze_ParseNextLine(&hit));
+        SCOPED_TRACE(c.field);
+        std::string line = std::string("h - - [10/Oct/2000:13:55:36 -0700] \"GET /a HTTP/1.0\" ") +
+                           c.field + " " + c.field;
+        ASSERT_EQ(Feed(line, &hit), 1);
         EXPECT_EQ(hit.bytes, c.bytes);
-        EXPECT_EQ(static_cast<uint32_t>(hit.status), c.bytes);
+        EXPECT_EQ(hit.status, c.status);
     }
-    DidudAze_CloseLog();
-    remove(path.c_str());
 }
 
 TEST_F(ParseTest, LineReaderFollowsTheLineRules) {
