@@ -27,6 +27,7 @@
 #include "pages/error_page.h"
 #include "pages/frame.h"
 #include "pages/log_debug.h"
+#include "pages/skipped_logs.h"
 #include "search/phrases.h"
 #include "search/search.h"
 #include "search/search_report.h"
@@ -73,6 +74,7 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     state.endTime = RangeTime(mktime(&end));
 
     DidudAze_Init(req, state.startTime, state.endTime);
+    ReportSkippedLogs(req, env, DidudAze_SkippedLogs());
     if (DidudAze_LogFilesFound() == 0) ServerError(kNoLogFilesError, env, req);
 
     gListInfoClear();
