@@ -31,6 +31,7 @@
 #include "pages/frame.h"
 #include "pages/log_debug.h"
 #include "pages/shell_error.h"
+#include "pages/skipped_logs.h"
 #include "search/phrases.h"
 #include "search/search.h"
 #include "search/search_report.h"
@@ -80,6 +81,7 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     if (req->dailyTotals) AllocateDayCounts(&state);
 
     DidudAze_Init(req, state.startTime, state.endTime);
+    ReportSkippedLogs(req, env, DidudAze_SkippedLogs());
     if (DidudAze_LogFilesFound() == 0) ServerError(kNoLogFilesError, env, req);
 
     gListInfoClear();

@@ -4,6 +4,7 @@
 #include "didudaze/log_dates.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -14,11 +15,18 @@ namespace tw {
 
 static constexpr long kDateWindow = 2000;
 
+static void CompressedDates(gzFile gz, int32_t* first, int32_t* last);
+
 int DidudAze_CompressedLogDates(const char* path, int32_t* first, int32_t* last) {
     *first = 0;
     *last = 0;
     gzFile gz = OpenCompressedLog(path);
     if (gz == nullptr) return 0;
+    CompressedDates(gz, first, last);
+    return 1;
+}
+
+static void CompressedDates(gzFile gz, int32_t* first, int32_t* last) {
     LineBuf buf;
     const char* line = buf.text;
     int32_t lastSeen = 0;
@@ -35,20 +43,54 @@ int DidudAze_CompressedLogDates(const char* path, int32_t* first, int32_t* last)
     gzclose(gz);
     // As in the backward pass, no last date is looked for without a first.
     if (*first != 0) *last = lastSeen;
-    return 1;
 }
 
 static int DatedLine(int32_t t) {
     return t != 0 && t != -1;
 }
 
+// Discards the partial line at the window's start, looking no further than
+// the window's last byte but one: a line that starts later than that is not
+// the window's to read. Without this bound every window of a long tail
+// without a line break would read on to the end of the file, and the tail
+// would cost time quadratic in its length. 1 when a line starts inside.
+static int SkipPartialLine(FILE* file, off_t windowStart, off_t windowEnd) {
+    for (off_t pos = windowStart; pos < windowEnd - 1; pos++) {
+        int c = getc(file);
+        if (c == EOF) return 0;
+        if (c == '\r' || c == '\n') return 1;
+    }
+    return 0;
+}
+
 int GetLogFileDateRange(LogSummaryItem* item, uint32_t listedSize) {
-    FILE* file = fopen(item->path, "rb");
-    if (file == nullptr) return 0;
+    struct stat st;
+    int err;
+    int fd = OpenLogFd(item->path, &st, &err);
+    if (fd < 0) return 0;
+    int done = GetLogFileDateRangeFd(fd, item, listedSize);
+    close(fd);
+    return done;
+}
+
+int GetLogFileDateRangeFd(int fd, LogSummaryItem* item, uint32_t listedSize) {
+    // The caller keeps its descriptor: the readers work on a twin of it.
+    if (lseek(fd, 0, SEEK_SET) != 0) return 0;
+    int twin = dup(fd);
+    if (twin < 0) return 0;
+    FILE* file = fdopen(twin, "rb");
+    if (file == nullptr) {
+        close(twin);
+        return 0;
+    }
     if (DidudAze_IsCompressedLog(file)) {
         // A compressed stream cannot seek back from its end: one pass.
         fclose(file);
-        DidudAze_CompressedLogDates(item->path, &item->firstTime, &item->lastTime);
+        int gzTwin = dup(fd);
+        if (gzTwin < 0) return 0;
+        gzFile gz = OpenCompressedLogFd(gzTwin);
+        if (gz == nullptr) return 0;
+        CompressedDates(gz, &item->firstTime, &item->lastTime);
         return 1;
     }
     LineBuf buf;
@@ -80,8 +122,8 @@ int GetLogFileDateRange(LogSummaryItem* item, uint32_t listedSize) {
             } else if (fseeko(file, 0, SEEK_SET) != 0) {
                 break;
             }
-            if (before != '\r' && before != '\n') ReadRestOfLine(file);
-            if (feof(file)) {
+            if (before != '\r' && before != '\n' &&
+                !SkipPartialLine(file, windowStart, windowEnd)) {
                 windowEnd = windowStart;
                 continue;
             }

@@ -16,6 +16,12 @@ struct FindData {
     int32_t timeWrite;
     uint32_t size;         // from stat(), 0 when it fails
     char name[kPathSize];  // the match's own name, without its directory
+    // The file the match names, through any symbolic link: its identity,
+    // and 0 for a regular file or the reason it cannot be a log (an errno of
+    // stat(), EISDIR, kNotRegularFile).
+    uint64_t dev;
+    uint64_t ino;
+    int err;
 };
 
 // The first match of pattern (glob() without flags, sorted): 0 with the match
@@ -25,6 +31,10 @@ int _findfirst(const char* pattern, FindData* data);
 int _findnext(int handle, FindData* data);
 // Frees the search; returns 0.
 int _findclose(int handle);
+// A directory of the last _findfirst that could not be read, or the pattern
+// itself when it names one file that cannot be examined: its path and the
+// errno in *err; null when the search met no such fault.
+const char* _findfault(int* err);
 
 // 0 for a null or empty name, "." and ".."; 1 otherwise.
 int FileIsntDots(const char* name);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace tw {
@@ -27,13 +28,48 @@ void LogFile_Reset(LogFile* log) {
     log->bytesRead = SuperLong{0, 0};
 }
 
+int OpenLogFd(const char* path, struct stat* st, int* err) {
+    // O_NONBLOCK: opening a FIFO without a writer would wait for one, and a
+    // stuck run behind a web server is a stuck process per request.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
+    }
+    if (fstat(fd, st) != 0) {
+        *err = errno;
+        close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st->st_mode)) {
+        *err = S_ISDIR(st->st_mode) ? EISDIR : kNotRegularFile;
+        close(fd);
+        return -1;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    *err = 0;
+    return fd;
+}
+
+const char* LogSkipReason(int err) {
+    if (err == kNotRegularFile) return "not a regular file";
+    return strerror(err);
+}
+
 int DidudAze_IsCompressedLog(FILE* file) {
     return file != nullptr && HasGzipMagic(fileno(file));
 }
 
 gzFile OpenCompressedLog(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    int err;
+    int fd = OpenLogFd(path, &st, &err);
     if (fd < 0) return nullptr;
+    return OpenCompressedLogFd(fd);
+}
+
+gzFile OpenCompressedLogFd(int fd) {
     gzFile gz = gzdopen(fd, "rb");
     if (gz == nullptr) {
         close(fd);
@@ -45,8 +81,19 @@ gzFile OpenCompressedLog(const char* path) {
 
 int LogFile_Open(LogFile* log, const char* path) {
     LogFile_Close(log);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    int err;
+    int fd = OpenLogFd(path, &st, &err);
     if (fd < 0) return 0;
+    return LogFile_OpenFd(log, fd);
+}
+
+int LogFile_OpenFd(LogFile* log, int fd) {
+    LogFile_Close(log);
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return 0;
+    }
     if (HasGzipMagic(fd)) {
         log->gz = gzdopen(fd, "rb");
         if (log->gz == nullptr) {

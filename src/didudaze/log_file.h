@@ -3,6 +3,7 @@
 // position right after the line.
 #pragma once
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -32,12 +33,26 @@ struct LogFile {
     SuperLong bytesRead;  // bytes read from log files since the last reset
 };
 
+// The reason code of a match that is neither a regular file nor a
+// directory (a FIFO, a device, a socket); every other code is an errno.
+constexpr int kNotRegularFile = -1;
+
+// Opens path for reading without ever blocking (a FIFO or a device is never
+// read): the descriptor of a regular file with its status in *st, or -1 with
+// the reason in *err (an errno, EISDIR for a directory, kNotRegularFile).
+int OpenLogFd(const char* path, struct stat* st, int* err);
+// The text of a reason of OpenLogFd, as the system words it.
+const char* LogSkipReason(int err);
+
 // No file open, nothing read.
 void LogFile_Reset(LogFile* log);
 // Opening closes the previous file and empties the block; 0 when the file
 // cannot be opened. A file whose first two bytes are the gzip magic
 // (0x1f 0x8b) is read decompressed, member after member.
 int LogFile_Open(LogFile* log, const char* path);
+// The same over a descriptor of OpenLogFd, which the log then owns (closed
+// even when 0 is returned); it is read from its start.
+int LogFile_OpenFd(LogFile* log, int fd);
 void LogFile_Close(LogFile* log);
 // Next non-empty line of the open log into *line; returns its length, 0 at
 // the end of the file. Lines end at CR or LF; a longer line is cut at 1535
@@ -48,6 +63,8 @@ int LogFile_ReadLine(LogFile* log, LineBuf* line);
 int DidudAze_IsCompressedLog(FILE* file);
 // Opens path for reading through zlib; null when it cannot be opened.
 gzFile OpenCompressedLog(const char* path);
+// The same over a descriptor, which the stream then owns (closed on failure).
+gzFile OpenCompressedLogFd(int fd);
 
 // Direct readers, a byte at a time, under the line rules of the block
 // reader: the next non-empty line into *line; its length, 0 at the end.

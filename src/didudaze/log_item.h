@@ -17,6 +17,12 @@ struct LogSummaryItem {
     int32_t firstTime;  // 0: no date found
     int32_t lastTime;   // 0: no date found
     uint32_t status;
+    // Never in the summary file: which file of this run the item is, so that
+    // a log renamed during the run is still the one read, and the log held
+    // open since the listing (-1 when none).
+    uint64_t dev;
+    uint64_t ino;
+    int fd;
     LogSummaryItem* next;
 };
 

@@ -43,6 +43,18 @@ void DidudAze_NextLogFile_Done();
 // Frees the log list.
 void DidudAze_Uninit();
 
+// A matched file that the run could not read as a log, in the order met:
+// its path and the reason (an errno or kNotRegularFile, see LogSkipReason).
+// A directory of a pattern that could not be read is named the same way.
+struct SkippedLog {
+    char path[kPathSize];
+    int err;
+    SkippedLog* next;
+};
+
+// The files passed over by the last DidudAze_Init; null when none.
+const SkippedLog* DidudAze_SkippedLogs();
+
 // The log list as it stands (for the report and for tests).
 const LogSummaryItem* DidudAze_LogList();
 // Path of the summary file of this run.

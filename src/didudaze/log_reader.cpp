@@ -49,6 +49,10 @@ int DidudAze_OpenLog(const char* path) {
     return LogFile_Open(&mDefaultReader.file, path);
 }
 
+int DidudAze_OpenLogFd(int fd) {
+    return LogFile_OpenFd(&mDefaultReader.file, fd);
+}
+
 void DidudAze_CloseLog() {
     LogFile_Close(&mDefaultReader.file);
 }

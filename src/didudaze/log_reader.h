@@ -38,6 +38,8 @@ LogReader* DefaultLogReader();
 // Opening closes the previous log and empties the block buffer; 0 when the
 // file cannot be opened. Gzip-compressed logs are read decompressed.
 int DidudAze_OpenLog(const char* path);
+// The same over a descriptor of OpenLogFd, which the reader then owns.
+int DidudAze_OpenLogFd(int fd);
 void DidudAze_CloseLog();
 // Next line of the open log through the block reader; returns its length,
 // 0 at the end of the file.

@@ -1,6 +1,8 @@
 // Reading and writing the log summary file.
 #include "didudaze/summary_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,12 @@ namespace tw {
 
 static const char kSummaryVersion[] = "1.5";
 static const char kSummaryYear0[] = "!Year0=1970";
+// mkstemp's six characters after the summary's own name.
+static const char kTempSuffix[] = ".XXXXXX";
+// A temporary file this old belongs to no run still writing it.
+static constexpr time_t kStaleTempSeconds = 600;
+
+static void SyncDirectoryOf(const char* path);
 
 // Every character of a number other than ',' and '-' adds to it as a digit
 // would, whatever it is; a '-' anywhere makes it negative. Wraps in 32 bits.
@@ -96,7 +104,7 @@ static void WriteSummaryFileHeaders(FILE* file) {
 void WriteSummaryFile(const char* path, const LogSummaryItem* list) {
     if (path[0] == '\0') return;
     char temp[kPathSize + 16];
-    if (FormatTextN(temp, sizeof temp, "%s.XXXXXX", path) != 0) return;
+    if (FormatTextN(temp, sizeof temp, "%s%s", path, kTempSuffix) != 0) return;
     int fd = mkstemp(temp);
     if (fd < 0) return;
     mode_t mask = umask(0);
@@ -112,9 +120,66 @@ void WriteSummaryFile(const char* path, const LogSummaryItem* list) {
     for (const LogSummaryItem* item = list; item != nullptr; item = item->next) {
         fprintf(file, "%u,%d,%d,%s\n", item->size, item->firstTime, item->lastTime, item->path);
     }
-    int failed = fflush(file) != 0 || ferror(file);
+    // Flushed to the disk before the rename, and the directory after it:
+    // after a power loss the summary is the old one or the new one, never
+    // an empty file under its name.
+    int failed = fflush(file) != 0 || ferror(file) || fsync(fileno(file)) != 0;
     if (fclose(file) != 0) failed = 1;
-    if (failed || rename(temp, path) != 0) unlink(temp);
+    if (failed || rename(temp, path) != 0) {
+        unlink(temp);
+        return;
+    }
+    SyncDirectoryOf(path);
+}
+
+static void SyncDirectoryOf(const char* path) {
+    char dir[kPathSize];
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr)
+        CopyText(dir, ".");
+    else if (slash == path)
+        CopyText(dir, "/");
+    else
+        CopyTextLen(dir, sizeof dir, path, static_cast<size_t>(slash - path));
+    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+static int IsTempName(const char* name, const char* base, size_t baseLen) {
+    if (strncmp(name, base, baseLen) != 0 || name[baseLen] != '.') return 0;
+    const char* tail = name + baseLen + 1;
+    size_t n = 0;
+    for (; tail[n] != '\0'; n++) {
+        char c = tail[n];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return 0;
+    }
+    return n == sizeof kTempSuffix - 2;
+}
+
+void RemoveStaleSummaryTemps(const char* path) {
+    if (path[0] == '\0') return;
+    char dir[kPathSize];
+    const char* slash = strrchr(path, '/');
+    const char* base = slash != nullptr ? slash + 1 : path;
+    if (slash == nullptr)
+        CopyText(dir, ".");
+    else
+        CopyTextLen(dir, sizeof dir, path, static_cast<size_t>(slash - path + 1));
+    size_t baseLen = strlen(base);
+    DIR* d = opendir(dir);
+    if (d == nullptr) return;
+    time_t now = time(nullptr);
+    struct dirent* entry;
+    while ((entry = readdir(d)) != nullptr) {
+        if (!IsTempName(entry->d_name, base, baseLen)) continue;
+        struct stat st;
+        if (fstatat(dirfd(d), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || now - st.st_mtime < kStaleTempSeconds) continue;
+        unlinkat(dirfd(d), entry->d_name, 0);
+    }
+    closedir(d);
 }
 
 }  // namespace tw

@@ -24,5 +24,9 @@ int ReadSummaryEntry(FILE* file, LineBuf* line, LogSummaryItem* item);
 // beside it renamed over the old one; nothing when path is empty or the
 // file cannot be written.
 void WriteSummaryFile(const char* path, const LogSummaryItem* list);
+// Removes the temporary files of WriteSummaryFile for path ("path.XXXXXX",
+// six letters or digits) that a killed run left behind, once they are older
+// than any write could take; nothing else.
+void RemoveStaleSummaryTemps(const char* path);
 
 }  // namespace tw

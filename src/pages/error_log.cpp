@@ -3,6 +3,7 @@
 #include "pages/error_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -26,13 +27,28 @@ void LogError(const ReportRequest* req, const char* message) {
         stamp[0] = '\0';
     }
 
-    char line[kLogLineSize];
-    FormatText(line, "[%s] ", stamp);
-    size_t len = strlen(line);
+    // Opened for reading too, to see how the log ends; a log this user may
+    // only write to is still written.
+    int fd = open(req->errorLog, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fd = open(req->errorLog, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+
+    // A line cut short by a full disk must not swallow the start of this
+    // one: when the log does not end in a line break, this line brings one.
+    char line[kLogLineSize + 1];
+    size_t len = 0;
+    struct stat st;
+    char lastByte = '\n';
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && pread(fd, &lastByte, 1, st.st_size - 1) == 1 &&
+        lastByte != '\n') {
+        line[len++] = '\n';
+    }
+    FormatTextN(line + len, sizeof line - len, "[%s] ", stamp);
+    len += strlen(line + len);
     // A typed user name may hold a line break; written raw it would forge a
     // second log line, so every control character becomes '?'.
     const char* text = message != nullptr ? message : "";
-    for (size_t i = 0; text[i] != '\0' && i < kLogMessageSize - 1 && len < kLogLineSize - 2; i++) {
+    for (size_t i = 0; text[i] != '\0' && i < kLogMessageSize - 1 && len < sizeof line - 2; i++) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         line[len++] = (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
     }
@@ -41,8 +57,6 @@ void LogError(const ReportRequest* req, const char* message) {
 
     // One write to a descriptor opened for appending keeps each line whole
     // even when several runs log at the same moment.
-    int fd = open(req->errorLog, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;
     ssize_t written = write(fd, line, len);
     (void)written;
     close(fd);

@@ -119,11 +119,16 @@ TEST_F(LogDirTest, SummaryIsTrustedUntilAFileChanges) {
 }
 
 TEST_F(LogDirTest, SummaryOfAnotherVersionIsIgnored) {
-    WriteFile(dir + "/a.log", ClfLine(2, 1, "/a1"));
-    WriteFile(dir + "/s_log.TWS", "!Version=1.4\n10,1,1," + dir + "/ghost.log\n");
-    EXPECT_EQ(Open().size(), 1u);
+    // The entry names the real log with its real size and stale dates: only
+    // the version line keeps them from being trusted.
+    std::string log = ClfLine(2, 1, "/a1");
+    WriteFile(dir + "/a.log", log);
+    WriteFile(dir + "/s_log.TWS", "!Version=1.4\n" + std::to_string(log.size()) + "," + At(20, 1) +
+                                      "," + At(20, 2) + "," + dir + "/a.log\n");
+    EXPECT_EQ(Open(), (std::vector<std::string>{"a.log:" + std::to_string(log.size()) + ":" +
+                                                At(2, 1) + ":" + At(2, 1)}));
     EXPECT_NE(Summary().find("!Version=1.5\n"), std::string::npos);
-    EXPECT_EQ(Summary().find("ghost"), std::string::npos);
+    EXPECT_EQ(Summary().find("!Version=1.4\n"), std::string::npos);
 }
 
 TEST_F(LogDirTest, SummaryEntriesAreReadByTheirRules) {
@@ -253,7 +258,8 @@ TEST_F(LogDirTest, PatternDirectories) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].substr(0, 6), "a.log:");
     EXPECT_NE(summary.find(",a.log\n"), std::string::npos);
-    EXPECT_EQ(HandedOut().size(), 0u);  // relative paths follow the working directory
+    // The log read is the log listed, even after the working directory moved.
+    EXPECT_EQ(HandedOut(), std::vector<std::string>{"/a"});
     DidudAze_Uninit();
 
     // Only the last component may hold wildcards: the rebuilt path names no file.

@@ -26,6 +26,21 @@ TEST_F(PagesTest, LogErrorAppendsOneCleanLinePerCall) {
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
+// A line that a full disk cut short does not swallow the next entry.
+TEST_F(PagesTest, LogErrorAfterACutLineStartsAFreshOne) {
+    std::string log = dir_ + "/error.log";
+    CopyText(req_.errorLog, log.c_str());
+    WriteFile(log, "[01/Jan/2025:00:00:00] half a li");
+    LogError(&req_, "next");
+    LogError(&req_, "then");
+    const std::string stamp = R"(\[\d\d/[A-Z][a-z][a-z]/\d{4}:\d\d:\d\d:\d\d\] )";
+    std::regex expected(R"(\[01/Jan/2025:00:00:00\] half a li)"
+                        "\n" +
+                        stamp + "next\n" + stamp + "then\n");
+    std::string text = ReadFile(log);
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
 TEST_F(PagesTest, LogErrorFailsSilently) {
     // No error log configured: nothing is created in the working directory.
     LogError(&req_, "nothing");

@@ -1,0 +1,30 @@
+// Naming the logs a run passed over: without it an unreadable log directory
+// reads as one without logs, and the administrator looks in the wrong place.
+#include "pages/skipped_logs.h"
+
+#include <cstdio>
+
+#include "common/text.h"
+#include "didudaze/log_file.h"
+#include "pages/error_log.h"
+
+namespace tw {
+
+void ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env,
+                       const SkippedLog* list) {
+    for (const SkippedLog* s = list; s != nullptr; s = s->next) {
+        char message[kPathSize + 128];
+        FormatTextN(message, sizeof message, "cannot read %s: %s", s->path, LogSkipReason(s->err));
+        LogError(req, message);
+        if (env == nullptr || !env->commandLine) continue;
+        // A file name may hold any byte but '/' and NUL; a line break in one
+        // would forge a second line.
+        for (char* p = message; *p != '\0'; p++) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c == 0x7f) *p = '?';
+        }
+        fprintf(stderr, "tallywhirl: %s\n", message);
+    }
+}
+
+}  // namespace tw

@@ -1,0 +1,15 @@
+// Naming the logs a run passed over, for the administrator.
+#pragma once
+
+#include "common/request.h"
+#include "didudaze/log_list.h"
+
+namespace tw {
+
+// Writes "cannot read PATH: REASON" for every log of list to the error log
+// and, in a run from a shell, as "tallywhirl: cannot read PATH: REASON" to
+// standard error, one line each, control characters as '?'. A CGI run
+// writes nothing to standard error.
+void ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const SkippedLog* list);
+
+}  // namespace tw
