@@ -342,6 +342,18 @@ static const char* TokenEnd(const char* p) {
 // bracketed date must stand where a prefix pushed it, one field or a list
 // later than usual.
 int FindPrefixedLine(const char* line, PrefixedLine* found) {
+    // Most lines begin with a plain address or name; the end of the first
+    // field tells them apart cheaply: a list ends in ',', a virtual host
+    // in ':' and a port.
+    if (line[0] != '"') {
+        const char* space = strchr(line, ' ');
+        if (space == nullptr || space == line) return 0;
+        if (space[-1] != ',') {
+            const char* digits = space;
+            while (digits > line && digits[-1] >= '0' && digits[-1] <= '9') digits--;
+            if (digits == space || digits == line || digits[-1] != ':') return 0;
+        }
+    }
     const char* first = line;  // the first address of a list
     const char* firstEnd;
     const char* p;
