@@ -3,7 +3,9 @@
 //     the built-in strings given as the site's format, 5 the first line of
 //     the input as the site's format, 6-9 a header line put before the data
 //     (IIS and WebSTAR 2.1 software lines, a "!!LOG_FORMAT" line, a Netscape
-//     "format=" line), 10-15 detected;
+//     "format=" line), 10-12 a W3C extended list of another software (no
+//     software line, another software, the software line after the list),
+//     13-15 detected;
 //   byte 0, high 4 bits: date order (1-6) and, from 8 on, the GMT correction;
 //   byte 1: bit 0 reads the data as a file through the block reader (else
 //     line by line), bit 1 turns on debug output, bit 2 compresses the file
@@ -31,6 +33,12 @@ static const char* const kHeaders[] = {
     "!!LOG_FORMAT DATE TIME RESULT HOSTNAME URL BYTES_SENT REFERER AGENT\n",
     ("format=%Ses->client.ip% - %Req->vars.auth-user% [%SYSDATE%] \"%Req->reqpb.clf-request%\" "
      "%Req->srvhdrs.clf-status% %Req->srvhdrs.content-length%\n"),
+    ("#Version: 1.0\n#Fields: date time x-edge-location sc-bytes c-ip cs-method cs(Host) "
+     "cs-uri-stem sc-status cs(Referer) cs(User-Agent) cs-uri-query cs-bytes time-taken\n"),
+    ("#Software: Acme Cache/3.1\n#Fields:  c-ip  c-dns  date  time  cs-method  cs-uri  sc-status  "
+     "bytes  cs(Referer)  cs(User-Agent)\n"),
+    ("#Fields: date time s-ip cs-method cs-uri-stem cs-uri-query cs-username c-ip "
+     "cs(User-Agent) sc-status\n#Software: Microsoft Internet Information Services 10.0\n"),
 };
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -63,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t skip = nl ? len + 1 : len;
         data += skip;
         size -= skip;
-    } else if (mode >= 6 && mode <= 9) {
+    } else if (mode >= 6 && mode <= 12) {
         input = kHeaders[mode - 6];
     }
     input.append(reinterpret_cast<const char*>(data), size);

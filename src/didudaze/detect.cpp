@@ -55,6 +55,18 @@ static const char* const mpNetscapeFieldStrs[] = {"%Ses->client.ip%",
                                                   "%Req->reqpb.query%"};
 static const char mNetscapeFieldChars[] = "h1qrcfawcqwue";
 
+// W3C extended names as servers of any software write them, compared
+// without regard to case. The client's DNS name wins over its address, as
+// elsewhere; the bytes counted are those sent, so cs-bytes is skipped.
+// Some servers write the local date and time, or spell the referrer header
+// right, or name the bytes sent plainly.
+static const char* const mpW3cExtFieldStrs[] = {
+    "date",        "time",           "c-ip",    "c-dns",       "cs-username", "cs-method",
+    "cs-uri-stem", "cs-uri-query",   "cs-uri",  "sc-status",   "sc-bytes",    "cs-bytes",
+    "cs(Referer)", "cs(User-Agent)", "cs-host", "cs(Host)",    "s-ip",        "time-taken",
+    "date-local",  "time-local",     "bytes",   "cs(Referrer)"};
+static const char mW3cExtFieldChars[] = "39pnw?xeurc?fammm?39cf";
+
 // In the WebSTAR table the codes of DATE and RESULT depend on the kind of
 // header that lists them.
 static constexpr int kWebStarDateIndex = 0;
@@ -66,31 +78,54 @@ static_assert(sizeof mWebStarFieldChars - 1 == sizeof mpWebStarFieldStrs / sizeo
               "WebSTAR table");
 static_assert(sizeof mNetscapeFieldChars - 1 == sizeof mpNetscapeFieldStrs / sizeof(char*),
               "Netscape table");
+static_assert(sizeof mW3cExtFieldChars - 1 == sizeof mpW3cExtFieldStrs / sizeof(char*),
+              "W3C extended table");
 
 void FormatState_Reset(FormatState* fs) {
     fs->formatKnown = 0;
     fs->knownFormat[0] = '\0';
     fs->curLogFormat = 0;
+    fs->w3cSepPending = 0;
+    fs->blankRuns = 0;
 }
 
 static void DebugFormatName(const char* text) {
     if (DidudAze_DebugEnabled()) OutText(text);
 }
 
-static void UseBuiltinFormat(FormatState* fs, const char* format, int dialect,
-                             const char* debugText) {
+// Every format put in force goes through here, so that no separator choice
+// of an earlier W3C list outlives it.
+static void UseFormat(FormatState* fs, const char* format) {
     CopyText(fs->knownFormat, format);
     fs->formatKnown = 1;
+    fs->w3cSepPending = 0;
+    fs->blankRuns = 0;
+}
+
+static void UseBuiltinFormat(FormatState* fs, const char* format, int dialect,
+                             const char* debugText) {
+    UseFormat(fs, format);
     fs->curLogFormat = dialect;
     DebugFormatName(debugText);
+}
+
+// A Combined file is named by its first data line; later lines of either
+// form are read all the same.
+static void UseCombinedFormat(FormatState* fs, const char* line) {
+    PrefixedLine prefixed;
+    if (!FindPrefixedLine(line, &prefixed))
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 10, "CLF/ELF<br>");
+    else if (prefixed.dialect == 12)
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 12, "CLF/ELF: virtual host<br>");
+    else
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 13, "CLF/ELF: forwarded-for<br>");
 }
 
 static int GrokLineFormat(FormatState* fs, const char* line) {
     const char* site = DidudAze_SiteLogFormat();
     if (site != nullptr) {
-        CopyText(fs->knownFormat, site);
+        UseFormat(fs, site);
         fs->curLogFormat = 8;
-        fs->formatKnown = 1;
         if (DidudAze_DebugEnabled()) {
             OutText("Specified: ");
             OutHtml(site);
@@ -116,7 +151,7 @@ static int GrokLineFormat(FormatState* fs, const char* line) {
     else if (tabs == 5)
         UseBuiltinFormat(fs, LOG_FORMAT_STR_MacHTTP, 6, "WebSTAR/MacHTTP<br>");
     else if (spaces >= 6)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 10, "CLF/ELF<br>");
+        UseCombinedFormat(fs, line);
     else
         return 0;
     return 1;
@@ -129,10 +164,9 @@ static int StartsWith(const char* text, const char* prefix) {
 // Names are split with the space splitter from `start` of the line buffer;
 // an empty name or the end of the line ends the list. Unknown names give
 // '?', and codes beyond the width of a format are dropped.
-static void BuildFormatFromFields(FormatState* fs, char* line, int start, char sep,
-                                  const char* const* names, const char* codes, int count,
-                                  int caseSensitive, char dateCode, char resultCode) {
-    char format[kFieldSize];
+static void ReadFieldList(char* line, int start, char sep, const char* const* names,
+                          const char* codes, int count, int caseSensitive, char dateCode,
+                          char resultCode, char (&format)[kFieldSize]) {
     int len = 0;
     format[len++] = sep;
     FieldCursor cursor;
@@ -156,8 +190,42 @@ static void BuildFormatFromFields(FormatState* fs, char* line, int start, char s
     }
     format[len] = '\0';
     TrimLogFormat(format);
-    CopyText(fs->knownFormat, format);
-    fs->formatKnown = 1;
+}
+
+static void BuildFormatFromFields(FormatState* fs, char* line, int start, char sep,
+                                  const char* const* names, const char* codes, int count,
+                                  int caseSensitive, char dateCode, char resultCode) {
+    char format[kFieldSize];
+    ReadFieldList(line, start, sep, names, codes, count, caseSensitive, dateCode, resultCode,
+                  format);
+    UseFormat(fs, format);
+}
+
+// A W3C extended list: names separated by runs of blanks (some servers
+// align them), the line left as it is. The separator letter is a
+// placeholder until the first data line shows which one the file uses.
+static void ReadW3cExtFieldList(const char* list, char (&format)[kFieldSize]) {
+    int len = 0;
+    format[len++] = 'S';
+    const char* p = list;
+    for (;;) {
+        while (*p == ' ' || *p == '\t') p++;
+        if (*p == '\0') break;
+        const char* name = p;
+        while (*p != '\0' && *p != ' ' && *p != '\t') p++;
+        size_t nameLen = static_cast<size_t>(p - name);
+        char code = '?';
+        for (size_t i = 0; i < sizeof mW3cExtFieldChars - 1; i++) {
+            if (strlen(mpW3cExtFieldStrs[i]) == nameLen &&
+                strncasecmp(name, mpW3cExtFieldStrs[i], nameLen) == 0) {
+                code = mW3cExtFieldChars[i];
+                break;
+            }
+        }
+        if (len < kFieldSize - 1) format[len++] = code;
+    }
+    format[len] = '\0';
+    TrimLogFormat(format);
 }
 
 static void GrokW3cLine(FormatState* fs, char* line) {
@@ -196,11 +264,43 @@ static void GrokWebStarLine(FormatState* fs, char* line) {
         return;
     }
     if (StartsWith(line, "#Fields:") && fs->curLogFormat != 4 && fs->curLogFormat != 9) {
-        fs->curLogFormat = 2;
-        DebugFormatName("WebStar Fields<br>");
-        BuildFormatFromFields(fs, line, 9, 'T', mpWebStarFieldStrs, mWebStarFieldChars, 27, 1, '3',
-                              'r');
+        // The WebSTAR table keeps every list it can read a hit from, one
+        // naming a date and a URL; any other list is a W3C extended one of
+        // some other server, whose lower-case names that table never knew.
+        char w3cFormat[kFieldSize];
+        ReadW3cExtFieldList(line + 8, w3cFormat);
+        char format[kFieldSize];
+        ReadFieldList(line, 9, 'T', mpWebStarFieldStrs, mWebStarFieldChars, 27, 1, '3', 'r',
+                      format);
+        if (strchr(format, '3') != nullptr && strchr(format, 'x') != nullptr) {
+            fs->curLogFormat = 2;
+            DebugFormatName("WebStar Fields<br>");
+            UseFormat(fs, format);
+        } else {
+            fs->curLogFormat = 11;
+            DebugFormatName("W3C: Extended<br>");
+            UseFormat(fs, w3cFormat);
+            fs->w3cSepPending = 1;
+        }
     }
+}
+
+// The first data line after a W3C extended list fixes its separator; a
+// line of blanks alone says nothing and leaves the choice open.
+static void ChooseW3cSeparator(FormatState* fs, const char* line) {
+    int blanksOnly = 1;
+    for (const char* p = line; *p != '\0'; p++) {
+        if (*p == '\t') {
+            fs->knownFormat[0] = 'T';
+            fs->w3cSepPending = 0;
+            return;
+        }
+        if (*p != ' ') blanksOnly = 0;
+    }
+    if (blanksOnly) return;
+    fs->knownFormat[0] = 'S';
+    fs->blankRuns = 1;
+    fs->w3cSepPending = 0;
 }
 
 static void GrokNetscapeLine(FormatState* fs, char* line) {
@@ -229,6 +329,106 @@ int RouteLine(FormatState* fs, char* line) {
         return 0;
     }
     if (!fs->formatKnown && !GrokLineFormat(fs, line)) return 0;
+    if (fs->w3cSepPending) ChooseW3cSeparator(fs, line);
+    return 1;
+}
+
+static const char* TokenEnd(const char* p) {
+    while (*p != '\0' && *p != ' ') p++;
+    return p;
+}
+
+// Only shapes that the Combined reading itself cannot read are taken: the
+// bracketed date must stand where a prefix pushed it, one field or a list
+// later than usual.
+int FindPrefixedLine(const char* line, PrefixedLine* found) {
+    // Most lines begin with a plain address or name; the end of the first
+    // field tells them apart cheaply: a list ends in ',', a virtual host
+    // in ':' and a port.
+    if (line[0] != '"') {
+        const char* space = strchr(line, ' ');
+        if (space == nullptr || space == line) return 0;
+        if (space[-1] != ',') {
+            const char* digits = space;
+            while (digits > line && digits[-1] >= '0' && digits[-1] <= '9') digits--;
+            if (digits == space || digits == line || digits[-1] != ':') return 0;
+        }
+    }
+    const char* first = line;  // the first address of a list
+    const char* firstEnd;
+    const char* p;
+    int list = 1;
+    int quoted = line[0] == '"';
+    if (quoted) {
+        first = line + 1;
+        const char* close = strchr(first, '"');
+        if (close == nullptr || close[1] != ' ') return 0;
+        firstEnd = first;
+        while (firstEnd < close && *firstEnd != ',') firstEnd++;
+        p = close + 1;
+    } else {
+        p = TokenEnd(line);
+        if (*p != ' ' || p == line) return 0;
+        const char* comma =
+            static_cast<const char*>(memchr(line, ',', static_cast<size_t>(p - line)));
+        if (p[-1] == ',') {
+            firstEnd = comma;
+            while (p[-1] == ',' && p[0] == ' ') {
+                const char* next = TokenEnd(p + 1);
+                if (next == p + 1) return 0;
+                p = next;
+            }
+            if (*p != ' ') return 0;
+        } else {
+            // "name:port": one ':' and only digits after it.
+            const char* colon =
+                static_cast<const char*>(memchr(line, ':', static_cast<size_t>(p - line)));
+            if (colon == nullptr || colon == line || colon + 1 == p || comma != nullptr) return 0;
+            for (const char* d = colon + 1; d < p; d++) {
+                if (*d < '0' || *d > '9') return 0;
+            }
+            list = 0;
+            firstEnd = first;
+        }
+    }
+    // p is at the space after the prefix; count the fields up to the date.
+    const char* fields[3];
+    int count = 0;
+    while (*p == ' ' && p[1] != '[') {
+        if (count == 3) return 0;
+        fields[count++] = p + 1;
+        const char* next = TokenEnd(p + 1);
+        if (next == p + 1) return 0;
+        p = next;
+    }
+    if (*p != ' ' || p[1] != '[') return 0;
+    const char* visitor;
+    const char* visitorEnd;
+    const char* rest;
+    if (count == 3) {
+        // The prefix, then the client: a virtual host before it, or a
+        // forwarded-for list naming the visitor behind the proxy it was.
+        rest = fields[1];
+        if (list && firstEnd > first && !(firstEnd - first == 1 && first[0] == '-')) {
+            visitor = first;
+            visitorEnd = firstEnd;
+        } else {
+            visitor = fields[0];
+            visitorEnd = TokenEnd(fields[0]);
+        }
+    } else if (count == 2 && list && !quoted) {
+        // The list is the client field itself; a quoted one is read whole
+        // by the Combined reading already.
+        rest = fields[0];
+        visitor = first;
+        visitorEnd = firstEnd;
+    } else {
+        return 0;
+    }
+    found->dialect = list ? 13 : 12;
+    found->visitorStart = static_cast<int>(visitor - line);
+    found->visitorLen = static_cast<int>(visitorEnd - visitor);
+    found->restStart = static_cast<int>(rest - line);
     return 1;
 }
 

@@ -16,6 +16,7 @@ void HitParser_Reset(HitParser* parser) {
     TimeMemo_Reset(&parser->time);
     parser->sepType = 'S';
     parser->fullUrl[0] = '\0';
+    parser->spareLine[0] = '\0';
 }
 
 void ClearHit(HitRecord* hit) {
@@ -29,26 +30,36 @@ static int TranslateWebStarResultCode(const char* field) {
     return 404;
 }
 
+// Some servers align their columns with several spaces.
+static void SkipBlankRun(FieldCursor* cursor) {
+    while (cursor->fieldStart < cursor->lineEnd && *cursor->fieldStart == ' ') cursor->fieldStart++;
+}
+
 static char* AbsentIfDash(char* text) {
     if (text == nullptr || text[0] == '\0' || strcmp(text, DASH) == 0) return nullptr;
     return text;
 }
 
-// Parses the data line in the buffer with the format in force into *hit
-// (cleared first). 1 for a usable hit, 0 for a line to skip.
-static int ParseLineInBuf(HitParser* parser, char* line, HitRecord* hit) {
+// Parses the data line in the buffer with the given format into *hit
+// (cleared first); a preset host stands for an 'h' field. 1 for a usable
+// hit, 0 for a line to skip.
+static int ParseLineInBuf(HitParser* parser, char* line, const char* format, char* presetHost,
+                          HitRecord* hit) {
     ClearHit(hit);
     FieldCursor* cursor = &parser->cursor;
     StartFields(cursor, line, 0);
+    const int blankRuns = parser->format.blankRuns;
+    if (blankRuns) SkipBlankRun(cursor);
     int hasDate = 0;
     int hasFullUrl = 0;
     int hasUrlParts = 0;
-    int explicitHost = 0;
+    int explicitHost = presetHost != nullptr;
+    hit->host = presetHost;
     char* dnsName = nullptr;
     char* address = nullptr;
     char* stem = nullptr;
     char* query = nullptr;
-    for (const char* f = parser->format.knownFormat; *f != '\0'; f++) {
+    for (const char* f = format; *f != '\0'; f++) {
         if (cursor->fieldStart >= cursor->lineEnd) break;
         char code = *f;
         if (code == 'S' || code == 'T' || code == 'C') {
@@ -141,6 +152,7 @@ static int ParseLineInBuf(HitParser* parser, char* line, HitRecord* hit) {
                 break;
         }
         NextField(cursor);
+        if (blankRuns) SkipBlankRun(cursor);
     }
     hit->referrer = AbsentIfDash(hit->referrer);
     hit->agent = AbsentIfDash(hit->agent);
@@ -167,14 +179,35 @@ static int ParseLineInBuf(HitParser* parser, char* line, HitRecord* hit) {
     if (!ConvertLineTime(&parser->time, &hit->tm, &hit->time)) return 0;
     if (hit->time == 0 || hit->time == -1) return 0;
     if (hit->url == nullptr || strcmp(hit->url, DASH) == 0) return 0;
-    if (parser->format.curLogFormat == 4 && hit->agent != nullptr) decode(hit->agent);
+    if (hit->agent != nullptr) {
+        int dialect = parser->format.curLogFormat;
+        // An agent that holds a space was written as it came, not encoded,
+        // and a '+' in it is no space.
+        if (dialect == 4 || (dialect == 11 && strchr(hit->agent, ' ') == nullptr))
+            decode(hit->agent);
+    }
     return 1;
 }
 
 int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     ClearHit(hit);
-    if (!RouteLine(&parser->format, line)) return 0;
-    return ParseLineInBuf(parser, line, hit);
+    FormatState* fs = &parser->format;
+    if (!RouteLine(fs, line)) return 0;
+    int dialect = fs->curLogFormat;
+    PrefixedLine prefixed;
+    if ((dialect != 10 && dialect != 12 && dialect != 13) || !FindPrefixedLine(line, &prefixed))
+        return ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit);
+    // The plain reading goes first, so that a line it reads keeps its hit.
+    size_t len = strlen(line);
+    if (len >= sizeof parser->spareLine)
+        return ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit);
+    memcpy(parser->spareLine, line, len + 1);
+    if (ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit)) return 1;
+    memcpy(line, parser->spareLine, len + 1);
+    int visitorLen = prefixed.visitorLen < kFieldSize - 1 ? prefixed.visitorLen : kFieldSize - 1;
+    line[prefixed.visitorStart + visitorLen] = '\0';
+    return ParseLineInBuf(parser, line + prefixed.restStart, kCombinedAfterClient,
+                          line + prefixed.visitorStart, hit);
 }
 
 // An IPv6 address holds several ':' and no port can be told from it unless

@@ -36,6 +36,9 @@ struct HitParser {
     char sepType;  // splitter in force: 'S', 'T' or 'C'
     // Stem-and-query URLs are built here, so that a line never allocates.
     char fullUrl[kFieldSize * 2 + 3];
+    // A Combined line that may stand behind a prefix is kept here while the
+    // plain reading is tried, which splits it.
+    char spareLine[kLineSize];
 };
 
 // A parser with no format known and no hour memoised.

@@ -1,8 +1,10 @@
 // Dialect detection, format strings and line parsing, one small log per
 // dialect.
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
+#include "../support/files.h"
 #include "fixture.h"
 
 namespace tw {
@@ -107,6 +109,48 @@ TEST_F(ParseTest, EveryDialectIsRecognisedAndParsed) {
          8,
          "S0hur",
          {"2000-11-23 12:20:00 visitor.example.com /own.html 200 0 (null) (null) (null) (null)"}},
+        // Tabs: empty fields between two tabs keep their places.
+        {"w3c_ext_tabs.log",
+         nullptr,
+         11,
+         "T39?cp?mxrfae",
+         {"2021-03-04 05:06:07 198.51.100.20 /img/logo.png 200 5120 https://www.site.example/ "
+          "Mozilla/5.0 (X11; Linux) cdn.site.example (null)",
+          "2021-03-04 05:06:09 198.51.100.21 /search?q=a%20b 304 88 (null) curl/7.68.0 "
+          "cdn.site.example (null)",
+          "2021-03-04 05:06:10 (null) /empty/fields 404 0 (null) (null) cdn.site.example (null)"}},
+        // Aligned columns, the DNS name before the address, a second list.
+        {"w3c_ext_spaces.log",
+         nullptr,
+         11,
+         "S39pxerca",
+         {"2019-07-08 09:10:11 visitor.example /a.html?x=1 200 1234 http://ref.example/ "
+          "Mozilla/5.0 (compatible; +http://bot.example/) (null) (null)",
+          "2019-07-08 09:10:12 203.0.113.6 /b.html 301 0 (null) (null) (null) (null)",
+          "2019-07-08 09:10:13 203.0.113.7 /c.html?q=2 404 77 (null) Agent With Pluses/1 (null) "
+          "(null)"}},
+        // The plain lines after the prefixed ones are read as before.
+        {"combined_vhost.log",
+         nullptr,
+         12,
+         "Shmw1qrcfa",
+         {"2021-03-04 05:06:07 198.51.100.7 /index.html 200 5120 https://search.example/?q=site "
+          "Mozilla/5.0 (X11; Linux x86_64) (null) (null)",
+          "2021-03-04 05:06:08 198.51.100.8 /cart?id=7 302 0 (null) curl/7.68.0 (null) alice",
+          "2021-03-04 05:06:09 198.51.100.9 /plain 200 10 (null) (null) (null) (null)",
+          "2021-03-04 05:06:10 198.51.100.10 /port 200 11 (null) (null) (null) (null)"}},
+        // A quoted list in the client's own place was read whole before,
+        // and still is.
+        {"combined_xff.log",
+         nullptr,
+         13,
+         "Shmw1qrcfa",
+         {"2021-03-04 05:06:07 203.0.113.9 /a 200 100 (null) Agent/1 (null) (null)",
+          "2021-03-04 05:06:08 203.0.113.10 /b 200 200 (null) Agent/2 (null) (null)",
+          "2021-03-04 05:06:09 10.0.0.4 /c 404 0 (null) (null) (null) bob",
+          "2021-03-04 05:06:10 2001:db8::5 /d 200 400 (null) (null) (null) (null)",
+          "2021-03-04 05:06:11 10.0.0.6 /e 200 500 (null) (null) (null) (null)",
+          "2021-03-04 05:06:12 198.51.100.1, 10.0.0.7 /f 200 600 (null) (null) (null) (null)"}},
     };
     for (const DialectCase& c : cases) {
         DidudAze_Reset();
@@ -154,10 +198,37 @@ TEST_F(ParseTest, HeaderLinesBuildFormats) {
         const char* format;
         int dialect;
     } cases[] = {
-        {"fields before software use the WebSTAR table",
-         {"#Fields: date time c-ip cs-uri-stem"},
-         "T",
+        {"upper-case fields with a date and a URL keep the WebSTAR table",
+         {"#Fields: DATE TIME HOSTNAME URL"},
+         "T39hx",
          2},
+        {"lower-case fields before software are W3C extended",
+         {"#Fields: date time c-ip cs-uri-stem"},
+         "S39px",
+         11},
+        {"a WebSTAR reading without a URL gives way",
+         {"#Fields: DATE Time x-edge cs(user-agent) CS(REFERER)"},
+         "S39?af",
+         11},
+        {"another software, names aligned by blanks",
+         {"#Software: Acme Cache/3.1", "#Fields:  c-ip\tdate   time  cs-uri  time-taken"},
+         "Sp39u",
+         11},
+        {"software after the fields",
+         {"#Fields: date time cs-uri-stem",
+          "#Software: Microsoft Internet Information Services 10.0"},
+         "S39x",
+         4},
+        {"every W3C name",
+         {"#Fields: date time c-ip c-dns cs-username cs-method cs-uri-stem cs-uri-query cs-uri "
+          "sc-status sc-bytes cs-bytes cs(Referer) cs(User-Agent) cs-host cs(Host) s-ip "
+          "time-taken date-local time-local bytes cs(Referrer) x-last"},
+         "S39pnw?xeurc?fammm?39cf",
+         11},
+        {"a W3C list replaces a WebSTAR one",
+         {"#Fields: DATE URL", "#Fields: date cs-uri"},
+         "S3u",
+         11},
         {"IIS software with any tail",
          {"#Software: Microsoft Internet Information Services 6.0",
           "#Fields: date time c-ip cs-method cs-uri-stem sc-status"},
@@ -172,8 +243,8 @@ TEST_F(ParseTest, HeaderLinesBuildFormats) {
          "S39",
          4},
         {"WebSTAR 2.1 only when exact",
-         {"#Software: WebSTAR/2.1 beta", "#Fields: DATE TIME"},
-         "T39",
+         {"#Software: WebSTAR/2.1 beta", "#Fields: DATE TIME URL"},
+         "T39x",
          2},
         {"W3C names ignore case after WebSTAR 2.1",
          {"#Software: WebSTAR/2.1", "#Fields: date cs(user-agent) c-dns"},
@@ -190,8 +261,8 @@ TEST_F(ParseTest, HeaderLinesBuildFormats) {
          "Sh?1u",
          7},
         {"a later header replaces an earlier one",
-         {"!!LOG_FORMAT COMMON_LOG_FORMAT", "#Fields: URL"},
-         "Tx",
+         {"!!LOG_FORMAT COMMON_LOG_FORMAT", "#Fields: DATE URL"},
+         "T3x",
          2},
     };
     for (const Case& c : cases) {
@@ -217,11 +288,103 @@ TEST_F(ParseTest, DialectNamesGoToTheDebugCell) {
     DidudAze_SetLogFormat("S<b>", kLevelForm);
     DidudAze_ResetFormatState();
     Feed("x", &hit);
+    DidudAze_Reset();
+    SetOutStream(out);
+    DidudAze_SetDebugEnabled(1);
+    Feed("#Fields: date cs-uri", &hit);
+    DidudAze_ResetFormatState();
+    Feed("v.example:80 10.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET / HTTP/1.0\" 200 1", &hit);
+    DidudAze_ResetFormatState();
+    Feed("10.0.0.9, 10.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET / HTTP/1.0\" 200 1", &hit);
     SetOutStream(nullptr);
     fclose(out);
     EXPECT_STREQ(text,
-                 "W3C: WebStar 2.1<br>WebStar LogFormat<br>IIS/PWS<br>Specified: S&lt;b&gt;<br>");
+                 "W3C: WebStar 2.1<br>WebStar LogFormat<br>IIS/PWS<br>Specified: S&lt;b&gt;<br>"
+                 "W3C: Extended<br>CLF/ELF: virtual host<br>CLF/ELF: forwarded-for<br>");
     free(text);
+}
+
+TEST_F(ParseTest, W3cListsTakeTheirSeparatorFromTheFirstDataLine) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> lines;  // the hit of the last one is checked
+        const char* expected;
+    } cases[] = {
+        {"a tab chooses tabs",
+         {"#Fields: date cs-uri c-ip", "2000-10-10\t/x y\t1.2.3.4"},
+         "2000-10-10 00:00:00 1.2.3.4 /x y 0 0 (null) (null) (null) (null)"},
+        {"runs of spaces separate, a line of blanks chooses nothing",
+         {"#Fields: date cs-uri c-ip", "   ", "  2000-10-10   /x   1.2.3.4"},
+         "2000-10-10 00:00:00 1.2.3.4 /x 0 0 (null) (null) (null) (null)"},
+        {"the choice holds for the later lines",
+         {"#Fields: date cs-uri c-ip", "2000-10-10 /x 1.1.1.1", "2000-10-11\t/y z\t2.2.2.2"},
+         "2000-10-11 00:00:00 (null) z\t2.2.2.2 0 0 (null) (null) (null) (null)"},
+        {"a later list chooses again",
+         {"#Fields: date cs-uri", "2000-10-10 /x", "#Fields: date cs-uri c-ip",
+          "2000-10-11\t/y z\t2.2.2.2"},
+         "2000-10-11 00:00:00 2.2.2.2 /y z 0 0 (null) (null) (null) (null)"},
+        {"an IIS list after it splits on single spaces again",
+         {"#Fields: date cs-uri", "2000-10-10 /x",
+          "#Software: Microsoft Internet Information Server", "#Fields: date cs-uri-stem c-ip",
+          "2000-10-11  /y"},
+         "2000-10-11 00:00:00 /y  0 0 (null) (null) (null) (null)"},
+    };
+    for (const Case& c : cases) {
+        DidudAze_Reset();
+        UseZone("EST5");
+        HitRecord hit;
+        int got = 0;
+        for (const std::string& line : c.lines) got = Feed(line, &hit);
+        ASSERT_EQ(got, 1) << c.label;
+        EXPECT_EQ(HitText(hit), c.expected) << c.label;
+    }
+}
+
+TEST_F(ParseTest, PrefixedCombinedLinesAreToldByTheirShape) {
+    struct Case {
+        const char* line;
+        int dialect;  // 0: not a prefixed line
+        const char* visitor;
+        const char* rest;
+    } cases[] = {
+        {"www.site.example:443 198.51.100.7 - - [d] r", 12, "198.51.100.7", "- - [d] r"},
+        {"203.0.113.9, 10.0.0.2 - u [d]", 13, "203.0.113.9", "- u [d]"},
+        {"a, b, c 10.0.0.1 - - [d]", 13, "a", "- - [d]"},
+        {"a,b, c - - [d]", 13, "a", "- - [d]"},
+        {"\"a, b\" 10.0.0.1 - - [d]", 13, "a", "- - [d]"},
+        {"\"-\" 10.0.0.1 - - [d]", 13, "10.0.0.1", "- - [d]"},
+        {"\"\" 10.0.0.1 - - [d]", 13, "10.0.0.1", "- - [d]"},
+        // Lines that the plain reading reads, or that no reading fits.
+        {"10.0.0.1 - - [d]", 0, "", ""},
+        {"10.0.0.1:80 - - [d]", 0, "", ""},
+        {"2001:db8::1 x - - [d]", 0, "", ""},
+        {"\"a, b\" - - [d]", 0, "", ""},
+        {"host:http a - - [d]", 0, "", ""},
+        {":443 a - - [d]", 0, "", ""},
+        {"v:1, a - - [d]", 13, "v:1", "- - [d]"},
+        {"a, b  - - [d]", 0, "", ""},
+        {"a,  b - - [d]", 0, "", ""},
+        {"v:1 a b c d [d]", 0, "", ""},
+        {"v:1 a - -", 0, "", ""},
+        {"\"a, b 10.0.0.1 - - [d]", 0, "", ""},
+        {" a, b - - [d]", 0, "", ""},
+        {"", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        PrefixedLine found;
+        int got = FindPrefixedLine(c.line, &found);
+        EXPECT_EQ(got ? found.dialect : 0, c.dialect) << c.line;
+        if (!got || c.dialect == 0) continue;
+        EXPECT_EQ(std::string(c.line + found.visitorStart, found.visitorLen), c.visitor) << c.line;
+        EXPECT_STREQ(c.line + found.restStart, c.rest) << c.line;
+    }
+    // A visitor longer than a hit's text reaches the record cut.
+    HitRecord hit;
+    std::string line = std::string(300, 'a') +
+                       ", 10.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /x HTTP/1.0\" 200 1";
+    ASSERT_EQ(Feed(line, &hit), 1);
+    EXPECT_EQ(Text(hit.host), std::string(243, 'a'));
+    EXPECT_EQ(DidudAze_CurLogFormat(), 13);
 }
 
 TEST_F(ParseTest, SiteFormatKeepsTheStrongestSource) {
@@ -433,6 +596,57 @@ TEST_F(ParseTest, LineReaderFollowsTheLineRules) {
     EXPECT_EQ(read.low, data.size());
     DidudAze_CloseLog();
     remove(path.c_str());
+}
+
+class MixedSiteTest : public LogFolderTest {
+   protected:
+    MixedSiteTest() : LogFolderTest("tw_mixed", "*.log") {}
+};
+
+// What one file settles on must not leak into the next: each file of the
+// site is read in its own dialect, old and new ones in turn.
+TEST_F(MixedSiteTest, EachFileKeepsItsOwnDialect) {
+    const char* clf = "10.0.0.1 - - [02/Oct/2000:10:00:00 -0500] \"GET /clf HTTP/1.0\" 200 1\n";
+    WriteFile(dir + "/a.log", std::string("#Fields:  c-ip   date  time  cs-uri\n") +
+                                  "10.0.0.2   2000-10-03   11:00:00   /w3c-spaces\n");
+    WriteFile(dir + "/b.log", clf);
+    WriteFile(dir + "/c.log",
+              "#Fields: date time c-ip cs-uri-stem sc-bytes\n"
+              "2000-10-04\t12:00:00\t10.0.0.3\t/w3c-tabs\t30\n");
+    WriteFile(dir + "/d.log",
+              "v.example:443 10.0.0.4 - - [05/Oct/2000:13:00:00 -0500] \"GET /vhost HTTP/1.0\" "
+              "200 4\n" +
+                  std::string(clf));
+    WriteFile(dir + "/e.log",
+              "#Software: Microsoft Internet Information Server 4.0\n"
+              "#Fields: date time c-ip cs-uri-stem cs(User-Agent)\n"
+              "2000-10-06 14:00:00 10.0.0.5 /iis A+b\n");
+    WriteFile(dir + "/f.log",
+              "10.0.0.6, 10.0.0.1 - - [07/Oct/2000:15:00:00 -0500] \"GET /xff HTTP/1.0\" 200 6\n");
+    WriteFile(dir + "/g.log", "2000-10-08\t16:00:00\tOK\thost\t/machttp\t8\n");
+    DidudAze_Init(&req, LocalTime(2000, 10, 1), LocalTime(2000, 10, 31, 23, 59, 59));
+    std::vector<std::string> got;
+    HitRecord hit;
+    while (DidudAze_NextLogFile()) {
+        while (DidudAze_ParseNextLine(&hit)) {
+            got.push_back(std::to_string(DidudAze_CurLogFormat()) + " " + TmText(hit.tm) + " " +
+                          Text(hit.host) + " " + Text(hit.url) + " " + std::to_string(hit.bytes) +
+                          " " + Text(hit.agent));
+        }
+    }
+    DidudAze_NextLogFile_Done();
+    std::sort(got.begin(), got.end());
+    const std::vector<std::string> expected = {
+        "10 2000-10-02 10:00:00 10.0.0.1 /clf 1 (null)",
+        "11 2000-10-03 11:00:00 10.0.0.2 /w3c-spaces 0 (null)",
+        "11 2000-10-04 12:00:00 10.0.0.3 /w3c-tabs 30 (null)",
+        "12 2000-10-02 10:00:00 10.0.0.1 /clf 1 (null)",
+        "12 2000-10-05 13:00:00 10.0.0.4 /vhost 4 (null)",
+        "13 2000-10-07 15:00:00 10.0.0.6 /xff 6 (null)",
+        "4 2000-10-06 14:00:00 10.0.0.5 /iis 0 A b",
+        "6 2000-10-08 16:00:00 host /machttp 8 (null)",
+    };
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
