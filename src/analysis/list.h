@@ -2,6 +2,7 @@
 // was seen, with a registry of every list for the memory cap and the header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/request.h"
@@ -95,6 +96,24 @@ void destroyListInfo();
 // chain of info's list (prev null for the first item), and releases it with
 // its whole sub-list. Returns the number of items released.
 int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item);
+
+// The memory cap's allocation. It lives here because a reclaim walks the
+// lists; the settings and counters are analysis/smart_memory's.
+
+// Returns a block of realSize bytes, charged as charge bytes, or null.
+// With the layer on, a cap that is reached (or a failed allocation) first
+// runs one reclaim protecting parent, then tries once more regardless of the
+// cap. A block for a top-level item (parent null) adds 1 to info->entries.
+void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
+
+// One reclaim: releases up to the reclaim size from the largest registry
+// lists, least-counted items first, never below the keep count and never
+// the protected item. Called by smart_alloc and smart_strdup only.
+void smart_free(CountItem* protectedItem);
+
+// A newly allocated copy of text, or null when text is null or no memory can
+// be had (after one reclaim). Not charged, not capped. Free with free().
+char* smart_strdup(const char* text);
 
 // Module reset: releases every registry record, those that gListInfoClear
 // took out of the registry included, and empties the registry. The items

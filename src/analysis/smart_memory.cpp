@@ -1,12 +1,8 @@
-// The memory cap of the counting lists: allocation, accounting and the
-// reclaim that drops the least-counted items of the largest list.
+// The memory cap of the counting lists: its settings and its accounting. The
+// reclaim itself walks the lists, so it lives with them (analysis/list).
 #include "analysis/smart_memory.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-
-#include "analysis/list.h"
 
 namespace tw {
 
@@ -27,59 +23,12 @@ static int64_t mCurrentBytesAllocated = 0;
 static int64_t mMaximumBytesAllocated = 0;
 static int64_t mTotalBytesFreed = 0;
 
-static void NoteMaximum();
-static int ReclaimFromList(CountListInfo* list, CountItem* protectedItem, int64_t goal,
-                           int64_t* released);
-
 void smart_memory_init(const ReportRequest* request) {
     mSmartMemoryEnabled = request->smartMemoryEnabled;
     mKeepEntries = request->smartMemoryKeepEntries;
     mReclaimSize = request->smartMemoryReclaimSize;
     int32_t cap = request->smartMemoryMaxMemoryToAllocate;
     mMaxBytesToAllocate = cap >= kMinimumCapKilobytes ? static_cast<int64_t>(cap) * 1024 : 0;
-}
-
-void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent) {
-    if (!mSmartMemoryEnabled) return malloc(realSize);
-    void* block = nullptr;
-    if (mMaxBytesToAllocate == 0 || mCurrentBytesAllocated < mMaxBytesToAllocate) {
-        block = malloc(realSize);
-    }
-    if (block == nullptr) {
-        // The cap is soft: release a batch, then allocate whatever the cap.
-        NoteMaximum();
-        smart_free(parent);
-        block = malloc(realSize);
-        if (block == nullptr) return nullptr;
-    }
-    if (parent == nullptr && info != nullptr) info->entries++;
-    mTotalBytesAllocated += charge;
-    mCurrentBytesAllocated += charge;
-    return block;
-}
-
-void smart_free(CountItem* protectedItem) {
-    int64_t goal = static_cast<int64_t>(mReclaimSize) * 1024;
-    if (goal <= 0) return;
-    int64_t released = 0;
-    while (released < goal) {
-        CountListInfo* largest = nullptr;
-        for (CountListInfo* info = gListInfoFirst(); info != nullptr; info = info->next) {
-            if (largest == nullptr || info->entries > largest->entries) largest = info;
-        }
-        if (largest == nullptr || largest->entries <= mKeepEntries) break;
-        if (!ReclaimFromList(largest, protectedItem, goal, &released)) break;
-    }
-    mTotalBytesFreed += released;
-}
-
-char* smart_strdup(const char* text) {
-    if (text == nullptr) return nullptr;
-    char* copy = strdup(text);
-    if (copy != nullptr || !mSmartMemoryEnabled) return copy;
-    NoteMaximum();
-    smart_free(nullptr);
-    return strdup(text);
 }
 
 void smart_memory_reading_done() {
@@ -123,52 +72,27 @@ void SmartMemoryReset() {
     mTotalBytesFreed = 0;
 }
 
-static void NoteMaximum() {
+int SmartMemoryRoomLeft() {
+    return (mMaxBytesToAllocate == 0 || mCurrentBytesAllocated < mMaxBytesToAllocate) ? 1 : 0;
+}
+
+void SmartMemoryCharge(int32_t charge) {
+    mTotalBytesAllocated += charge;
+    mCurrentBytesAllocated += charge;
+}
+
+void SmartMemoryRelease(int64_t bytes) {
+    mCurrentBytesAllocated -= bytes;
+}
+
+void SmartMemoryCountFreed(int64_t bytes) {
+    mTotalBytesFreed += bytes;
+}
+
+void SmartMemoryNotePeak() {
     if (mCurrentBytesAllocated > mMaximumBytesAllocated) {
         mMaximumBytesAllocated = mCurrentBytesAllocated;
     }
-}
-
-// Passes over one list with a rising count threshold: items counted at most
-// threshold times go, in chain order, until the list is down to the keep
-// count or the goal is reached. Returns 0 when the list is above the keep
-// count but holds nothing that may be dropped (only the protected item, or
-// entries that no longer have items), so that the caller stops instead of
-// choosing it for ever.
-static int ReclaimFromList(CountListInfo* list, CountItem* protectedItem, int64_t goal,
-                           int64_t* released) {
-    int64_t threshold = 1;
-    while (list->entries > mKeepEntries) {
-        if (*released >= goal) return 1;
-        int64_t lowestKept = INT64_MAX;
-        CountItem* prev = nullptr;
-        CountItem* item = *list->head;
-        while (item != nullptr && list->entries > mKeepEntries && *released < goal) {
-            CountItem* next = item->next;
-            if (item->count <= threshold && item != protectedItem) {
-                int64_t bytes =
-                    static_cast<int64_t>(ListDropItem(list, prev, item)) * kCountItemCharge;
-                *released += bytes;
-                mCurrentBytesAllocated -= bytes;
-                list->entries--;
-                list->dropped++;
-            } else {
-                if (item != protectedItem && item->count < lowestKept) lowestKept = item->count;
-                prev = item;
-            }
-            item = next;
-        }
-        if (item == nullptr && list->entries > mKeepEntries) {
-            // A complete walk: every item left is counted above threshold,
-            // so the passes in between would drop nothing. Go straight to
-            // the lowest count left.
-            if (lowestKept == INT64_MAX) return 0;
-            threshold = lowestKept;
-        } else {
-            threshold++;
-        }
-    }
-    return 1;
 }
 
 }  // namespace tw

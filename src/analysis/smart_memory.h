@@ -1,6 +1,4 @@
-// The memory cap of the counting lists: allocates their items and, when the
-// cap is reached or memory runs out, drops the least-counted items of the
-// largest list so that the analysis can go on.
+// The memory cap of the counting lists: its settings and byte counters.
 #pragma once
 
 #include <cstddef>
@@ -10,28 +8,14 @@
 
 namespace tw {
 
-struct CountItem;
-struct CountListInfo;
+// The allocation that reclaims (smart_alloc, smart_free, smart_strdup) walks
+// the lists, so it is declared in analysis/list.h; it keeps the counters
+// below through the accounting calls at the end.
 
 // Copies the four settings from the request: the layer on or off, the keep
 // count, the reclaim size (kilobytes) and the cap (kilobytes times 1024 when
 // the setting is at least 500, else no cap).
 void smart_memory_init(const ReportRequest* request);
-
-// Returns a block of realSize bytes, charged as charge bytes, or null.
-// With the layer on, a cap that is reached (or a failed allocation) first
-// runs one reclaim protecting parent, then tries once more regardless of the
-// cap. A block for a top-level item (parent null) adds 1 to info->entries.
-void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
-
-// One reclaim: releases up to the reclaim size from the largest registry
-// lists, least-counted items first, never below the keep count and never
-// the protected item. Called by smart_alloc and smart_strdup only.
-void smart_free(CountItem* protectedItem);
-
-// A newly allocated copy of text, or null when text is null or no memory can
-// be had (after one reclaim). Not charged, not capped. Free with free().
-char* smart_strdup(const char* text);
 
 // End of the reading: when nothing was ever released, the maximum takes the
 // current count, so that the debugging table shows the peak.
@@ -49,6 +33,19 @@ int64_t gSM_TotalBytesAllocated();
 int64_t gSM_CurrentBytesAllocated();
 int64_t gSM_MaximumBytesAllocated();
 int64_t gSM_TotalBytesFreed();
+
+// 1 when the layer may allocate without a reclaim first: no cap, or the
+// current count below it.
+int SmartMemoryRoomLeft();
+// Charges an allocated item: adds charge to the total and the current count.
+void SmartMemoryCharge(int32_t charge);
+// Takes bytes released by a reclaim off the current count.
+void SmartMemoryRelease(int64_t bytes);
+// Adds the bytes one reclaim released to the total freed.
+void SmartMemoryCountFreed(int64_t bytes);
+// Raises the maximum to the current count when it is above it (before a
+// reclaim, so that the peak is kept).
+void SmartMemoryNotePeak();
 
 // Module reset for tests: settings to their defaults, counters to zero.
 void SmartMemoryReset();

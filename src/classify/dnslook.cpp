@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/smart_memory.h"
+#include "analysis/list.h"
 #include "classify/hashtable.h"
 
 namespace tw {
