@@ -3,6 +3,8 @@
 // stream.
 #include "analysis/logs.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,13 @@ static void WriteMemoryRows(const ReportRequest* req);
 static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen);
 static int CountSlashes(const char* text);
 static int32_t RangeTime(time_t t);
+
+int AnalysisThreadCount(const ReportRequest* req) {
+    long n = req->threads;
+    if (n <= 0) n = sysconf(_SC_NPROCESSORS_ONLN);
+    if (n < 1) n = 1;
+    return n > kMaxThreads ? kMaxThreads : static_cast<int>(n);
+}
 
 void ResetAnalysis() {
     ReportReset();
