@@ -14,10 +14,10 @@ if(TW_FUZZ)
   target_compile_options(tallywhirl_core PUBLIC ${TW_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)
   target_link_options(tallywhirl_core PUBLIC -fsanitize=address,undefined)
 
-  add_library(tw_fuzz_support STATIC ${CMAKE_SOURCE_DIR}/fuzz/fuzz_support.cpp)
+  add_library(tw_fuzz_support STATIC ${PROJECT_SOURCE_DIR}/fuzz/fuzz_support.cpp)
   target_link_libraries(tw_fuzz_support PUBLIC tallywhirl_core)
 
-  file(GLOB TW_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  file(GLOB TW_FUZZ_TARGETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
   foreach(src ${TW_FUZZ_TARGETS})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})

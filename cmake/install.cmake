@@ -23,13 +23,13 @@ set(TW_CGI_URL "/cgi-bin/tallywhirl" CACHE STRING
 set(TW_IMAGES_URL "/tallywhirl" CACHE STRING
     "URL path of the form and images directory (the TallywhirlPath key)")
 
-set(TW_HTDOCS_SRC ${CMAKE_SOURCE_DIR}/htdocs/tallywhirl)
-set(TW_INSTALL_GEN ${CMAKE_BINARY_DIR}/install-files)
+set(TW_HTDOCS_SRC ${PROJECT_SOURCE_DIR}/htdocs/tallywhirl)
+set(TW_INSTALL_GEN ${PROJECT_BINARY_DIR}/install-files)
 
 # The form names the program's address; write it for the address chosen here.
 # Editing the form or the template re-runs this step.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${TW_HTDOCS_SRC}/index.html ${CMAKE_SOURCE_DIR}/cmake/tallywhirl.conf.in)
+             ${TW_HTDOCS_SRC}/index.html ${PROJECT_SOURCE_DIR}/cmake/tallywhirl.conf.in)
 file(READ ${TW_HTDOCS_SRC}/index.html TW_FORM_TEXT)
 string(REPLACE "action=\"/cgi-bin/tallywhirl\"" "action=\"${TW_CGI_URL}\""
        TW_FORM_TEXT "${TW_FORM_TEXT}")
@@ -42,8 +42,8 @@ install(FILES ${TW_INSTALL_GEN}/index.html
               ${TW_HTDOCS_SRC}/blue2x5.gif
               ${TW_HTDOCS_SRC}/red2x5.gif
         DESTINATION ${TW_INSTALL_HTDOCSDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/docs/install.md DESTINATION share/doc/tallywhirl OPTIONAL)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/tallywhirl.1 DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md DESTINATION share/doc/tallywhirl OPTIONAL)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/tallywhirl.1 DESTINATION share/man/man1)
 
 install(DIRECTORY DESTINATION var/log/tallywhirl)
 
@@ -58,20 +58,20 @@ install(CODE "
   set(TW_IMAGES_URL \"${TW_IMAGES_URL}\")
   # Looked for when installing, not when configuring, so that a networks
   # file added to the tree later is installed without a fresh configure.
-  if(EXISTS \"${CMAKE_SOURCE_DIR}/examples/Networks\")
-    file(INSTALL \"${CMAKE_SOURCE_DIR}/examples/Networks\"
+  if(EXISTS \"${PROJECT_SOURCE_DIR}/examples/Networks\")
+    file(INSTALL \"${PROJECT_SOURCE_DIR}/examples/Networks\"
          DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/tallywhirl\")
     set(TW_NETWORKS_LINE \"Networks=\${tw_prefix}/share/tallywhirl/Networks\")
   else()
     set(TW_NETWORKS_LINE \"# Networks=/path/to/Networks\")
   endif()
-  configure_file(\"${CMAKE_SOURCE_DIR}/cmake/tallywhirl.conf.in\"
+  configure_file(\"${PROJECT_SOURCE_DIR}/cmake/tallywhirl.conf.in\"
                  \"\${tw_dest}/tallywhirl.conf.example\" @ONLY)
   message(STATUS \"Installing: \${tw_dest}/tallywhirl.conf.example\")
   if(EXISTS \"\${tw_dest}/tallywhirl.conf\")
     message(STATUS \"Keeping: \${tw_dest}/tallywhirl.conf\")
   else()
-    configure_file(\"${CMAKE_SOURCE_DIR}/cmake/tallywhirl.conf.in\"
+    configure_file(\"${PROJECT_SOURCE_DIR}/cmake/tallywhirl.conf.in\"
                    \"\${tw_dest}/tallywhirl.conf\" @ONLY)
     message(STATUS \"Installing: \${tw_dest}/tallywhirl.conf\")
   endif()

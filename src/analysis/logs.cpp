@@ -28,6 +28,7 @@
 #include "didudaze/didudaze.h"
 #include "pages/error_page.h"
 #include "pages/frame.h"
+#include "pages/log_debug.h"
 #include "search/phrases.h"
 #include "search/search.h"
 #include "search/search_report.h"
@@ -130,7 +131,7 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     int32_t filesOpened = 0;
     int32_t lineCounter = 0;
     ProgressStart(env->commandLine);
-    while (DidudAze_NextLogFile()) {
+    while (LogDebug_NextLogFile(DidudAze_DebugEnabled())) {
         filesOpened++;
         while (DidudAze_ParseNextLine(&hit)) {
             ProgressUpdate(filesOpened, DidudAze_GetTotalLogBytesRead(), state.hits);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/line_reader.h"
 #include "common/text.h"
 #include "config/param.h"
 #include "didudaze/didudaze.h"
@@ -15,22 +16,9 @@
 
 namespace tw {
 
-static constexpr size_t kBigBufSize = 8192;
 static constexpr char kDefaultConfigFile[] = "tallywhirl.conf";
 static constexpr char kPlaceholder[] = "%user%";
 
-// The reader of the file being read; it exists only during ParseConfigFile.
-static FILE* mFile = nullptr;
-static char mBigBuf[kBigBufSize];
-static size_t mBigPos = 0;
-static size_t mBigEnd = 0;
-static char mLineBuf[kLineSize];
-static size_t mLineLen = 0;
-
-static const char* ReadLineFromBigBuf();
-static void ReadRestOfLineFromBigBuf();
-static int RefreshBigBuf();
-static void ResetReader();
 static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req);
 
 int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
@@ -38,17 +26,23 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
     FormatText(prefix, "user=%s;", req->username);
     const size_t prefixLen = strlen(prefix);
 
-    mFile = fopen(req->configFile, "rb");
-    if (mFile == nullptr) mFile = fopen(kDefaultConfigFile, "rb");
-    if (mFile == nullptr) {
+    FILE* file = fopen(req->configFile, "rb");
+    if (file == nullptr) file = fopen(kDefaultConfigFile, "rb");
+    if (file == nullptr) {
         // The about and credits pages need no configuration.
         if (req->specialPage == 1 || req->specialPage == 2) return 0;
         ServerError(9, env, req);
     }
 
+    // Lines end at CR, LF or both and are cut at 1535 characters, the rest
+    // dropped. A line that begins with a NUL ends the reading.
+    FileLineReader reader;
+    char line[kLineSize];
+    FileLineReader_Start(&reader, file);
     int found = 0;
     int smartParsing = 0;
-    for (const char* line = ReadLineFromBigBuf(); line[0] != '\0'; line = ReadLineFromBigBuf()) {
+    for (ReadFileLine(&reader, &kTextLineRules, line); line[0] != '\0';
+         ReadFileLine(&reader, &kTextLineRules, line)) {
         if (line[0] == '#' || line[0] == ';') continue;
         const char* equals = strchr(line, '=');
         if (equals == nullptr) continue;
@@ -67,8 +61,7 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
         }
         if (smartParsing != 0 && found) break;
     }
-    fclose(mFile);
-    ResetReader();
+    fclose(file);
 
     if (req->tallywhirlPath[0] == '\0') {
         CopyText(req->tallywhirlPath, "/tallywhirl");
@@ -171,54 +164,6 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
         return 0;
     }
     return 1;
-}
-
-// Returns the next non-empty line, cut to kLineSize - 1 characters, or ""
-// at the end of the file. Line breaks are CR, LF or both.
-static const char* ReadLineFromBigBuf() {
-    mLineLen = 0;
-    mLineBuf[0] = '\0';
-    for (;;) {
-        if (mBigPos >= mBigEnd && !RefreshBigBuf()) return mLineBuf;
-        char c = mBigBuf[mBigPos];
-        if (c != '\r' && c != '\n') break;
-        mBigPos++;
-    }
-    for (;;) {
-        if (mBigPos >= mBigEnd && !RefreshBigBuf()) break;
-        char c = mBigBuf[mBigPos++];
-        if (c == '\r' || c == '\n') break;
-        mLineBuf[mLineLen++] = c;
-        if (mLineLen == kLineSize - 1) {
-            ReadRestOfLineFromBigBuf();
-            break;
-        }
-    }
-    mLineBuf[mLineLen] = '\0';
-    return mLineBuf;
-}
-
-// Drops the rest of an over-long line, up to and including its break.
-static void ReadRestOfLineFromBigBuf() {
-    for (;;) {
-        if (mBigPos >= mBigEnd && !RefreshBigBuf()) return;
-        char c = mBigBuf[mBigPos++];
-        if (c == '\r' || c == '\n') return;
-    }
-}
-
-static int RefreshBigBuf() {
-    mBigPos = 0;
-    mBigEnd = (mFile != nullptr) ? fread(mBigBuf, 1, sizeof mBigBuf, mFile) : 0;
-    return mBigEnd > 0 ? 1 : 0;
-}
-
-static void ResetReader() {
-    mFile = nullptr;
-    mBigPos = 0;
-    mBigEnd = 0;
-    mLineLen = 0;
-    mLineBuf[0] = '\0';
 }
 
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "classify/internal_ip.h"
+#include "common/line_reader.h"
 #include "common/text.h"
 #include "pages/error_page.h"
 
@@ -36,12 +37,16 @@ int VerifyPassword(ReportRequest* req, CgiEnvironment* env) {
     FILE* file = fopen(req->userPasswords, "rb");
     if (file == nullptr) ServerError(10, env, req);
 
-    // Lines are read in pieces; a piece that continues a long line never
-    // starts a record.
+    // Lines end at LF alone and are read in pieces of at most 243
+    // characters, the LF kept; a piece that continues a long line never
+    // starts a record. A piece holding a NUL ends at it, so the piece after
+    // it is taken for a continuation.
+    FileLineReader reader;
+    FileLineReader_Start(&reader, file);
     char piece[kFieldSize];
     bool lineStart = true;
     int granted = 0;
-    while (fgets(piece, sizeof piece, file) != nullptr) {
+    while (ReadFileLine(&reader, &kPieceLineRules, piece) > 0) {
         const size_t len = strlen(piece);
         const bool atStart = lineStart;
         lineStart = (len > 0 && piece[len - 1] == '\n');
@@ -67,6 +72,7 @@ int VerifyPassword(ReportRequest* req, CgiEnvironment* env) {
         break;
     }
     explicit_bzero(piece, sizeof piece);
+    explicit_bzero(&reader.block, sizeof reader.block);
     fclose(file);
     return granted;
 }

@@ -1,5 +1,5 @@
-// Log discovery over the system's wildcard search, the log list and the
-// log summary files.
+// Log discovery over the system's wildcard search, and the names made from
+// a logs pattern.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +7,6 @@
 #include "common/request.h"
 
 namespace tw {
-
-constexpr uint32_t LOG_ITEM_FROM_SUMMARY = 1;
-constexpr uint32_t LOG_ITEM_FOUND = 4;
-
-// One log file of the log list, in the order files are handed out.
-struct LogSummaryItem {
-    char path[kPathSize];
-    uint32_t size;
-    int32_t firstTime;  // 0: no date found
-    int32_t lastTime;   // 0: no date found
-    uint32_t status;
-    LogSummaryItem* next;
-};
 
 // What the directory search reports for one match.
 struct FindData {
@@ -48,9 +35,7 @@ void MakeDirWithSlash(char (&dst)[kPathSize], const char* path);
 // "summary" when the pattern has no '/' or ends in one.
 void CreateDefaultSummaryName(char (&dst)[kPathSize], const char* pattern);
 
-// The log list as it stands (for the report and for tests).
-const LogSummaryItem* DidudAze_LogList();
-// Path of the summary file of this run.
-const char* DidudAze_SummaryFilename();
+// Ends any directory search.
+void LogDir_Reset();
 
 }  // namespace tw

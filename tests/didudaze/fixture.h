@@ -14,7 +14,11 @@
 #include "common/request.h"
 #include "common/text.h"
 #include "didudaze/didudaze.h"
+#include "didudaze/field_parsers.h"
+#include "didudaze/log_dates.h"
 #include "didudaze/log_dir.h"
+#include "didudaze/log_file.h"
+#include "didudaze/parse_line.h"
 
 namespace tw {
 

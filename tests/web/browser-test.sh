@@ -31,5 +31,6 @@ export TW_SHOT_DIR=$TW_WEB_BUILD/web-test/browser
 # is the one the README promises.
 "$here/../../scripts/demo" >/dev/null
 export TW_DEMO_REPORT=$tw_web_top/report.html
-node "$here/browser-test.mjs"
+# Said before the run, so that the test's own count stays the last line.
 echo "screenshots: $TW_SHOT_DIR/form.png $TW_SHOT_DIR/report.png $TW_SHOT_DIR/demo-report.png"
+node "$here/browser-test.mjs"

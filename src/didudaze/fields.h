@@ -1,0 +1,36 @@
+// Splitting a log line into fields in place: the space, tab and comma
+// splitters of the format strings.
+#pragma once
+
+namespace tw {
+
+// The cursor of one walk over a line. Splitting writes terminators into the
+// line; a field is valid from validStart for validLen characters.
+struct FieldCursor {
+    char* lineEnd;
+    char* fieldStart;  // where the next split begins
+    char* validStart;
+    char* validEnd;
+    int validLen;
+    char* nextFieldStart;  // where the field after this one begins
+};
+
+// Starts a walk over the terminated line at line + start (at most its end).
+void StartFields(FieldCursor* cursor, char* line, int start);
+// Moves the cursor to the field after the one just split.
+inline void NextField(FieldCursor* cursor) {
+    cursor->fieldStart = cursor->nextFieldStart;
+}
+
+// Splits the field at fieldStart with the splitter of sep: 'T' tab, 'C'
+// comma followed by a space, anything else the space splitter (where a
+// field opened by '"', '\'' or '[' runs to its mate). An empty field at the
+// end of the line has validLen 0.
+void SplitField(FieldCursor* cursor, char sep);
+// Cuts the field just split to 243 characters.
+void CutField(FieldCursor* cursor);
+// A full request line "METHOD URL PROTOCOL" becomes its URL; a field
+// without a space stays whole.
+void TrimFullRequest(FieldCursor* cursor);
+
+}  // namespace tw

@@ -1,0 +1,158 @@
+// The log readers: 8192-byte blocks from a plain file or through zlib, and
+// the byte-at-a-time readers of the date passes.
+#include "didudaze/log_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tw {
+
+// zlib's own buffers; a larger input buffer means fewer reads of the file.
+static constexpr unsigned kGzBufferSize = 64 * 1024;
+
+static int HasGzipMagic(int fd) {
+    unsigned char magic[2];
+    return pread(fd, magic, sizeof magic, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
+void LogFile_Reset(LogFile* log) {
+    log->file = nullptr;
+    log->gz = nullptr;
+    log->gzFd = -1;
+    log->gzBytesCounted = 0;
+    log->block.pos = 0;
+    log->block.end = 0;
+    log->bytesRead = SuperLong{0, 0};
+}
+
+int DidudAze_IsCompressedLog(FILE* file) {
+    return file != nullptr && HasGzipMagic(fileno(file));
+}
+
+gzFile OpenCompressedLog(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    gzFile gz = gzdopen(fd, "rb");
+    if (gz == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    gzbuffer(gz, kGzBufferSize);
+    return gz;
+}
+
+int LogFile_Open(LogFile* log, const char* path) {
+    LogFile_Close(log);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    if (HasGzipMagic(fd)) {
+        log->gz = gzdopen(fd, "rb");
+        if (log->gz == nullptr) {
+            close(fd);
+            return 0;
+        }
+        gzbuffer(log->gz, kGzBufferSize);
+        log->gzFd = fd;
+        log->gzBytesCounted = 0;
+        return 1;
+    }
+    log->file = fdopen(fd, "rb");
+    if (log->file == nullptr) {
+        close(fd);
+        return 0;
+    }
+    return 1;
+}
+
+void LogFile_Close(LogFile* log) {
+    if (log->file != nullptr) fclose(log->file);
+    log->file = nullptr;
+    if (log->gz != nullptr) gzclose(log->gz);
+    log->gz = nullptr;
+    log->gzFd = -1;
+    log->gzBytesCounted = 0;
+    log->block.pos = 0;
+    log->block.end = 0;
+}
+
+static int RefreshBigBuf(LogFile* log) {
+    BlockBuf* block = &log->block;
+    size_t got = 0;
+    if (log->file != nullptr) {
+        got = fread(block->data, 1, sizeof block->data, log->file);
+        log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(got));
+    } else if (log->gz != nullptr) {
+        // A read error, a damaged stream or a truncated file all end the
+        // data here, after whatever could be decompressed before it.
+        int n = gzread(log->gz, block->data, sizeof block->data);
+        got = n > 0 ? static_cast<size_t>(n) : 0;
+        // The total counts what was read from the file: compressed bytes.
+        off_t pos = lseek(log->gzFd, 0, SEEK_CUR);
+        if (pos > log->gzBytesCounted) {
+            log->bytesRead =
+                SuperLongAdd(log->bytesRead, static_cast<uint32_t>(pos - log->gzBytesCounted));
+            log->gzBytesCounted = pos;
+        }
+    }
+    block->pos = 0;
+    block->end = got;
+    return got != 0;
+}
+
+int LogFile_ReadLine(LogFile* log, LineBuf* line) {
+    LineCut cut = {0, 0};
+    while (!SplitLine(&kTextLineRules, &log->block, line->text, &cut)) {
+        if (!RefreshBigBuf(log)) break;
+    }
+    line->len = static_cast<int>(cut.len);
+    line->text[cut.len] = '\0';
+    return line->len;
+}
+
+// The direct readers' walk over any character source; next() gives the next
+// byte or EOF. One byte at a time, so that nothing past the line is taken.
+template <typename Next>
+static int ReadLineWith(Next next, LineBuf* line) {
+    BlockBuf byte;
+    LineCut cut = {0, 0};
+    byte.pos = byte.end = 0;
+    while (!SplitLine(&kTextLineRules, &byte, line->text, &cut)) {
+        int c = next();
+        if (c == EOF) break;
+        byte.data[0] = static_cast<unsigned char>(c);
+        byte.pos = 0;
+        byte.end = 1;
+    }
+    line->len = static_cast<int>(cut.len);
+    line->text[cut.len] = '\0';
+    return line->len;
+}
+
+int ReadLineInto(FILE* file, LineBuf* line) {
+    return ReadLineWith([file] { return getc(file); }, line);
+}
+
+int ReadCompressedLine(gzFile gz, LineBuf* line) {
+    return ReadLineWith(
+        [gz] {
+            int c = gzgetc(gz);
+            return c < 0 ? EOF : c;
+        },
+        line);
+}
+
+void ReadRestOfLine(FILE* file) {
+    int c;
+    do {
+        c = getc(file);
+    } while (c != EOF && c != '\r' && c != '\n');
+}
+
+void TrimEolChars(char* text) {
+    if (text == nullptr) return;
+    text[strcspn(text, "\r\n")] = '\0';
+}
+
+}  // namespace tw

@@ -1,0 +1,62 @@
+// Reading the lines of a log: the block reader over a plain or a
+// gzip-compressed file, and the direct readers that leave a stream's
+// position right after the line.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "common/line_reader.h"
+#include "common/request.h"
+#include "common/superlong.h"
+
+namespace tw {
+
+// One line of a log, without its CR/LF; at most 1535 characters.
+struct LineBuf {
+    char text[kLineSize];
+    int len;
+};
+
+// The open log of a reader and its block in hand.
+struct LogFile {
+    BlockBuf block;
+    FILE* file;  // a plain log; null when none
+    // A gzip-compressed log is read through zlib instead; gzFd is its
+    // descriptor, whose position tells how many compressed bytes were read.
+    gzFile gz;
+    int gzFd;
+    int64_t gzBytesCounted;
+    SuperLong bytesRead;  // bytes read from log files since the last reset
+};
+
+// No file open, nothing read.
+void LogFile_Reset(LogFile* log);
+// Opening closes the previous file and empties the block; 0 when the file
+// cannot be opened. A file whose first two bytes are the gzip magic
+// (0x1f 0x8b) is read decompressed, member after member.
+int LogFile_Open(LogFile* log, const char* path);
+void LogFile_Close(LogFile* log);
+// Next non-empty line of the open log into *line; returns its length, 0 at
+// the end of the file. Lines end at CR or LF; a longer line is cut at 1535
+// characters and its rest dropped.
+int LogFile_ReadLine(LogFile* log, LineBuf* line);
+
+// 1 when the open file begins with the gzip magic; its position is kept.
+int DidudAze_IsCompressedLog(FILE* file);
+// Opens path for reading through zlib; null when it cannot be opened.
+gzFile OpenCompressedLog(const char* path);
+
+// Direct readers, a byte at a time, under the line rules of the block
+// reader: the next non-empty line into *line; its length, 0 at the end.
+// zlib's end and its faults alike end the data.
+int ReadLineInto(FILE* file, LineBuf* line);
+int ReadCompressedLine(gzFile gz, LineBuf* line);
+// Discards characters up to and including the next CR or LF.
+void ReadRestOfLine(FILE* file);
+// Cuts text at its first CR or LF.
+void TrimEolChars(char* text);
+
+}  // namespace tw

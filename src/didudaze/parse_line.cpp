@@ -1,0 +1,205 @@
+// Turning one data line into a hit with the format string in force.
+#include "didudaze/parse_line.h"
+
+#include <cstring>
+
+#include "common/text.h"
+#include "didudaze/field_parsers.h"
+
+namespace tw {
+
+static const char DASH[] = "-";
+
+void HitParser_Reset(HitParser* parser) {
+    parser->cursor = FieldCursor{};
+    FormatState_Reset(&parser->format);
+    TimeMemo_Reset(&parser->time);
+    parser->sepType = 'S';
+    parser->fullUrl[0] = '\0';
+}
+
+void ClearHit(HitRecord* hit) {
+    memset(hit, 0, sizeof *hit);
+    hit->tm.tm_isdst = -1;
+}
+
+static int TranslateWebStarResultCode(const char* field) {
+    if (field[0] == 'O' && field[1] == 'K') return 200;
+    if (field[0] == 'P' && field[1] == 'R') return 403;
+    return 404;
+}
+
+static char* AbsentIfDash(char* text) {
+    if (text == nullptr || text[0] == '\0' || strcmp(text, DASH) == 0) return nullptr;
+    return text;
+}
+
+// Parses the data line in the buffer with the format in force into *hit
+// (cleared first). 1 for a usable hit, 0 for a line to skip.
+static int ParseLineInBuf(HitParser* parser, char* line, HitRecord* hit) {
+    ClearHit(hit);
+    FieldCursor* cursor = &parser->cursor;
+    StartFields(cursor, line, 0);
+    int hasDate = 0;
+    int hasFullUrl = 0;
+    int hasUrlParts = 0;
+    int explicitHost = 0;
+    char* dnsName = nullptr;
+    char* address = nullptr;
+    char* stem = nullptr;
+    char* query = nullptr;
+    for (const char* f = parser->format.knownFormat; *f != '\0'; f++) {
+        if (cursor->fieldStart >= cursor->lineEnd) break;
+        char code = *f;
+        if (code == 'S' || code == 'T' || code == 'C') {
+            parser->sepType = code;
+            continue;
+        }
+        SplitField(cursor, parser->sepType);
+        CutField(cursor);
+        char* field = cursor->validStart;
+        switch (code) {
+            case '0':
+                ParseEpoch(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '1':
+                ParseDateTime1(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '2':
+                ParseDate2(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '3':
+                ParseDate3(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '4':
+                ParseDateTime4(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '5':
+                ParseDate5(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '9':
+                ParseTime9(field, &hit->tm);
+                break;
+            case 'a':
+                hit->agent = field;
+                break;
+            case 'f':
+                hit->referrer = field;
+                break;
+            case 'm':
+                hit->realm = field;
+                break;
+            case 'w':
+                hit->user = field;
+                break;
+            case 'c':
+                hit->bytes = static_cast<uint32_t>(ReadLongTrunc(field));
+                break;
+            case 'r':
+                hit->status = ReadLongTrunc(field);
+                break;
+            case 'k':
+                if (hit->status == 0) hit->status = TranslateWebStarResultCode(field);
+                break;
+            case 'h':
+                hit->host = field;
+                explicitHost = 1;
+                break;
+            case 'n':
+                if (field[0] != '-' && field[0] != '\0') dnsName = field;
+                break;
+            case 'p':
+                if (field[0] != '-' && field[0] != '\0') address = field;
+                break;
+            case 'q':
+                TrimFullRequest(cursor);
+                hit->url = cursor->validStart;
+                hasFullUrl = 1;
+                break;
+            case 'u':
+                hit->url = field;
+                hasFullUrl = 1;
+                break;
+            case 'x':
+                stem = field;
+                hasUrlParts = 1;
+                break;
+            case 'e':
+                query = field;
+                hasUrlParts = 1;
+                break;
+            case 'v':
+                if (strncmp(field, "W3SVC", 5) != 0) return 0;
+                break;
+            default:
+                break;
+        }
+        NextField(cursor);
+    }
+    hit->referrer = AbsentIfDash(hit->referrer);
+    hit->agent = AbsentIfDash(hit->agent);
+    hit->realm = AbsentIfDash(hit->realm);
+    hit->user = AbsentIfDash(hit->user);
+    query = AbsentIfDash(query);
+    if (!hasFullUrl && hasUrlParts) {
+        if (stem != nullptr && query != nullptr) {
+            FormatTextN(parser->fullUrl, kFieldSize, "%s?%s", stem, query);
+            hit->url = parser->fullUrl;
+        } else {
+            hit->url = stem;
+        }
+    }
+    if (hit->url != nullptr && hit->url[0] == ':') {
+        for (char* p = hit->url; *p != '\0' && *p != '?'; p++) {
+            if (*p == ':') *p = '/';
+        }
+    }
+    if (!explicitHost) hit->host = dnsName != nullptr ? dnsName : address;
+    TrimPort(hit->host);
+    TrimTrailingDot(hit->host);
+    if (!hasDate) return 0;
+    if (!ConvertLineTime(&parser->time, &hit->tm, &hit->time)) return 0;
+    if (hit->time == 0 || hit->time == -1) return 0;
+    if (hit->url == nullptr || strcmp(hit->url, DASH) == 0) return 0;
+    if (parser->format.curLogFormat == 4 && hit->agent != nullptr) decode(hit->agent);
+    return 1;
+}
+
+int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
+    ClearHit(hit);
+    if (!RouteLine(&parser->format, line)) return 0;
+    return ParseLineInBuf(parser, line, hit);
+}
+
+// An IPv6 address holds several ':' and no port can be told from it unless
+// it is bracketed; only a single ':' introduces a port.
+void TrimPort(char* text) {
+    if (text == nullptr) return;
+    if (text[0] == '[') {
+        char* close = strchr(text, ']');
+        if (close != nullptr) {
+            size_t len = static_cast<size_t>(close - text - 1);
+            memmove(text, text + 1, len);
+            text[len] = '\0';
+        }
+        return;
+    }
+    char* colon = strchr(text, ':');
+    if (colon == nullptr) return;
+    if (strchr(colon + 1, ':') != nullptr) return;
+    *colon = '\0';
+}
+
+void TrimTrailingDot(char* text) {
+    if (text == nullptr || text[0] == '\0') return;
+    size_t len = strlen(text);
+    if (text[len - 1] == '.') text[len - 1] = '\0';
+}
+
+}  // namespace tw

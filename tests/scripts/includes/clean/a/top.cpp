@@ -1,0 +1,5 @@
+#include "a/top.h"
+
+#include <stdio.h>
+
+#include "missing/elsewhere.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "b/low.h"
+#include "c/side.h"

@@ -1,0 +1,3 @@
+#include "a/x.h"
+
+#include "b/y.h"
