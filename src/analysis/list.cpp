@@ -56,6 +56,10 @@ static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int*
 static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static int32_t ReleaseChain(CountItem* first);
+static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem* pred);
+static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent);
+static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
+                       CountItem* parent);
 static void ReleaseRecords(CountListInfo* record);
 
 CountListInfo* gListInfoFirst() {
@@ -94,6 +98,15 @@ void init_list(CountList* list, CountListInfo** info, const char* name) {
     *info = record;
 }
 
+void init_local_list(CountList* list, CountListInfo** info, const char* name) {
+    *list = nullptr;
+    auto* record = static_cast<CountListInfo*>(CheckedCalloc(1, sizeof(CountListInfo)));
+    record->head = list;
+    CopyText(record->name, name);
+    record->local = 1;
+    *info = record;
+}
+
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase) {
     if (list == nullptr || text == nullptr || text[0] == '\0') return;
@@ -115,26 +128,47 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
         item->count = 1;
         // The allocation may have reclaimed items of this very list, so the
         // place is looked up only now, by the insertion into the tree.
-        CountItem* head = *list;
-        CountListIndex* index;
-        if (head != nullptr) {
-            index = head->index;
-            head->index = nullptr;
-        } else {
-            index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
-            index->noCase = noCase ? 1 : 0;
-        }
-        IndexInsert(index, item, &pred);
-        if (pred != nullptr) {
-            item->next = pred->next;
-            pred->next = item;
-        } else {
-            item->next = head;
-            *list = item;
-        }
-        (*list)->index = index;
+        LinkNewItem(list, item, noCase, pred);
     }
     if (subText != nullptr) add_item(&item->subList, info, subText, nullptr, item, noCase);
+}
+
+void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase) {
+    MergeChain(dst, dstInfo, src, noCase, nullptr);
+}
+
+// parent: the item whose sub-list dst is, null for a top-level list.
+static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
+                       CountItem* parent) {
+    CountItem* item = *src;
+    *src = nullptr;
+    if (item == nullptr) return;
+    CountListIndex* srcIndex = item->index;
+    item->index = nullptr;
+    ReleaseIndex(srcIndex);
+    // src is in text order, so the items that move arrive in the order in
+    // which a one-thread run would have created them within this share.
+    while (item != nullptr) {
+        CountItem* next = item->next;
+        size_t len = strlen(item->text);
+        CountItem* known = *dst != nullptr ? IndexFind((*dst)->index, item->text, len) : nullptr;
+        if (known != nullptr) {
+            int64_t sum = static_cast<int64_t>(known->count) + item->count;
+            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+            if (item->subList != nullptr) {
+                MergeChain(&known->subList, dstInfo, &item->subList, noCase, known);
+            }
+            free(item);
+        } else {
+            item->next = nullptr;
+            item->left = nullptr;
+            item->right = nullptr;
+            LinkNewItem(dst, item, noCase, nullptr);
+            smart_adopt(kCountItemCharge, dstInfo, parent);
+            AdoptChain(dstInfo, item->subList, item);
+        }
+        item = next;
+    }
 }
 
 int32_t list_length(const CountItem* first) {
@@ -540,6 +574,37 @@ static CountItem* MergeByCount(CountItem* a, CountItem* b) {
     }
     *tail = a != nullptr ? a : b;
     return head;
+}
+
+// Links item, which the list does not hold, into the chain and the index
+// of *list.
+static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem* pred) {
+    CountItem* head = *list;
+    CountListIndex* index;
+    if (head != nullptr) {
+        index = head->index;
+        head->index = nullptr;
+    } else {
+        index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
+        index->noCase = noCase ? 1 : 0;
+    }
+    IndexInsert(index, item, &pred);
+    if (pred != nullptr) {
+        item->next = pred->next;
+        pred->next = item;
+    } else {
+        item->next = head;
+        *list = item;
+    }
+    (*list)->index = index;
+}
+
+// Charges the items of a sub-list that moved over with its parent.
+static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent) {
+    for (CountItem* it = first; it != nullptr; it = it->next) {
+        smart_adopt(kCountItemCharge, info, parent);
+        AdoptChain(info, it->subList, it);
+    }
 }
 
 static int32_t ReleaseChain(CountItem* first) {

@@ -40,6 +40,9 @@ struct CountListInfo {
     int32_t entries;        // items created with smart memory on, less those dropped
     int32_t dropped;        // top-level items dropped by reclaims
     CountListInfo* next;    // next record in creation order
+    // A list of one thread's share of the hits: kept out of the registry
+    // and out of the memory accounting until it is merged (ListMerge).
+    int32_t local;
 };
 
 // Every item, top-level or sub-list, is charged this many bytes by the
@@ -59,6 +62,12 @@ void gListInfoClear();
 // process through OutOfMemory when the record cannot be allocated.
 void init_list(CountList* list, CountListInfo** info, const char* name);
 
+// Sets *list to empty and creates a registry record for it that is not in
+// the registry (local set): its items are allocated without accounting, no
+// reclaim touches it and the header never names it. Release the record with
+// free() once the list is merged or destroyed.
+void init_local_list(CountList* list, CountListInfo** info, const char* name);
+
 // Counts one occurrence of text in the list whose first-item variable is
 // list; a non-empty subText is then counted in the sub-list of text's item.
 // parent is null for a top-level add and the owning item for a sub-list add;
@@ -68,6 +77,14 @@ void init_list(CountList* list, CountListInfo** info, const char* name);
 // Ends the process through OutOfMemory when no item can be allocated.
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase);
+
+// Adds every item of *src to the list *dst (registry record dstInfo), as if
+// each of src's hits had been added after all of dst's: counts add up (held
+// at INT32_MAX), a text dst holds keeps dst's spelling, sub-lists merge the
+// same way, and an item dst lacks moves over with its sub-list and is
+// charged to the memory accounting as a new item would be. *src is left
+// empty. noCase is the comparison of both lists. Never reclaims.
+void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase);
 
 // Number of items of the chain (sub-lists not counted); 0 for null.
 int32_t list_length(const CountItem* first);

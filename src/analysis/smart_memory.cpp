@@ -40,7 +40,9 @@ void smart_memory_init(const ReportRequest* request) {
 }
 
 void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent) {
-    if (!mSmartMemoryEnabled) return malloc(realSize);
+    // A local list is one thread's share: its accounting happens when it is
+    // merged, in the order of a one-thread run.
+    if (!mSmartMemoryEnabled || (info != nullptr && info->local)) return malloc(realSize);
     void* block = nullptr;
     if (mMaxBytesToAllocate == 0 || mCurrentBytesAllocated < mMaxBytesToAllocate) {
         block = malloc(realSize);
@@ -56,6 +58,13 @@ void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountIte
     mTotalBytesAllocated += charge;
     mCurrentBytesAllocated += charge;
     return block;
+}
+
+void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent) {
+    if (!mSmartMemoryEnabled) return;
+    if (parent == nullptr && info != nullptr) info->entries++;
+    mTotalBytesAllocated += charge;
+    mCurrentBytesAllocated += charge;
 }
 
 void smart_free(CountItem* protectedItem) {

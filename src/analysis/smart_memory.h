@@ -24,6 +24,12 @@ void smart_memory_init(const ReportRequest* request);
 // cap. A block for a top-level item (parent null) adds 1 to info->entries.
 void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
 
+// Accounts for an item that was allocated elsewhere (a local list's) and
+// now joins info's list, as smart_alloc would have for a new one: with the
+// layer on, adds charge to the counters and, for a top-level item (parent
+// null), 1 to info->entries. Never reclaims.
+void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent);
+
 // One reclaim: releases up to the reclaim size from the largest registry
 // lists, least-counted items first, never below the keep count and never
 // the protected item. Called by smart_alloc and smart_strdup only.
