@@ -30,6 +30,7 @@ struct LogFile {
     int gzFd;
     int64_t gzBytesCounted;
     SuperLong bytesRead;  // bytes read from log files since the last reset
+    int64_t limit;        // bytes a plain file may still give; -1: to its end
 };
 
 // No file open, nothing read.
@@ -39,6 +40,13 @@ void LogFile_Reset(LogFile* log);
 // (0x1f 0x8b) is read decompressed, member after member.
 int LogFile_Open(LogFile* log, const char* path);
 void LogFile_Close(LogFile* log);
+// Opens the plain (not compressed) file path for reading length bytes from
+// offset start on (length -1: to the end), so that one thread can read one
+// piece of a log; 0 when it cannot be opened or is compressed.
+int LogFile_OpenRange(LogFile* log, const char* path, int64_t start, int64_t length);
+// Bytes of the open file the lines read so far have taken: what the block
+// reader read less what is still unread in its block.
+int64_t LogFile_Consumed(const LogFile* log);
 // Next non-empty line of the open log into *line; returns its length, 0 at
 // the end of the file. Lines end at CR or LF; a longer line is cut at 1535
 // characters and its rest dropped.
