@@ -49,6 +49,8 @@ static void IndexErase(CountListIndex* index, CountItem* item);
 static void ReleaseIndex(CountListIndex* index);
 static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item);
 static void TableBuild(CountListIndex* index);
+static IndexSlot* AllocateSlots(uint32_t count);
+static void ReleaseSlots(CountListIndex* index);
 static CountItem* TreeFind(CountItem* root, const char* key, int noCase, CountItem** pred);
 static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred);
 static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase, int* found);
@@ -426,8 +428,25 @@ static void IndexErase(CountListIndex* index, CountItem* item) {
 
 static void ReleaseIndex(CountListIndex* index) {
     if (index == nullptr) return;
-    free(index->slots);
+    ReleaseSlots(index);
     free(index);
+}
+
+// Not calloc: its fresh pages are first mapped to the shared zero page by
+// the probes' reads and fault again on their first write, and with several
+// threads each such fault makes every core of the process flush its
+// mappings. Writing each slot's item first maps every page once; a slot's
+// hash is read only while its item is set.
+static IndexSlot* AllocateSlots(uint32_t count) {
+    auto* slots = static_cast<IndexSlot*>(malloc(static_cast<size_t>(count) * sizeof(IndexSlot)));
+    if (slots == nullptr) return nullptr;
+    for (uint32_t i = 0; i < count; i++) slots[i].item = nullptr;
+    return slots;
+}
+
+static void ReleaseSlots(CountListIndex* index) {
+    free(index->slots);
+    index->slots = nullptr;
 }
 
 static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item) {
@@ -442,8 +461,8 @@ static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item) {
 static void TableBuild(CountListIndex* index) {
     uint32_t slotCount = kHashFromItems * 4;
     while (slotCount < index->items * 2 + 2) slotCount *= 2;
-    free(index->slots);
-    index->slots = static_cast<IndexSlot*>(calloc(slotCount, sizeof(IndexSlot)));
+    ReleaseSlots(index);
+    index->slots = AllocateSlots(slotCount);
     if (index->slots == nullptr) return;
     index->mask = slotCount - 1;
     // In-order walk without recursion or a stack (Morris traversal): each

@@ -12,6 +12,7 @@
 
 #include "analysis/charts.h"
 #include "analysis/list.h"
+#include "analysis/parallel.h"
 #include "analysis/report.h"
 #include "analysis/smart_memory.h"
 #include "analysis/top_n.h"
@@ -41,7 +42,6 @@ static constexpr int32_t kKeepAliveHits = 1000;
 static constexpr int kNoLogFilesError = 11;
 
 static void WriteMemoryRows(const ReportRequest* req);
-static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen);
 static int CountSlashes(const char* text);
 static int32_t RangeTime(time_t t);
 
@@ -131,6 +131,21 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     int32_t filesOpened = 0;
     int32_t lineCounter = 0;
     ProgressStart(env->commandLine);
+    int threads = AnalysisThreadCount(req);
+    if (CanReadInParallel(req, &state, threads)) {
+        int32_t hitsRead = 0;
+        ReadLogsInParallel(req, &state, findLen, threads, &hitsRead);
+        // Nothing else is written while the logs are read, so the spaces
+        // that a one-thread reading spreads over it can follow it instead.
+        if (req->flushToServer) {
+            for (int32_t i = 0; i < hitsRead / (kKeepAliveHits + 1); i++) {
+                OutText(" ");
+                OutFlush();
+                fflush(nullptr);
+            }
+        }
+    }
+    // After a reading on threads the list is used up and this finds nothing.
     while (LogDebug_NextLogFile(DidudAze_DebugEnabled())) {
         filesOpened++;
         while (DidudAze_ParseNextLine(&hit)) {
@@ -211,7 +226,7 @@ void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
 
 // One hit already known to lie in the range: the filters, then every counter
 // and list it belongs to.
-static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen) {
+void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen) {
     if (req->authRealm[0] != '\0' &&
         (hit->realm == nullptr || !EqualNoCase(hit->realm, req->authRealm)))
         return;
@@ -275,7 +290,10 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
     }
 
     if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) {
-        CountBrowserBrands(hit->agent);
+        if (state->local)
+            CountBrowserBrandsInto(hit->agent, &state->msieCount, &state->navCount);
+        else
+            CountBrowserBrands(hit->agent);
         add_item(&state->browserList, state->browserInfo, hit->agent, nullptr, nullptr, 0);
         state->browserHits++;
     }
@@ -329,7 +347,7 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
         if (req->search.enabled && strchr(hit->referrer, '?') != nullptr) {
             char copy[kFieldSize];
             CopyText(copy, hit->referrer);
-            if (CountSlashes(copy) >= 3) CountSearchHits(copy);
+            if (CountSlashes(copy) >= 3) CountSearchHitsInto(copy, state->search);
         }
         if (req->referrers.enabled && fileTypeOk) {
             add_item(&state->referrerList, state->referrerInfo, hit->referrer, nullptr, nullptr, 1);
@@ -341,8 +359,7 @@ static void CountHit(ReportRequest* req, AnalysisState* state, HitRecord* hit, s
         if (req->requests.enabled) {
             CopyText(url, hit->url);
             if (!req->showQuery) TruncateCGI(url);
-            add_item(&state->urls, state->urlsInfo, url, nullptr, nullptr,
-                     req->findCaseSensitive ? 0 : 1);
+            add_item(&state->urls, state->urlsInfo, url, nullptr, nullptr, UrlListNoCase(req));
         }
         state->requestHits++;
     }

@@ -61,7 +61,7 @@ void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountIte
 }
 
 void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent) {
-    if (!mSmartMemoryEnabled) return;
+    if (!mSmartMemoryEnabled || (info != nullptr && info->local)) return;
     if (parent == nullptr && info != nullptr) info->entries++;
     mTotalBytesAllocated += charge;
     mCurrentBytesAllocated += charge;

@@ -27,7 +27,7 @@ void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountIte
 // Accounts for an item that was allocated elsewhere (a local list's) and
 // now joins info's list, as smart_alloc would have for a new one: with the
 // layer on, adds charge to the counters and, for a top-level item (parent
-// null), 1 to info->entries. Never reclaims.
+// null), 1 to info->entries. Nothing for a local list. Never reclaims.
 void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent);
 
 // One reclaim: releases up to the reclaim size from the largest registry
