@@ -4,7 +4,6 @@
 
 #include "analysis/counts.h"
 #include "common/request.h"
-#include "didudaze/parse_line.h"
 
 namespace tw {
 
@@ -13,12 +12,6 @@ namespace tw {
 // the report, writes the report body and its foot, and releases everything.
 // Ends the process through error page 11 when no log file exists at all.
 void do_bigass_analysis(ReportRequest* req, CgiEnvironment* env);
-
-// One hit already known to lie in the range: the filters, then every
-// counter and list of *state it belongs to. findLen is the length of the
-// find path. Reads req only; with DNS look-ups off, touches nothing shared
-// when state is local, so that threads may count into states of their own.
-void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen);
 
 // Most threads an analysis runs on.
 constexpr int kMaxThreads = 16;

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/logs.h"
+#include "analysis/count_hit.h"
 #include "analysis/smart_memory.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
@@ -58,7 +58,8 @@ struct Piece {
     int left;        // a hit after the range was read
     int64_t leftAt;  // split pieces: offset just after the line of that hit
     int64_t bytesRead;
-    int headerSeen;  // a header line where it could change the dialect
+    int headerSeen;      // a header line where it could change the dialect
+    int orderDependent;  // a time conversion that the calls before decide
     // As a block of finished pieces [this one, last] whose results this
     // piece holds: kPieceWaiting until read, then idle or being merged.
     int state;
@@ -98,6 +99,8 @@ struct Pool {
 };
 
 static void Worker(Pool* pool);
+static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
+                        const std::vector<FileWork>& files, int32_t* hitsRead);
 static void MergeNeighbours(Pool* pool, size_t first);
 static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later);
 static void ReadPiece(const ReportRequest* req, const AnalysisState* main, size_t findLen,
@@ -109,6 +112,10 @@ static int IsHeaderLine(const char* line);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
+    // The field splitter carries over from one line, and one file, to the
+    // next unless the format sets it first; the built-in formats all do.
+    const char* site = DidudAze_SiteLogFormat();
+    if (site != nullptr && (site[0] == '\0' || strchr("STC", site[0]) == nullptr)) return 0;
     return threads > 1 && req->debug == 0 && state->dnsMode == 0 &&
            SmartMemoryMaxBytesToAllocate() == 0 && req->findPattern == 0;
 }
@@ -159,7 +166,14 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     size_t count = static_cast<size_t>(threads) < pieces.size() ? threads : pieces.size();
     for (size_t i = 0; i < count; i++) workers.emplace_back(Worker, &pool);
 
-    SuperLong bytes = DefaultLogReader()->file.bytesRead;
+    // The files' results gather in a local record first: should any of them
+    // depend on the order of the library's time conversions, the run is
+    // read again on one thread from a clean state.
+    AnalysisState gathered;
+    InitShare(&gathered, state);
+    int32_t gatheredHits = 0;
+    int64_t gatheredBytes = 0;
+    int orderDependent = 0;
     for (FileWork& file : files) {
         // The file is done when one idle block holds all its pieces.
         Piece* root = &pieces[file.firstPiece];
@@ -178,13 +192,12 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             whole.path = file.path;
             whole.length = -1;
             ReadPiece(req, state, findLen, &whole);
-            MergeCounts(state, &whole.share, req);
-            *hitsRead += whole.hitsRead;
-            bytes = AddBytes(bytes, whole.bytesRead);
-            continue;
+            *root = whole;
+            file.split = 0;
         }
-        MergeCounts(state, &root->share, req);
-        *hitsRead += root->hitsRead;
+        if (root->orderDependent) orderDependent = 1;
+        MergeCounts(&gathered, &root->share, req);
+        gatheredHits += root->hitsRead;
         int64_t fileBytes = root->bytesRead;
         if (file.split && root->left) {
             // A file that grew since it was measured is read beyond its size.
@@ -192,10 +205,37 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             int64_t taken = (root->leftAt + kReadBlock - 1) / kReadBlock * kReadBlock;
             fileBytes = taken < end ? taken : end;
         }
-        bytes = AddBytes(bytes, fileBytes);
+        gatheredBytes += fileBytes;
     }
     for (std::thread& worker : workers) worker.join();
-    DefaultLogReader()->file.bytesRead = bytes;
+    if (orderDependent) {
+        DiscardShare(&gathered);
+        ReadInOrder(req, state, findLen, files, hitsRead);
+        return;
+    }
+    MergeCounts(state, &gathered, req);
+    *hitsRead = gatheredHits;
+    DefaultLogReader()->file.bytesRead =
+        AddBytes(DefaultLogReader()->file.bytesRead, gatheredBytes);
+}
+
+// The one-thread reading over the files already listed, through the
+// default reader, whose time memo is the one a one-thread run goes on with.
+static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
+                        const std::vector<FileWork>& files, int32_t* hitsRead) {
+    *hitsRead = 0;
+    HitRecord hit;
+    for (const FileWork& file : files) {
+        DidudAze_ResetFormatState();
+        if (!DidudAze_OpenLog(file.path)) continue;
+        while (DidudAze_ParseNextLine(&hit)) {
+            (*hitsRead)++;
+            if (hit.time < state->startTime) continue;
+            if (hit.time > state->endTime) break;
+            CountHit(req, state, &hit, findLen);
+        }
+        DidudAze_CloseLog();
+    }
 }
 
 static void Worker(Pool* pool) {
@@ -275,6 +315,7 @@ static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later) 
     earlier->left = later->left;
     earlier->leftAt = later->leftAt;
     earlier->headerSeen = later->headerSeen;
+    earlier->orderDependent |= later->orderDependent;
 }
 
 // The reading loop of the one-thread driver over one piece, into the
@@ -288,7 +329,10 @@ static void ReadPiece(const ReportRequest* req, const AnalysisState* main, size_
                      ? LogFile_OpenRange(&reader->file, piece->path, piece->start, piece->length)
                      : LogFile_Open(&reader->file, piece->path);
     if (opened) {
-        if (piece->parser != nullptr) reader->parser = *piece->parser;
+        if (piece->parser != nullptr) {
+            reader->parser = *piece->parser;
+            reader->parser.time.orderDependent = 0;
+        }
         HitRecord hit;
         for (;;) {
             ClearHit(&hit);
@@ -309,6 +353,7 @@ static void ReadPiece(const ReportRequest* req, const AnalysisState* main, size_
             CountHit(req, &piece->share, &hit, findLen);
         }
     }
+    if (reader->parser.time.orderDependent != 0) piece->orderDependent = 1;
     SuperLong read = reader->file.bytesRead;
     piece->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
     LogFile_Close(&reader->file);
@@ -387,13 +432,10 @@ static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser
     LogFile_Close(&reader->file);
     if (end >= 0) {
         // A splitter code sets the splitter for the rest of the line and the
-        // lines after; only a format without one, or one that sets it before
-        // its first field, reads every line alike whatever came before.
+        // lines after; only a format that sets it before its first field
+        // reads every line alike whatever came before.
         const char* format = reader->parser.format.knownFormat;
-        if (format[0] == '\0' ||
-            (strpbrk(format, "STC") != nullptr && strchr("STC", format[0]) == nullptr)) {
-            end = -1;
-        }
+        if (format[0] == '\0' || strchr("STC", format[0]) == nullptr) end = -1;
     }
     if (end >= 0) {
         *parser = static_cast<HitParser*>(CheckedCalloc(1, sizeof(HitParser)));

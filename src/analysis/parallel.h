@@ -15,7 +15,8 @@ namespace tw {
 // 1 when the run may read on threads threads: more than one, and nothing
 // whose result depends on the order of arrival across files or pieces
 // (debugging rows written while reading, DNS look-ups, a memory cap whose
-// reclaims follow the arrival of items, the find pattern's match memo).
+// reclaims follow the arrival of items, the find pattern's match memo, a
+// site format whose field splitter carries over from line to line).
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads);
 
 // Reads every log of the run's list that overlaps the range (the step the
@@ -24,6 +25,9 @@ int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int 
 // what a one-thread reading would have read, and *hitsRead the number of
 // hits the reading yielded (those before the range and each file's first
 // hit after it included). Piece sizes follow the file sizes and threads.
+// When a time conversion of the library turns out to depend on the calls
+// before it (near a change of the zone's offset), the logs are read again
+// in order on the calling thread.
 void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t findLen, int threads,
                         int32_t* hitsRead);
 
