@@ -43,22 +43,23 @@ static CountListInfo* mpRetiredInfo = nullptr;
 static int CompareText(const char* a, const char* b, int noCase);
 static uint32_t HashText(const char* text, size_t len, int noCase);
 static int EqualKey(const char* itemText, const char* text, size_t len, int noCase);
-static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len);
-static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred);
+static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32_t* hash);
+static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred, uint32_t hash);
+static int CompareKey(const char* key, size_t len, const char* itemText, int noCase);
 static void IndexErase(CountListIndex* index, CountItem* item);
 static void ReleaseIndex(CountListIndex* index);
 static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item);
 static void TableBuild(CountListIndex* index);
 static IndexSlot* AllocateSlots(uint32_t count);
 static void ReleaseSlots(CountListIndex* index);
-static CountItem* TreeFind(CountItem* root, const char* key, int noCase, CountItem** pred);
 static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred);
 static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase, int* found);
 static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int* found);
 static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static int32_t ReleaseChain(CountItem* first);
-static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem* pred);
+static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem* pred,
+                        uint32_t hash);
 static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent);
 static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                        CountItem* parent);
@@ -117,7 +118,9 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
     size_t len = strnlen(text, kFieldSize - 1);
 
     CountItem* pred = nullptr;
-    CountItem* item = *list != nullptr ? IndexFind((*list)->index, text, len) : nullptr;
+    // 0: not computed; a list hashes a text only once it has a table.
+    uint32_t hash = 0;
+    CountItem* item = *list != nullptr ? IndexFind((*list)->index, text, len, &hash) : nullptr;
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
     } else {
@@ -130,7 +133,7 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
         item->count = 1;
         // The allocation may have reclaimed items of this very list, so the
         // place is looked up only now, by the insertion into the tree.
-        LinkNewItem(list, item, noCase, pred);
+        LinkNewItem(list, item, noCase, pred, hash);
     }
     if (subText != nullptr) add_item(&item->subList, info, subText, nullptr, item, noCase);
 }
@@ -153,7 +156,9 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
     while (item != nullptr) {
         CountItem* next = item->next;
         size_t len = strlen(item->text);
-        CountItem* known = *dst != nullptr ? IndexFind((*dst)->index, item->text, len) : nullptr;
+        uint32_t hash = 0;
+        CountItem* known =
+            *dst != nullptr ? IndexFind((*dst)->index, item->text, len, &hash) : nullptr;
         if (known != nullptr) {
             int64_t sum = static_cast<int64_t>(known->count) + item->count;
             known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
@@ -165,7 +170,7 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
             item->next = nullptr;
             item->left = nullptr;
             item->right = nullptr;
-            LinkNewItem(dst, item, noCase, nullptr);
+            LinkNewItem(dst, item, noCase, nullptr, hash);
             smart_adopt(kCountItemCharge, dstInfo, parent);
             AdoptChain(dstInfo, item->subList, item);
         }
@@ -338,7 +343,8 @@ static uint32_t HashText(const char* text, size_t len, int noCase) {
         hash ^= hash >> 32;
     }
     hash *= 0xc4ceb9fe1a85ec53ULL;
-    return static_cast<uint32_t>(hash >> 32);
+    uint32_t h = static_cast<uint32_t>(hash >> 32);
+    return h != 0 ? h : 1;
 }
 
 // itemText equals the first len bytes of text under the list's comparison.
@@ -356,27 +362,49 @@ static int EqualKey(const char* itemText, const char* text, size_t len, int noCa
     return 1;
 }
 
-// The item whose text equals the first len bytes of text, or null.
-static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len) {
+// The item whose text equals the first len bytes of text, or null. With a
+// table, *hash becomes the text's hash (never 0) for the insertion after.
+static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32_t* hash) {
     if (index->slots == nullptr) {
-        char key[kFieldSize] = {};
-        memcpy(key, text, len);
-        CountItem* pred;
-        return TreeFind(index->root, key, index->noCase, &pred);
+        for (CountItem* node = index->root; node != nullptr;) {
+            int c = CompareKey(text, len, node->text, index->noCase);
+            if (c == 0) return node;
+            node = c < 0 ? node->left : node->right;
+        }
+        return nullptr;
     }
-    uint32_t hash = HashText(text, len, index->noCase);
-    for (uint32_t i = hash & index->mask;; i = (i + 1) & index->mask) {
+    uint32_t h = HashText(text, len, index->noCase);
+    *hash = h;
+    for (uint32_t i = h & index->mask;; i = (i + 1) & index->mask) {
         CountItem* item = index->slots[i].item;
         if (item == nullptr) return nullptr;
-        if (index->slots[i].hash == hash && EqualKey(item->text, text, len, index->noCase)) {
+        if (index->slots[i].hash == h && EqualKey(item->text, text, len, index->noCase)) {
             return item;
         }
     }
 }
 
+// The order of CompareText between the first len bytes of key (none of
+// them 0) and an item's text, read no further than len + 1 bytes of it.
+static int CompareKey(const char* key, size_t len, const char* itemText, int noCase) {
+    if (!noCase) {
+        int c = memcmp(key, itemText, len);
+        if (c != 0) return c;
+    } else {
+        for (size_t i = 0; i < len; i++) {
+            int x = static_cast<unsigned char>(key[i]);
+            int y = static_cast<unsigned char>(itemText[i]);
+            if (x >= 'A' && x <= 'Z') x += 32;
+            if (y >= 'A' && y <= 'Z') y += 32;
+            if (x != y) return x - y;
+        }
+    }
+    return itemText[len] == '\0' ? 0 : -1;
+}
+
 // Adds item, whose text the list does not hold yet; *pred becomes the
 // greatest item below it (null when it comes first).
-static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred) {
+static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred, uint32_t hash) {
     *pred = nullptr;
     index->root = TreeInsert(index->root, item, index->noCase, pred);
     index->items++;
@@ -385,7 +413,8 @@ static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred
         if (index->items * 2 > index->mask + 1) {
             TableBuild(index);
         } else {
-            TablePut(index, HashText(item->text, strlen(item->text), index->noCase), item);
+            if (hash == 0) hash = HashText(item->text, strlen(item->text), index->noCase);
+            TablePut(index, hash, item);
         }
     } else if (index->items >= kHashFromItems) {
         TableBuild(index);
@@ -497,23 +526,6 @@ static uint64_t Priority(const CountItem* item) {
     return x;
 }
 
-// The item equal to key, or null; *pred is the greatest item below key.
-static CountItem* TreeFind(CountItem* root, const char* key, int noCase, CountItem** pred) {
-    *pred = nullptr;
-    CountItem* node = root;
-    while (node != nullptr) {
-        int c = CompareText(key, node->text, noCase);
-        if (c == 0) return node;
-        if (c < 0) {
-            node = node->left;
-        } else {
-            *pred = node;
-            node = node->right;
-        }
-    }
-    return nullptr;
-}
-
 // *pred is set to the last node the descent leaves to the right: the
 // in-order predecessor, which the rotations on the way back do not change.
 static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred) {
@@ -597,7 +609,8 @@ static CountItem* MergeByCount(CountItem* a, CountItem* b) {
 
 // Links item, which the list does not hold, into the chain and the index
 // of *list.
-static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem* pred) {
+static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem* pred,
+                        uint32_t hash) {
     CountItem* head = *list;
     CountListIndex* index;
     if (head != nullptr) {
@@ -607,7 +620,7 @@ static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem*
         index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
         index->noCase = noCase ? 1 : 0;
     }
-    IndexInsert(index, item, &pred);
+    IndexInsert(index, item, &pred, hash);
     if (pred != nullptr) {
         item->next = pred->next;
         pred->next = item;
