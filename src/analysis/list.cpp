@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "analysis/smart_memory.h"
 #include "common/alloc.h"
@@ -64,6 +65,7 @@ static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent)
 static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                        CountItem* parent);
 static void ReleaseRecords(CountListInfo* record);
+static CountItem* BuildTree(CountItem* first);
 
 CountListInfo* gListInfoFirst() {
     return mpListInfoFirst;
@@ -142,40 +144,66 @@ void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCas
     MergeChain(dst, dstInfo, src, noCase, nullptr);
 }
 
-// parent: the item whose sub-list dst is, null for a top-level list.
+// parent: the item whose sub-list dst is, null for a top-level list. Both
+// chains are in text order, so they are merged in one walk, as the merge
+// step of a merge sort does, and the index is built anew from the result:
+// linear in the two lengths, where finding and linking every item of src
+// one by one would cost a search of dst's tree each.
 static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                        CountItem* parent) {
-    CountItem* item = *src;
+    CountItem* b = *src;
     *src = nullptr;
-    if (item == nullptr) return;
-    CountListIndex* srcIndex = item->index;
-    item->index = nullptr;
-    ReleaseIndex(srcIndex);
-    // src is in text order, so the items that move arrive in the order in
-    // which a one-thread run would have created them within this share.
-    while (item != nullptr) {
-        CountItem* next = item->next;
-        size_t len = strlen(item->text);
-        uint32_t hash = 0;
-        CountItem* known =
-            *dst != nullptr ? IndexFind((*dst)->index, item->text, len, &hash) : nullptr;
-        if (known != nullptr) {
-            int64_t sum = static_cast<int64_t>(known->count) + item->count;
-            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
-            if (item->subList != nullptr) {
-                MergeChain(&known->subList, dstInfo, &item->subList, noCase, known);
-            }
-            free(item);
-        } else {
-            item->next = nullptr;
-            item->left = nullptr;
-            item->right = nullptr;
-            LinkNewItem(dst, item, noCase, nullptr, hash);
-            smart_adopt(kCountItemCharge, dstInfo, parent);
-            AdoptChain(dstInfo, item->subList, item);
-        }
-        item = next;
+    if (b == nullptr) return;
+    CountListIndex* srcIndex = b->index;
+    b->index = nullptr;
+    CountItem* a = *dst;
+    if (a == nullptr) {
+        // Into an empty list the chain and its index move as they are.
+        b->index = srcIndex;
+        *dst = b;
+        AdoptChain(dstInfo, b, parent);
+        return;
     }
+    CountListIndex* index = a->index;
+    a->index = nullptr;
+    ReleaseIndex(srcIndex);
+    CountItem* head = nullptr;
+    CountItem** tail = &head;
+    uint32_t items = 0;
+    while (a != nullptr || b != nullptr) {
+        int c = a == nullptr ? 1 : b == nullptr ? -1 : CompareText(a->text, b->text, noCase);
+        if (c < 0) {
+            *tail = a;
+            a = a->next;
+        } else if (c > 0) {
+            // A text only src holds: it moves over, charged as new.
+            CountItem* moved = b;
+            b = b->next;
+            smart_adopt(kCountItemCharge, dstInfo, parent);
+            AdoptChain(dstInfo, moved->subList, moved);
+            *tail = moved;
+        } else {
+            int64_t sum = static_cast<int64_t>(a->count) + b->count;
+            a->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+            if (b->subList != nullptr) MergeChain(&a->subList, dstInfo, &b->subList, noCase, a);
+            CountItem* gone = b;
+            b = b->next;
+            free(gone);
+            *tail = a;
+            a = a->next;
+        }
+        (*tail)->left = nullptr;
+        (*tail)->right = nullptr;
+        tail = &(*tail)->next;
+        items++;
+    }
+    *tail = nullptr;
+    index->noCase = noCase ? 1 : 0;
+    index->items = items;
+    index->root = BuildTree(head);
+    if (index->slots != nullptr || items >= kHashFromItems) TableBuild(index);
+    head->index = index;
+    *dst = head;
 }
 
 int32_t list_length(const CountItem* first) {
@@ -524,6 +552,25 @@ static uint64_t Priority(const CountItem* item) {
     x *= 0xc4ceb9fe1a85ec53ULL;
     x ^= x >> 33;
     return x;
+}
+
+// The treap of a chain already in text order, built in one pass: the right
+// spine is kept on a stack, and each new item, the greatest so far, takes
+// below it the run of spine nodes of lower priority.
+static CountItem* BuildTree(CountItem* first) {
+    std::vector<CountItem*> spine;
+    for (CountItem* item = first; item != nullptr; item = item->next) {
+        CountItem* below = nullptr;
+        while (!spine.empty() && Priority(spine.back()) < Priority(item)) {
+            below = spine.back();
+            spine.pop_back();
+        }
+        item->left = below;
+        item->right = nullptr;
+        if (!spine.empty()) spine.back()->right = item;
+        spine.push_back(item);
+    }
+    return spine.empty() ? nullptr : spine.front();
 }
 
 // *pred is set to the last node the descent leaves to the right: the
