@@ -26,6 +26,7 @@ void LogFile_Reset(LogFile* log) {
     log->block.end = 0;
     log->bytesRead = SuperLong{0, 0};
     log->limit = -1;
+    log->fileRead = 0;
 }
 
 int DidudAze_IsCompressedLog(FILE* file) {
@@ -77,6 +78,7 @@ void LogFile_Close(LogFile* log) {
     log->block.pos = 0;
     log->block.end = 0;
     log->limit = -1;
+    log->fileRead = 0;
 }
 
 int LogFile_OpenRange(LogFile* log, const char* path, int64_t start, int64_t length) {
@@ -90,8 +92,7 @@ int LogFile_OpenRange(LogFile* log, const char* path, int64_t start, int64_t len
 }
 
 int64_t LogFile_Consumed(const LogFile* log) {
-    int64_t read = static_cast<int64_t>(log->bytesRead.high) * 1000000000 + log->bytesRead.low;
-    return read - static_cast<int64_t>(log->block.end - log->block.pos);
+    return log->fileRead - static_cast<int64_t>(log->block.end - log->block.pos);
 }
 
 static int RefreshBigBuf(LogFile* log) {
@@ -104,6 +105,7 @@ static int RefreshBigBuf(LogFile* log) {
         }
         got = want != 0 ? fread(block->data, 1, want, log->file) : 0;
         if (log->limit >= 0) log->limit -= static_cast<int64_t>(got);
+        log->fileRead += static_cast<int64_t>(got);
         log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(got));
     } else if (log->gz != nullptr) {
         // A read error, a damaged stream or a truncated file all end the
