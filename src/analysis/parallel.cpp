@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -164,7 +165,15 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.next = 0;
     std::vector<std::thread> workers;
     size_t count = static_cast<size_t>(threads) < pieces.size() ? threads : pieces.size();
-    for (size_t i = 0; i < count; i++) workers.emplace_back(Worker, &pool);
+    for (size_t i = 0; i < count; i++) {
+        try {
+            workers.emplace_back(Worker, &pool);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: those started do the work
+        }
+    }
+    // Without any, this thread reads every piece before it gathers them.
+    if (workers.empty()) Worker(&pool);
 
     // The files' results gather in a local record first: should any of them
     // depend on the order of the library's time conversions, the run is
