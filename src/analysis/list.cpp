@@ -6,9 +6,12 @@
 // the common case of a hit, in O(1).
 #include "analysis/list.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "analysis/smart_memory.h"
@@ -207,6 +210,11 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
 }
 
 int32_t list_length(const CountItem* first) {
+    // The index counts the items of the list whose head holds it.
+    if (first != nullptr && first->index != nullptr) {
+        uint32_t items = first->index->items;
+        return items > INT32_MAX ? INT32_MAX : static_cast<int32_t>(items);
+    }
     int32_t n = 0;
     for (const CountItem* it = first; it != nullptr; it = it->next) n++;
     return n;
@@ -253,6 +261,49 @@ CountItem* SortList(CountItem* first) {
     }
     sorted->index = index;
     return sorted;
+}
+
+CountItem* SortListHead(CountItem* first, int64_t rows) {
+    if (first == nullptr || rows == 0) return first;
+    if (rows < 0) return SortList(first);
+    // Each item's count and place in one walk; SortList's order is count
+    // first, then the later place first.
+    std::vector<CountItem*> items;
+    std::vector<std::pair<int32_t, uint32_t>> keys;
+    for (CountItem* it = first; it != nullptr; it = it->next) {
+        keys.emplace_back(it->count, static_cast<uint32_t>(items.size()));
+        items.push_back(it);
+    }
+    if (static_cast<uint64_t>(rows) >= items.size()) return SortList(first);
+    size_t chosen = static_cast<size_t>(rows);
+    std::partial_sort(
+        keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(chosen), keys.end(),
+        [](const std::pair<int32_t, uint32_t>& a, const std::pair<int32_t, uint32_t>& b) {
+            return a.first != b.first ? a.first > b.first : a.second > b.second;
+        });
+    std::vector<char> taken(items.size(), 0);
+    for (size_t j = 0; j < chosen; j++) taken[keys[j].second] = 1;
+    // The rest keep their chain; only the links around a taken item change.
+    CountItem* rest = nullptr;
+    CountItem* lastKept = nullptr;
+    for (size_t i = 0; i < items.size(); i++) {
+        if (taken[i]) continue;
+        if (i == 0 || taken[i - 1]) {
+            if (lastKept == nullptr)
+                rest = items[i];
+            else
+                lastKept->next = items[i];
+        }
+        lastKept = items[i];
+    }
+    if (lastKept != nullptr) lastKept->next = nullptr;
+    CountListIndex* index = first->index;
+    first->index = nullptr;
+    for (size_t j = 0; j + 1 < chosen; j++) items[keys[j].second]->next = items[keys[j + 1].second];
+    items[keys[chosen - 1].second]->next = rest;
+    CountItem* head = items[keys[0].second];
+    head->index = index;
+    return head;
 }
 
 CountItem* MoveItem(CountItem* first, const char* text, const char* behindText) {

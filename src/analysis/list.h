@@ -96,6 +96,11 @@ int32_t TotalList(const CountItem* first);
 // list was in text order). Returns the new first item.
 CountItem* SortList(CountItem* first);
 
+// As SortList for the first rows items of the result, which come out in
+// the same order; the items after them follow in no particular order. For
+// a table that shows only its top rows. rows below 0 sorts the whole chain.
+CountItem* SortListHead(CountItem* first, int64_t rows);
+
 // Moves the item whose text is text to just behind the item whose text is
 // behindText, or to the front when behindText is empty. Both are found by
 // exact comparison; when either is missing the chain is unchanged. Returns

@@ -294,5 +294,42 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
     }
 }
 
+// The head that a top-N table shows is SortList's, whatever the rest.
+TEST_F(ListTest, SortListHeadOrdersTheRowsShownAsSortListDoes) {
+    std::mt19937 rng(11);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; i++) texts.push_back("/t" + std::to_string(rng() % 700));
+    for (int64_t rows : {int64_t{1}, int64_t{5}, int64_t{40}, int64_t{699}, int64_t{700},
+                         int64_t{5000}, int64_t{-1}, int64_t{0}}) {
+        CountList whole = nullptr;
+        CountList head = nullptr;
+        CountListInfo* wholeInfo = nullptr;
+        CountListInfo* headInfo = nullptr;
+        init_list(&whole, &wholeInfo, "whole");
+        init_list(&head, &headInfo, "head");
+        for (const std::string& t : texts) {
+            add_item(&whole, wholeInfo, t.c_str(), nullptr, nullptr, 0);
+            add_item(&head, headInfo, t.c_str(), nullptr, nullptr, 0);
+        }
+        std::vector<Row> before = Rows(head);
+        whole = SortList(whole);
+        head = SortListHead(head, rows);
+        std::vector<Row> sorted = Rows(whole);
+        std::vector<Row> got = Rows(head);
+        size_t shown = rows < 0 ? sorted.size() : std::min(sorted.size(), size_t(rows));
+        ASSERT_EQ(got.size(), sorted.size()) << rows;
+        EXPECT_TRUE(std::equal(sorted.begin(), sorted.begin() + shown, got.begin())) << rows;
+        if (rows == 0) {
+            EXPECT_EQ(got, before);
+        }
+        std::sort(got.begin(), got.end());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(got, sorted) << "every item is still in the chain, rows " << rows;
+        EXPECT_EQ(list_length(head), static_cast<int32_t>(sorted.size()));
+        destroy(whole);
+        destroy(head);
+    }
+}
+
 }  // namespace
 }  // namespace tw
