@@ -147,11 +147,12 @@ void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCas
     MergeChain(dst, dstInfo, src, noCase, nullptr);
 }
 
-// parent: the item whose sub-list dst is, null for a top-level list. Both
-// chains are in text order, so they are merged in one walk, as the merge
-// step of a merge sort does, and the index is built anew from the result:
-// linear in the two lengths, where finding and linking every item of src
-// one by one would cost a search of dst's tree each.
+// parent: the item whose sub-list dst is, null for a top-level list. Each
+// text of src costs one look-up in dst's table; the texts that are new to
+// dst are then either linked one by one (a few) or, both chains being in
+// text order, merged in one walk as a merge sort's merge step does, with
+// the index built anew: linear where a search of dst's tree for each of
+// many new texts is not.
 static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                        CountItem* parent) {
     CountItem* b = *src;
@@ -167,33 +168,59 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
         AdoptChain(dstInfo, b, parent);
         return;
     }
-    CountListIndex* index = a->index;
-    a->index = nullptr;
+    // The texts dst knows are found through its index and counted there;
+    // what is left of src (in text order still) is new to dst.
     ReleaseIndex(srcIndex);
+    CountItem* fresh = nullptr;
+    CountItem** freshTail = &fresh;
+    uint32_t freshCount = 0;
+    while (b != nullptr) {
+        CountItem* next = b->next;
+        uint32_t hash = 0;
+        CountItem* known = IndexFind(a->index, b->text, strlen(b->text), &hash);
+        if (known != nullptr) {
+            int64_t sum = static_cast<int64_t>(known->count) + b->count;
+            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+            if (b->subList != nullptr) {
+                MergeChain(&known->subList, dstInfo, &b->subList, noCase, known);
+            }
+            free(b);
+        } else {
+            smart_adopt(kCountItemCharge, dstInfo, parent);
+            AdoptChain(dstInfo, b->subList, b);
+            b->left = nullptr;
+            b->right = nullptr;
+            *freshTail = b;
+            freshTail = &b->next;
+            freshCount++;
+        }
+        b = next;
+    }
+    *freshTail = nullptr;
+    if (fresh == nullptr) return;
+    CountListIndex* index = a->index;
+    // A few new texts go in one by one; many are merged in one walk of both
+    // chains, and the index is built anew, in time linear in both.
+    if (static_cast<uint64_t>(freshCount) * 16 < index->items) {
+        while (fresh != nullptr) {
+            CountItem* next = fresh->next;
+            fresh->next = nullptr;
+            LinkNewItem(dst, fresh, noCase, nullptr, 0);
+            fresh = next;
+        }
+        return;
+    }
+    a->index = nullptr;
     CountItem* head = nullptr;
     CountItem** tail = &head;
     uint32_t items = 0;
-    while (a != nullptr || b != nullptr) {
-        int c = a == nullptr ? 1 : b == nullptr ? -1 : CompareText(a->text, b->text, noCase);
-        if (c < 0) {
+    while (a != nullptr || fresh != nullptr) {
+        if (fresh == nullptr || (a != nullptr && CompareText(a->text, fresh->text, noCase) < 0)) {
             *tail = a;
             a = a->next;
-        } else if (c > 0) {
-            // A text only src holds: it moves over, charged as new.
-            CountItem* moved = b;
-            b = b->next;
-            smart_adopt(kCountItemCharge, dstInfo, parent);
-            AdoptChain(dstInfo, moved->subList, moved);
-            *tail = moved;
         } else {
-            int64_t sum = static_cast<int64_t>(a->count) + b->count;
-            a->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
-            if (b->subList != nullptr) MergeChain(&a->subList, dstInfo, &b->subList, noCase, a);
-            CountItem* gone = b;
-            b = b->next;
-            free(gone);
-            *tail = a;
-            a = a->next;
+            *tail = fresh;
+            fresh = fresh->next;
         }
         (*tail)->left = nullptr;
         (*tail)->right = nullptr;
