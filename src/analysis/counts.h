@@ -7,9 +7,12 @@
 #include <ctime>
 
 #include "analysis/list.h"
+#include "common/request.h"
 #include "common/superlong.h"
 
 namespace tw {
+
+struct SearchTally;
 
 constexpr int kDaysInWeek = 7;
 constexpr int kHoursInDay = 24;
@@ -54,6 +57,31 @@ struct AnalysisState {
     CountListInfo* domainInfo;
     CountItem* domainTypeList;
     CountListInfo* domainTypeInfo;
+    // One thread's share of a run (local set): its lists are local lists,
+    // and the browser brands and search phrases it sees are counted here
+    // instead of in their modules, until MergeCounts.
+    int32_t local;
+    int32_t msieCount;
+    int32_t navCount;
+    SearchTally* search;
 };
+
+// The comparison of the URL list: ignoring case unless the find
+// restriction regards it.
+int UrlListNoCase(const ReportRequest* req);
+
+// Makes *share an empty local state for the run of main: the range, the
+// look-up mode and the general-reports flag copied, seven empty local lists
+// and a search tally.
+void InitShare(AnalysisState* share, const AnalysisState* main);
+
+// Adds the counts of *share, a later part of the same run, to *into: every
+// total and counter, the seven lists (ListMerge), and the brands and search
+// phrases (to the modules' counters when into is not local). *share is
+// released and left zeroed.
+void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req);
+
+// Releases a local state's lists, records and tally without merging.
+void DiscardShare(AnalysisState* share);
 
 }  // namespace tw

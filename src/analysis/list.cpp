@@ -6,9 +6,13 @@
 // the common case of a hit, in O(1).
 #include "analysis/list.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "analysis/smart_memory.h"
 #include "common/alloc.h"
@@ -43,20 +47,28 @@ static CountListInfo* mpRetiredInfo = nullptr;
 static int CompareText(const char* a, const char* b, int noCase);
 static uint32_t HashText(const char* text, size_t len, int noCase);
 static int EqualKey(const char* itemText, const char* text, size_t len, int noCase);
-static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len);
-static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred);
+static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32_t* hash);
+static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred, uint32_t hash);
+static int CompareKey(const char* key, size_t len, const char* itemText, int noCase);
 static void IndexErase(CountListIndex* index, CountItem* item);
 static void ReleaseIndex(CountListIndex* index);
 static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item);
 static void TableBuild(CountListIndex* index);
-static CountItem* TreeFind(CountItem* root, const char* key, int noCase, CountItem** pred);
+static IndexSlot* AllocateSlots(uint32_t count);
+static void ReleaseSlots(CountListIndex* index);
 static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred);
 static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase, int* found);
 static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int* found);
 static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static int32_t ReleaseChain(CountItem* first);
+static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem* pred,
+                        uint32_t hash);
+static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent);
+static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
+                       CountItem* parent);
 static void ReleaseRecords(CountListInfo* record);
+static CountItem* BuildTree(CountItem* first);
 static int ReclaimFromList(CountListInfo* list, CountItem* protectedItem, int32_t keep,
                            int64_t goal, int64_t* released);
 
@@ -96,6 +108,15 @@ void init_list(CountList* list, CountListInfo** info, const char* name) {
     *info = record;
 }
 
+void init_local_list(CountList* list, CountListInfo** info, const char* name) {
+    *list = nullptr;
+    auto* record = static_cast<CountListInfo*>(CheckedCalloc(1, sizeof(CountListInfo)));
+    record->head = list;
+    CopyText(record->name, name);
+    record->local = 1;
+    *info = record;
+}
+
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase) {
     if (list == nullptr || text == nullptr || text[0] == '\0') return;
@@ -104,7 +125,9 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
     size_t len = strnlen(text, kFieldSize - 1);
 
     CountItem* pred = nullptr;
-    CountItem* item = *list != nullptr ? IndexFind((*list)->index, text, len) : nullptr;
+    // 0: not computed; a list hashes a text only once it has a table.
+    uint32_t hash = 0;
+    CountItem* item = *list != nullptr ? IndexFind((*list)->index, text, len, &hash) : nullptr;
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
     } else {
@@ -117,29 +140,110 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
         item->count = 1;
         // The allocation may have reclaimed items of this very list, so the
         // place is looked up only now, by the insertion into the tree.
-        CountItem* head = *list;
-        CountListIndex* index;
-        if (head != nullptr) {
-            index = head->index;
-            head->index = nullptr;
-        } else {
-            index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
-            index->noCase = noCase ? 1 : 0;
-        }
-        IndexInsert(index, item, &pred);
-        if (pred != nullptr) {
-            item->next = pred->next;
-            pred->next = item;
-        } else {
-            item->next = head;
-            *list = item;
-        }
-        (*list)->index = index;
+        LinkNewItem(list, item, noCase, pred, hash);
     }
     if (subText != nullptr) add_item(&item->subList, info, subText, nullptr, item, noCase);
 }
 
+void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase) {
+    MergeChain(dst, dstInfo, src, noCase, nullptr);
+}
+
+// parent: the item whose sub-list dst is, null for a top-level list. Each
+// text of src costs one look-up in dst's table; the texts that are new to
+// dst are then either linked one by one (a few) or, both chains being in
+// text order, merged in one walk as a merge sort's merge step does, with
+// the index built anew: linear where a search of dst's tree for each of
+// many new texts is not.
+static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
+                       CountItem* parent) {
+    CountItem* b = *src;
+    *src = nullptr;
+    if (b == nullptr) return;
+    CountListIndex* srcIndex = b->index;
+    b->index = nullptr;
+    CountItem* a = *dst;
+    if (a == nullptr) {
+        // Into an empty list the chain and its index move as they are.
+        b->index = srcIndex;
+        *dst = b;
+        AdoptChain(dstInfo, b, parent);
+        return;
+    }
+    // The texts dst knows are found through its index and counted there;
+    // what is left of src (in text order still) is new to dst.
+    ReleaseIndex(srcIndex);
+    CountItem* fresh = nullptr;
+    CountItem** freshTail = &fresh;
+    uint32_t freshCount = 0;
+    while (b != nullptr) {
+        CountItem* next = b->next;
+        uint32_t hash = 0;
+        CountItem* known = IndexFind(a->index, b->text, strlen(b->text), &hash);
+        if (known != nullptr) {
+            int64_t sum = static_cast<int64_t>(known->count) + b->count;
+            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+            if (b->subList != nullptr) {
+                MergeChain(&known->subList, dstInfo, &b->subList, noCase, known);
+            }
+            free(b);
+        } else {
+            smart_adopt(kCountItemCharge, dstInfo, parent);
+            AdoptChain(dstInfo, b->subList, b);
+            b->left = nullptr;
+            b->right = nullptr;
+            *freshTail = b;
+            freshTail = &b->next;
+            freshCount++;
+        }
+        b = next;
+    }
+    *freshTail = nullptr;
+    if (fresh == nullptr) return;
+    CountListIndex* index = a->index;
+    // A few new texts go in one by one; many are merged in one walk of both
+    // chains, and the index is built anew, in time linear in both.
+    if (static_cast<uint64_t>(freshCount) * 16 < index->items) {
+        while (fresh != nullptr) {
+            CountItem* next = fresh->next;
+            fresh->next = nullptr;
+            LinkNewItem(dst, fresh, noCase, nullptr, 0);
+            fresh = next;
+        }
+        return;
+    }
+    a->index = nullptr;
+    CountItem* head = nullptr;
+    CountItem** tail = &head;
+    uint32_t items = 0;
+    while (a != nullptr || fresh != nullptr) {
+        if (fresh == nullptr || (a != nullptr && CompareText(a->text, fresh->text, noCase) < 0)) {
+            *tail = a;
+            a = a->next;
+        } else {
+            *tail = fresh;
+            fresh = fresh->next;
+        }
+        (*tail)->left = nullptr;
+        (*tail)->right = nullptr;
+        tail = &(*tail)->next;
+        items++;
+    }
+    *tail = nullptr;
+    index->noCase = noCase ? 1 : 0;
+    index->items = items;
+    index->root = BuildTree(head);
+    if (index->slots != nullptr || items >= kHashFromItems) TableBuild(index);
+    head->index = index;
+    *dst = head;
+}
+
 int32_t list_length(const CountItem* first) {
+    // The index counts the items of the list whose head holds it.
+    if (first != nullptr && first->index != nullptr) {
+        uint32_t items = first->index->items;
+        return items > INT32_MAX ? INT32_MAX : static_cast<int32_t>(items);
+    }
     int32_t n = 0;
     for (const CountItem* it = first; it != nullptr; it = it->next) n++;
     return n;
@@ -186,6 +290,49 @@ CountItem* SortList(CountItem* first) {
     }
     sorted->index = index;
     return sorted;
+}
+
+CountItem* SortListHead(CountItem* first, int64_t rows) {
+    if (first == nullptr || rows == 0) return first;
+    if (rows < 0) return SortList(first);
+    // Each item's count and place in one walk; SortList's order is count
+    // first, then the later place first.
+    std::vector<CountItem*> items;
+    std::vector<std::pair<int32_t, uint32_t>> keys;
+    for (CountItem* it = first; it != nullptr; it = it->next) {
+        keys.emplace_back(it->count, static_cast<uint32_t>(items.size()));
+        items.push_back(it);
+    }
+    if (static_cast<uint64_t>(rows) >= items.size()) return SortList(first);
+    size_t chosen = static_cast<size_t>(rows);
+    std::partial_sort(
+        keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(chosen), keys.end(),
+        [](const std::pair<int32_t, uint32_t>& a, const std::pair<int32_t, uint32_t>& b) {
+            return a.first != b.first ? a.first > b.first : a.second > b.second;
+        });
+    std::vector<char> taken(items.size(), 0);
+    for (size_t j = 0; j < chosen; j++) taken[keys[j].second] = 1;
+    // The rest keep their chain; only the links around a taken item change.
+    CountItem* rest = nullptr;
+    CountItem* lastKept = nullptr;
+    for (size_t i = 0; i < items.size(); i++) {
+        if (taken[i]) continue;
+        if (i == 0 || taken[i - 1]) {
+            if (lastKept == nullptr)
+                rest = items[i];
+            else
+                lastKept->next = items[i];
+        }
+        lastKept = items[i];
+    }
+    if (lastKept != nullptr) lastKept->next = nullptr;
+    CountListIndex* index = first->index;
+    first->index = nullptr;
+    for (size_t j = 0; j + 1 < chosen; j++) items[keys[j].second]->next = items[keys[j + 1].second];
+    items[keys[chosen - 1].second]->next = rest;
+    CountItem* head = items[keys[0].second];
+    head->index = index;
+    return head;
 }
 
 CountItem* MoveItem(CountItem* first, const char* text, const char* behindText) {
@@ -251,7 +398,9 @@ int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item) {
 // and one holding the terminator ends the comparison. The bytes behind a
 // terminator may differ; the byte loop settles any word that is not equal.
 void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent) {
-    if (!SmartMemoryEnabled()) return malloc(realSize);
+    // A local list is one thread's share: its accounting happens when it is
+    // merged, in the order of a one-thread run.
+    if (!SmartMemoryEnabled() || (info != nullptr && info->local)) return malloc(realSize);
     void* block = nullptr;
     if (SmartMemoryRoomLeft()) block = malloc(realSize);
     if (block == nullptr) {
@@ -264,6 +413,12 @@ void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountIte
     if (parent == nullptr && info != nullptr) info->entries++;
     SmartMemoryCharge(charge);
     return block;
+}
+
+void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent) {
+    if (!SmartMemoryEnabled() || (info != nullptr && info->local)) return;
+    if (parent == nullptr && info != nullptr) info->entries++;
+    SmartMemoryCharge(charge);
 }
 
 void smart_free(CountItem* protectedItem) {
@@ -345,7 +500,8 @@ static uint32_t HashText(const char* text, size_t len, int noCase) {
         hash ^= hash >> 32;
     }
     hash *= 0xc4ceb9fe1a85ec53ULL;
-    return static_cast<uint32_t>(hash >> 32);
+    uint32_t h = static_cast<uint32_t>(hash >> 32);
+    return h != 0 ? h : 1;
 }
 
 // itemText equals the first len bytes of text under the list's comparison.
@@ -363,27 +519,49 @@ static int EqualKey(const char* itemText, const char* text, size_t len, int noCa
     return 1;
 }
 
-// The item whose text equals the first len bytes of text, or null.
-static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len) {
+// The item whose text equals the first len bytes of text, or null. With a
+// table, *hash becomes the text's hash (never 0) for the insertion after.
+static CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32_t* hash) {
     if (index->slots == nullptr) {
-        char key[kFieldSize] = {};
-        memcpy(key, text, len);
-        CountItem* pred;
-        return TreeFind(index->root, key, index->noCase, &pred);
+        for (CountItem* node = index->root; node != nullptr;) {
+            int c = CompareKey(text, len, node->text, index->noCase);
+            if (c == 0) return node;
+            node = c < 0 ? node->left : node->right;
+        }
+        return nullptr;
     }
-    uint32_t hash = HashText(text, len, index->noCase);
-    for (uint32_t i = hash & index->mask;; i = (i + 1) & index->mask) {
+    uint32_t h = HashText(text, len, index->noCase);
+    *hash = h;
+    for (uint32_t i = h & index->mask;; i = (i + 1) & index->mask) {
         CountItem* item = index->slots[i].item;
         if (item == nullptr) return nullptr;
-        if (index->slots[i].hash == hash && EqualKey(item->text, text, len, index->noCase)) {
+        if (index->slots[i].hash == h && EqualKey(item->text, text, len, index->noCase)) {
             return item;
         }
     }
 }
 
+// The order of CompareText between the first len bytes of key (none of
+// them 0) and an item's text, read no further than len + 1 bytes of it.
+static int CompareKey(const char* key, size_t len, const char* itemText, int noCase) {
+    if (!noCase) {
+        int c = memcmp(key, itemText, len);
+        if (c != 0) return c;
+    } else {
+        for (size_t i = 0; i < len; i++) {
+            int x = static_cast<unsigned char>(key[i]);
+            int y = static_cast<unsigned char>(itemText[i]);
+            if (x >= 'A' && x <= 'Z') x += 32;
+            if (y >= 'A' && y <= 'Z') y += 32;
+            if (x != y) return x - y;
+        }
+    }
+    return itemText[len] == '\0' ? 0 : -1;
+}
+
 // Adds item, whose text the list does not hold yet; *pred becomes the
 // greatest item below it (null when it comes first).
-static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred) {
+static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred, uint32_t hash) {
     *pred = nullptr;
     index->root = TreeInsert(index->root, item, index->noCase, pred);
     index->items++;
@@ -392,7 +570,8 @@ static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred
         if (index->items * 2 > index->mask + 1) {
             TableBuild(index);
         } else {
-            TablePut(index, HashText(item->text, strlen(item->text), index->noCase), item);
+            if (hash == 0) hash = HashText(item->text, strlen(item->text), index->noCase);
+            TablePut(index, hash, item);
         }
     } else if (index->items >= kHashFromItems) {
         TableBuild(index);
@@ -435,8 +614,25 @@ static void IndexErase(CountListIndex* index, CountItem* item) {
 
 static void ReleaseIndex(CountListIndex* index) {
     if (index == nullptr) return;
-    free(index->slots);
+    ReleaseSlots(index);
     free(index);
+}
+
+// Not calloc: its fresh pages are first mapped to the shared zero page by
+// the probes' reads and fault again on their first write, and with several
+// threads each such fault makes every core of the process flush its
+// mappings. Writing each slot's item first maps every page once; a slot's
+// hash is read only while its item is set.
+static IndexSlot* AllocateSlots(uint32_t count) {
+    auto* slots = static_cast<IndexSlot*>(malloc(static_cast<size_t>(count) * sizeof(IndexSlot)));
+    if (slots == nullptr) return nullptr;
+    for (uint32_t i = 0; i < count; i++) slots[i].item = nullptr;
+    return slots;
+}
+
+static void ReleaseSlots(CountListIndex* index) {
+    free(index->slots);
+    index->slots = nullptr;
 }
 
 static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item) {
@@ -451,8 +647,8 @@ static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item) {
 static void TableBuild(CountListIndex* index) {
     uint32_t slotCount = kHashFromItems * 4;
     while (slotCount < index->items * 2 + 2) slotCount *= 2;
-    free(index->slots);
-    index->slots = static_cast<IndexSlot*>(calloc(slotCount, sizeof(IndexSlot)));
+    ReleaseSlots(index);
+    index->slots = AllocateSlots(slotCount);
     if (index->slots == nullptr) return;
     index->mask = slotCount - 1;
     // In-order walk without recursion or a stack (Morris traversal): each
@@ -487,21 +683,23 @@ static uint64_t Priority(const CountItem* item) {
     return x;
 }
 
-// The item equal to key, or null; *pred is the greatest item below key.
-static CountItem* TreeFind(CountItem* root, const char* key, int noCase, CountItem** pred) {
-    *pred = nullptr;
-    CountItem* node = root;
-    while (node != nullptr) {
-        int c = CompareText(key, node->text, noCase);
-        if (c == 0) return node;
-        if (c < 0) {
-            node = node->left;
-        } else {
-            *pred = node;
-            node = node->right;
+// The treap of a chain already in text order, built in one pass: the right
+// spine is kept on a stack, and each new item, the greatest so far, takes
+// below it the run of spine nodes of lower priority.
+static CountItem* BuildTree(CountItem* first) {
+    std::vector<CountItem*> spine;
+    for (CountItem* item = first; item != nullptr; item = item->next) {
+        CountItem* below = nullptr;
+        while (!spine.empty() && Priority(spine.back()) < Priority(item)) {
+            below = spine.back();
+            spine.pop_back();
         }
+        item->left = below;
+        item->right = nullptr;
+        if (!spine.empty()) spine.back()->right = item;
+        spine.push_back(item);
     }
-    return nullptr;
+    return spine.empty() ? nullptr : spine.front();
 }
 
 // *pred is set to the last node the descent leaves to the right: the
@@ -583,6 +781,38 @@ static CountItem* MergeByCount(CountItem* a, CountItem* b) {
     }
     *tail = a != nullptr ? a : b;
     return head;
+}
+
+// Links item, which the list does not hold, into the chain and the index
+// of *list.
+static void LinkNewItem(CountList* list, CountItem* item, int noCase, CountItem* pred,
+                        uint32_t hash) {
+    CountItem* head = *list;
+    CountListIndex* index;
+    if (head != nullptr) {
+        index = head->index;
+        head->index = nullptr;
+    } else {
+        index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
+        index->noCase = noCase ? 1 : 0;
+    }
+    IndexInsert(index, item, &pred, hash);
+    if (pred != nullptr) {
+        item->next = pred->next;
+        pred->next = item;
+    } else {
+        item->next = head;
+        *list = item;
+    }
+    (*list)->index = index;
+}
+
+// Charges the items of a sub-list that moved over with its parent.
+static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent) {
+    for (CountItem* it = first; it != nullptr; it = it->next) {
+        smart_adopt(kCountItemCharge, info, parent);
+        AdoptChain(info, it->subList, it);
+    }
 }
 
 static int32_t ReleaseChain(CountItem* first) {

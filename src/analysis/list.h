@@ -41,6 +41,9 @@ struct CountListInfo {
     int32_t entries;        // items created with smart memory on, less those dropped
     int32_t dropped;        // top-level items dropped by reclaims
     CountListInfo* next;    // next record in creation order
+    // A list of one thread's share of the hits: kept out of the registry
+    // and out of the memory accounting until it is merged (ListMerge).
+    int32_t local;
 };
 
 // Every item, top-level or sub-list, is charged this many bytes by the
@@ -60,6 +63,12 @@ void gListInfoClear();
 // process through OutOfMemory when the record cannot be allocated.
 void init_list(CountList* list, CountListInfo** info, const char* name);
 
+// Sets *list to empty and creates a registry record for it that is not in
+// the registry (local set): its items are allocated without accounting, no
+// reclaim touches it and the header never names it. Release the record with
+// free() once the list is merged or destroyed.
+void init_local_list(CountList* list, CountListInfo** info, const char* name);
+
 // Counts one occurrence of text in the list whose first-item variable is
 // list; a non-empty subText is then counted in the sub-list of text's item.
 // parent is null for a top-level add and the owning item for a sub-list add;
@@ -70,6 +79,14 @@ void init_list(CountList* list, CountListInfo** info, const char* name);
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase);
 
+// Adds every item of *src to the list *dst (registry record dstInfo), as if
+// each of src's hits had been added after all of dst's: counts add up (held
+// at INT32_MAX), a text dst holds keeps dst's spelling, sub-lists merge the
+// same way, and an item dst lacks moves over with its sub-list and is
+// charged to the memory accounting as a new item would be. *src is left
+// empty. noCase is the comparison of both lists. Never reclaims.
+void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase);
+
 // Number of items of the chain (sub-lists not counted); 0 for null.
 int32_t list_length(const CountItem* first);
 // Sum of the counts of the chain's items (sub-lists not counted); 0 for null.
@@ -79,6 +96,11 @@ int32_t TotalList(const CountItem* first);
 // in the reverse of their previous order (so descending text order when the
 // list was in text order). Returns the new first item.
 CountItem* SortList(CountItem* first);
+
+// As SortList for the first rows items of the result, which come out in
+// the same order; the items after them follow in no particular order. For
+// a table that shows only its top rows. rows below 0 sorts the whole chain.
+CountItem* SortListHead(CountItem* first, int64_t rows);
 
 // Moves the item whose text is text to just behind the item whose text is
 // behindText, or to the front when behindText is empty. Both are found by
@@ -105,6 +127,12 @@ int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item);
 // runs one reclaim protecting parent, then tries once more regardless of the
 // cap. A block for a top-level item (parent null) adds 1 to info->entries.
 void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
+
+// Accounts for an item that was allocated elsewhere (a local list's) and
+// now joins info's list, as smart_alloc would have for a new one: with the
+// layer on, adds charge to the counters and, for a top-level item (parent
+// null), 1 to info->entries. Nothing for a local list. Never reclaims.
+void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent);
 
 // One reclaim: releases up to the reclaim size from the largest registry
 // lists, least-counted items first, never below the keep count and never

@@ -16,6 +16,13 @@ namespace tw {
 // with the days the logs cover).
 int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env);
 
+// Most threads an analysis runs on.
+constexpr int kMaxThreads = 16;
+
+// The threads the analysis of req may use: its threads setting when that
+// is above 0, else the online processors; always 1 to kMaxThreads.
+int AnalysisThreadCount(const ReportRequest* req);
+
 // The driver keeps no state between runs; this restores that of the report
 // writer it drives (ReportReset), so that a test can start from a clean run.
 void ResetAnalysis();

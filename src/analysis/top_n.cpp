@@ -125,7 +125,9 @@ void WriteTopNRows(const ReportRequest* req, CountItem** list, const TopNLimit* 
                    TopNRows rows, int32_t total) {
     // A share of the distinct items, counted before any row is cut.
     int64_t percentLimit = static_cast<int64_t>(list_length(*list)) * limit->top / 100;
-    *list = SortList(*list);
+    // Only the rows that can be shown need their order.
+    int64_t shown = limit->top == 0 ? -1 : limit->topIsPercent ? percentLimit : limit->top;
+    *list = SortListHead(*list, shown);
     int64_t number = 0;
     for (CountItem* item = *list; item != nullptr; item = item->next) {
         number++;

@@ -52,9 +52,9 @@ struct TopNLimit {
     int32_t greater;
 };
 
-// Sorts *list by count (SortList) and writes the rows that limit lets
-// through, numbered from 1; total is the base of the percentages (0 gives
-// 0.00 for every row).
+// Sorts *list by count (SortList, as far as the rows it can show) and
+// writes the rows that limit lets through, numbered from 1; total is the base of the percentages (0
+// gives 0.00 for every row).
 void WriteTopNRows(const ReportRequest* req, CountItem** list, const TopNLimit* limit,
                    TopNRows rows, int32_t total);
 

@@ -15,9 +15,18 @@ int MSIE(const char* agent) {
 }
 
 void CountBrowserBrands(const char* agent) {
+    CountBrowserBrandsInto(agent, &mMsieCount, &mNavCount);
+}
+
+void CountBrowserBrandsInto(const char* agent, int32_t* msie, int32_t* nav) {
     if (agent == nullptr) return;
-    if (MSIE(agent)) mMsieCount++;
-    if (strncmp(agent, "Mozilla/", 8) == 0 && strstr(agent, "ompatible") == nullptr) mNavCount++;
+    if (MSIE(agent)) (*msie)++;
+    if (strncmp(agent, "Mozilla/", 8) == 0 && strstr(agent, "ompatible") == nullptr) (*nav)++;
+}
+
+void AddBrowserBrands(int32_t msie, int32_t nav) {
+    mMsieCount += msie;
+    mNavCount += nav;
 }
 
 int32_t MsieCount() {

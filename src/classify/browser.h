@@ -13,6 +13,10 @@ int MSIE(const char* agent);
 // (agent), NavCount when agent begins with "Mozilla/" and holds no
 // "ompatible". A null agent counts nowhere.
 void CountBrowserBrands(const char* agent);
+// The same test counted into *msie and *nav instead, for one thread's share
+// of the hits; AddBrowserBrands adds such counts to the two counters.
+void CountBrowserBrandsInto(const char* agent, int32_t* msie, int32_t* nav);
+void AddBrowserBrands(int32_t msie, int32_t nav);
 int32_t MsieCount();
 int32_t NavCount();
 

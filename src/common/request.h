@@ -93,6 +93,10 @@ struct ReportRequest {
     int32_t smartMemoryReclaimSize;
     int32_t smartMemoryMaxMemoryToAllocate;
     int32_t flushToServer;
+    // Threads of the analysis: 0 the default (the online processors, at most
+    // kMaxThreads). The command-line word beats the configuration key.
+    int32_t threads;
+    int32_t threadsFromShell;
 };
 
 constexpr int kCgiFieldSize = 100;

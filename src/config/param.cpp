@@ -72,6 +72,7 @@ enum ParamId {
     kParamDnsLookupEnabled,
     kParamSmartMemoryDisabled,
     kParamFlushToServer,
+    kParamThreads,
 };
 
 struct ParamRow {
@@ -125,6 +126,9 @@ static const ParamRow kParamRows[] = {
     {"dnslookupenabled", kParamDnsLookupEnabled, kFromAny},
     {"smartmemorydisabled", kParamSmartMemoryDisabled, kFromForm},
     {"flushtoserver", kParamFlushToServer, kFromAny},
+    // A visitor's form must not choose how much of the server one report
+    // takes.
+    {"threads", kParamThreads, kFromShell},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -385,6 +389,10 @@ static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRe
             break;
         case kParamFlushToServer:
             req->flushToServer = LeadingInt(value);
+            break;
+        case kParamThreads:
+            req->threads = LeadingInt(value);
+            req->threadsFromShell = 1;
             break;
     }
 }

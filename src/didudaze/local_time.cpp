@@ -16,6 +16,7 @@ void TimeMemo_Reset(TimeMemo* memo) {
         memo->localHours[i].key = -1;
     }
     memo->lastLocal = -1;
+    memo->orderDependent = 0;
 }
 
 static int SameHour(const struct tm& a, const struct tm& b) {
@@ -41,6 +42,20 @@ static int HourIsUniform(int64_t start, const struct tm& fields) {
     probe = static_cast<time_t>(start + 3600);
     if (localtime_r(&probe, &other) == nullptr || SameHour(fields, other)) return 0;
     return 1;
+}
+
+// The zone's offset from UTC differs somewhere within two hours of value.
+static int NearOffsetChange(time_t value) {
+    struct tm a;
+    struct tm b;
+    struct tm c;
+    time_t before = value - 7200;
+    time_t after = value + 7200;
+    if (localtime_r(&before, &a) == nullptr || localtime_r(&value, &b) == nullptr ||
+        localtime_r(&after, &c) == nullptr) {
+        return 1;
+    }
+    return a.tm_gmtoff != b.tm_gmtoff || b.tm_gmtoff != c.tm_gmtoff;
 }
 
 static void StoreLocalEntry(TimeMemo* memo, int64_t start, const struct tm& fields) {
@@ -91,6 +106,7 @@ int LocalToTime(TimeMemo* memo, struct tm* t, int64_t* out) {
     }
     time_t r = mktime(t);
     if (r == static_cast<time_t>(-1)) return 0;
+    if (NearOffsetChange(r)) memo->orderDependent++;
     if (r < INT32_MIN || r > INT32_MAX) return 0;
     *out = r;
     return 1;

@@ -25,6 +25,10 @@ struct TimeMemo {
     HourEntry mktimeHours[kHourCacheSize];
     HourEntry localHours[kHourCacheSize];
     int lastLocal;  // slot of localHours used last; -1 none
+    // Conversions the library made near a change of the zone's offset: its
+    // answer for a local time that such a change repeats or skips follows
+    // its guess from the call before, so these depend on the calls' order.
+    int32_t orderDependent;
 };
 
 // Forgets every hour (needed after the zone changes).

@@ -26,6 +26,8 @@ void LogFile_Reset(LogFile* log) {
     log->block.pos = 0;
     log->block.end = 0;
     log->bytesRead = SuperLong{0, 0};
+    log->limit = -1;
+    log->fileRead = 0;
 }
 
 int OpenLogFd(const char* path, struct stat* st, int* err) {
@@ -122,13 +124,35 @@ void LogFile_Close(LogFile* log) {
     log->gzBytesCounted = 0;
     log->block.pos = 0;
     log->block.end = 0;
+    log->limit = -1;
+    log->fileRead = 0;
+}
+
+int LogFile_OpenRange(LogFile* log, const char* path, int64_t start, int64_t length) {
+    if (!LogFile_Open(log, path)) return 0;
+    if (log->file == nullptr || fseeko(log->file, static_cast<off_t>(start), SEEK_SET) != 0) {
+        LogFile_Close(log);
+        return 0;
+    }
+    log->limit = length;
+    return 1;
+}
+
+int64_t LogFile_Consumed(const LogFile* log) {
+    return log->fileRead - static_cast<int64_t>(log->block.end - log->block.pos);
 }
 
 static int RefreshBigBuf(LogFile* log) {
     BlockBuf* block = &log->block;
     size_t got = 0;
     if (log->file != nullptr) {
-        got = fread(block->data, 1, sizeof block->data, log->file);
+        size_t want = sizeof block->data;
+        if (log->limit >= 0 && static_cast<uint64_t>(log->limit) < want) {
+            want = static_cast<size_t>(log->limit);
+        }
+        got = want != 0 ? fread(block->data, 1, want, log->file) : 0;
+        if (log->limit >= 0) log->limit -= static_cast<int64_t>(got);
+        log->fileRead += static_cast<int64_t>(got);
         log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(got));
     } else if (log->gz != nullptr) {
         // A read error, a damaged stream or a truncated file all end the

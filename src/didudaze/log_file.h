@@ -31,6 +31,8 @@ struct LogFile {
     int gzFd;
     int64_t gzBytesCounted;
     SuperLong bytesRead;  // bytes read from log files since the last reset
+    int64_t limit;        // bytes a plain file may still give; -1: to its end
+    int64_t fileRead;     // bytes read from the open plain file
 };
 
 // The reason code of a match that is neither a regular file nor a
@@ -54,6 +56,14 @@ int LogFile_Open(LogFile* log, const char* path);
 // even when 0 is returned); it is read from its start.
 int LogFile_OpenFd(LogFile* log, int fd);
 void LogFile_Close(LogFile* log);
+// Opens the plain (not compressed) file path for reading length bytes from
+// offset start on (length -1: to the end), so that one thread can read one
+// piece of a log; 0 when it cannot be opened or is compressed.
+int LogFile_OpenRange(LogFile* log, const char* path, int64_t start, int64_t length);
+// Bytes of the open plain file the lines read so far have taken, from
+// where it was opened: what the block reader read from it less what is
+// still unread in its block.
+int64_t LogFile_Consumed(const LogFile* log);
 // Next non-empty line of the open log into *line; returns its length, 0 at
 // the end of the file. Lines end at CR or LF; a longer line is cut at 1535
 // characters and its rest dropped.

@@ -5,9 +5,11 @@
 #include <strings.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "analysis/list.h"
+#include "common/alloc.h"
 #include "common/text.h"
 #include "search/search.h"
 
@@ -34,10 +36,11 @@ struct SiteCacheSlot {
     SearchDomainInfo* rules[kSiteCacheRules];
 };
 
-static SiteCacheSlot mSiteCache[kSiteCacheSlots];
+// Per thread, so that the threads of one analysis never share a slot.
+static thread_local SiteCacheSlot mSiteCache[kSiteCacheSlots];
 
 static const SiteCacheSlot* RulesOfSite(const char* site);
-static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request);
+static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request, SearchTally* tally);
 
 void SearchPhrasesReset() {
     mHits_Search = 0;
@@ -49,6 +52,55 @@ int32_t Search_HitsSearch() {
 }
 
 void CountSearchHits(char* referrerCopy) {
+    CountSearchHitsInto(referrerCopy, nullptr);
+}
+
+SearchTally* SearchTally_New() {
+    auto* tally = static_cast<SearchTally*>(CheckedCalloc(1, sizeof(SearchTally)));
+    int32_t n = 0;
+    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next) n++;
+    tally->engines = n;
+    tally->phrases = static_cast<CountItem**>(CheckedCalloc(n > 0 ? n : 1, sizeof(CountItem*)));
+    tally->infos =
+        static_cast<CountListInfo**>(CheckedCalloc(n > 0 ? n : 1, sizeof(CountListInfo*)));
+    int32_t i = 0;
+    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next) {
+        init_local_list(&tally->phrases[i], &tally->infos[i], engine->name);
+        i++;
+    }
+    return tally;
+}
+
+void SearchTally_Merge(SearchTally* tally) {
+    int32_t i = 0;
+    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr && i < tally->engines;
+         engine = engine->next, i++) {
+        ListMerge(&engine->phrases, engine->phrasesInfo, &tally->phrases[i], 0);
+    }
+    mHits_Search += tally->hits;
+    tally->hits = 0;
+}
+
+void SearchTally_MergeInto(SearchTally* into, SearchTally* from) {
+    for (int32_t i = 0; i < into->engines && i < from->engines; i++) {
+        ListMerge(&into->phrases[i], into->infos[i], &from->phrases[i], 0);
+    }
+    into->hits += from->hits;
+    from->hits = 0;
+}
+
+void SearchTally_Free(SearchTally* tally) {
+    if (tally == nullptr) return;
+    for (int32_t i = 0; i < tally->engines; i++) {
+        destroy(tally->phrases[i]);
+        free(tally->infos[i]);
+    }
+    free(tally->phrases);
+    free(tally->infos);
+    free(tally);
+}
+
+void CountSearchHitsInto(char* referrerCopy, SearchTally* tally) {
     SearchEngine* first = Search_FirstEngine();
     if (referrerCopy == nullptr || referrerCopy[0] == '\0' || first == nullptr) return;
     char* slash = referrerCopy;
@@ -63,25 +115,35 @@ void CountSearchHits(char* referrerCopy) {
     const SiteCacheSlot* known = RulesOfSite(site);
     if (known != nullptr) {
         for (int i = 0; i < known->ruleCount; i++) {
-            if (TryRule(known->engines[i], known->rules[i], request)) return;
+            if (TryRule(known->engines[i], known->rules[i], request, tally)) return;
         }
         return;
     }
     for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next) {
         for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
             if (strstr(site, rule->domain) == nullptr) continue;
-            if (TryRule(engine, rule, request)) return;
+            if (TryRule(engine, rule, request, tally)) return;
         }
     }
 }
 
 // Counts the phrase of the first of the rule's variables found in the
 // request's query; 1 when one was counted.
-static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request) {
+static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request,
+                   SearchTally* tally) {
     for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
         if (parseQuery(request, var->name)) {
-            add_item(&engine->phrases, engine->phrasesInfo, request, nullptr, nullptr, 0);
-            mHits_Search++;
+            if (tally == nullptr) {
+                add_item(&engine->phrases, engine->phrasesInfo, request, nullptr, nullptr, 0);
+                mHits_Search++;
+                return 1;
+            }
+            int32_t i = 0;
+            for (SearchEngine* e = Search_FirstEngine(); e != engine; e = e->next) i++;
+            if (i < tally->engines) {
+                add_item(&tally->phrases[i], tally->infos[i], request, nullptr, nullptr, 0);
+            }
+            tally->hits++;
             return 1;
         }
     }

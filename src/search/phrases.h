@@ -12,6 +12,34 @@ namespace tw {
 // engine's list. referrerCopy (kFieldSize bytes, terminated) is scratch.
 void CountSearchHits(char* referrerCopy);
 
+struct CountItem;
+struct CountListInfo;
+
+// One thread's share of the search phrases: a local phrase list per engine
+// (in engine order) and its count of referrers with a phrase.
+struct SearchTally {
+    int32_t engines;
+    CountItem** phrases;
+    CountListInfo** infos;
+    int32_t hits;
+};
+
+// A tally for the engines now defined, every list empty. Ends the process
+// through OutOfMemory when it cannot be allocated.
+SearchTally* SearchTally_New();
+// CountSearchHits into tally instead of the engines' lists; a null tally is
+// the engines' own. The site memo is per thread.
+void CountSearchHitsInto(char* referrerCopy, SearchTally* tally);
+// Adds the tally's phrases and hits to the engines' lists and the module's
+// count, as if its referrers had come after all counted so far; the tally
+// is left empty.
+void SearchTally_Merge(SearchTally* tally);
+// Adds from's phrases and hits to into's (from is the later part); from is
+// left empty. Both tallies are of the same engines.
+void SearchTally_MergeInto(SearchTally* into, SearchTally* from);
+// Releases the tally with whatever its lists still hold; null is ignored.
+void SearchTally_Free(SearchTally* tally);
+
 // 1 when the query of text (after its first '?') has variable (names
 // compared ignoring case); text is then replaced by the URL-decoded value,
 // which may be empty. 0 otherwise, text unchanged.

@@ -227,5 +227,109 @@ TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
     }
 }
 
+// A list's hits split at any point between two lists, the earlier share
+// merged with the later one, give the list that one run over all of them
+// gives: texts, spellings, counts, order, sub-lists and the accounting.
+TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
+    std::mt19937 rng(7);
+    std::vector<std::pair<std::string, std::string>> hits;
+    const char* const spellings[] = {"/Page", "/page", "/PAGE"};
+    for (int i = 0; i < 400; i++) {
+        std::string text = spellings[rng() % 3] + std::to_string(rng() % 60);
+        std::string sub = "http://r" + std::to_string(rng() % 25) + ".example/";
+        hits.emplace_back(text, rng() % 4 == 0 ? "" : sub);
+    }
+    using Tree = std::vector<std::pair<Row, std::vector<Row>>>;
+    auto treeOf = [](const CountItem* first) {
+        Tree tree;
+        for (const CountItem* it = first; it != nullptr; it = it->next)
+            tree.emplace_back(Row(it->text, it->count), Rows(it->subList));
+        return tree;
+    };
+    for (int noCase = 0; noCase <= 1; noCase++) {
+        for (size_t cut : {size_t{0}, size_t{1}, size_t{37}, size_t{200}, hits.size()}) {
+            ListReset();
+            SmartMemoryReset();
+            CountList one = nullptr;
+            CountListInfo* oneInfo = nullptr;
+            init_list(&one, &oneInfo, "one");
+            for (const auto& h : hits)
+                add_item(&one, oneInfo, h.first.c_str(), h.second.c_str(), nullptr, noCase);
+            int64_t oneBytes = gSM_TotalBytesAllocated();
+            int32_t oneEntries = oneInfo->entries;
+
+            SmartMemoryReset();
+            CountList first = nullptr;
+            CountListInfo* firstInfo = nullptr;
+            init_list(&first, &firstInfo, "first");
+            CountList later = nullptr;
+            CountListInfo* laterInfo = nullptr;
+            init_local_list(&later, &laterInfo, "later");
+            for (size_t i = 0; i < hits.size(); i++) {
+                CountList* into = i < cut ? &first : &later;
+                add_item(into, i < cut ? firstInfo : laterInfo, hits[i].first.c_str(),
+                         hits[i].second.c_str(), nullptr, noCase);
+            }
+            // Only the registry list is charged before the merge.
+            int64_t firstItems = 0;
+            for (const CountItem* it = first; it != nullptr; it = it->next)
+                firstItems += 1 + list_length(it->subList);
+            EXPECT_EQ(gSM_TotalBytesAllocated(), firstItems * kCountItemCharge) << cut;
+            ListMerge(&first, firstInfo, &later, noCase);
+            EXPECT_EQ(later, nullptr);
+            EXPECT_EQ(treeOf(first), treeOf(one)) << "noCase " << noCase << " cut " << cut;
+            EXPECT_EQ(gSM_TotalBytesAllocated(), oneBytes) << cut;
+            EXPECT_EQ(gSM_CurrentBytesAllocated(), oneBytes) << cut;
+            EXPECT_EQ(firstInfo->entries, oneEntries) << cut;
+            // The merged list goes on counting like any other.
+            add_item(&first, firstInfo, "/page1", nullptr, nullptr, noCase);
+            add_item(&one, oneInfo, "/page1", nullptr, nullptr, noCase);
+            first = SortList(first);
+            one = SortList(one);
+            EXPECT_EQ(treeOf(first), treeOf(one));
+            destroy(first);
+            destroy(one);
+            free(laterInfo);
+        }
+    }
+}
+
+// The head that a top-N table shows is SortList's, whatever the rest.
+TEST_F(ListTest, SortListHeadOrdersTheRowsShownAsSortListDoes) {
+    std::mt19937 rng(11);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; i++) texts.push_back("/t" + std::to_string(rng() % 700));
+    for (int64_t rows : {int64_t{1}, int64_t{5}, int64_t{40}, int64_t{699}, int64_t{700},
+                         int64_t{5000}, int64_t{-1}, int64_t{0}}) {
+        CountList whole = nullptr;
+        CountList head = nullptr;
+        CountListInfo* wholeInfo = nullptr;
+        CountListInfo* headInfo = nullptr;
+        init_list(&whole, &wholeInfo, "whole");
+        init_list(&head, &headInfo, "head");
+        for (const std::string& t : texts) {
+            add_item(&whole, wholeInfo, t.c_str(), nullptr, nullptr, 0);
+            add_item(&head, headInfo, t.c_str(), nullptr, nullptr, 0);
+        }
+        std::vector<Row> before = Rows(head);
+        whole = SortList(whole);
+        head = SortListHead(head, rows);
+        std::vector<Row> sorted = Rows(whole);
+        std::vector<Row> got = Rows(head);
+        size_t shown = rows < 0 ? sorted.size() : std::min(sorted.size(), size_t(rows));
+        ASSERT_EQ(got.size(), sorted.size()) << rows;
+        EXPECT_TRUE(std::equal(sorted.begin(), sorted.begin() + shown, got.begin())) << rows;
+        if (rows == 0) {
+            EXPECT_EQ(got, before);
+        }
+        std::sort(got.begin(), got.end());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(got, sorted) << "every item is still in the chain, rows " << rows;
+        EXPECT_EQ(list_length(head), static_cast<int32_t>(sorted.size()));
+        destroy(whole);
+        destroy(head);
+    }
+}
+
 }  // namespace
 }  // namespace tw

@@ -601,5 +601,27 @@ TEST_F(Driver, WithoutReclaimTheMaximumIsTheCurrentCount) {
     EXPECT_EQ(out.find("Warning"), std::string::npos);
 }
 
+TEST(AnalysisThreadCountTest, SettingOrOnlineProcessorsWithinBounds) {
+    ReportRequest req;
+    memset(&req, 0, sizeof req);
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    int expectedDefault = online < 1             ? 1
+                          : online > kMaxThreads ? kMaxThreads
+                                                 : static_cast<int>(online);
+    const struct {
+        int setting;
+        int threads;
+    } cases[] = {{1, 1},
+                 {3, 3},
+                 {kMaxThreads, kMaxThreads},
+                 {kMaxThreads + 1, kMaxThreads},
+                 {0, expectedDefault},
+                 {-2, expectedDefault}};
+    for (const auto& c : cases) {
+        req.threads = c.setting;
+        EXPECT_EQ(c.threads, AnalysisThreadCount(&req)) << c.setting;
+    }
+}
+
 }  // namespace
 }  // namespace tw

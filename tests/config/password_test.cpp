@@ -125,6 +125,30 @@ TEST_F(ConfigFileTest, FormAndFileSettingsMeet) {
     }
 }
 
+TEST_F(ConfigFileTest, ThreadsComeFromTheFileOrTheShellOnly) {
+    struct Case {
+        const char* label;
+        ParamSource wordSource;
+        const char* word;
+        const char* lines;
+        int threads;
+    } cases[] = {
+        {"default", kShell, "x=1", "user=joe;\n", 0},
+        {"file key", kShell, "x=1", "threads=4\nuser=joe;\n", 4},
+        {"shell word beats the file", kShell, "threads=2", "Threads=4\nuser=joe;\n", 2},
+        {"shell word of 1", kShell, "threads=1", "user=joe;\n", 1},
+        {"form word ignored", kCgiForm, "threads=3", "user=joe;\n", 0},
+        {"form word leaves the file's", kCgiForm, "threads=3", "Threads=5\nuser=joe;\n", 5},
+        {"account item ignored", kShell, "x=1", "user=joe;threads=6\n", 0},
+    };
+    for (const Case& c : cases) {
+        initialize(&req, &env);
+        CompareParam(c.word, &req, &env, c.wordSource);
+        Parse(c.lines);
+        EXPECT_EQ(c.threads, req.threads) << c.label;
+    }
+}
+
 TEST_F(ConfigFileTest, LevelsOfAccountAndFile) {
     CompareParam("dateformat=YMD", &req, &env, kShell);
     Parse(

@@ -62,7 +62,7 @@ MASKS = [
     (re.compile(rb'(<b>Date of Report:</b></td><td width="50%">)[^<]*'), rb"\1<date>"),
 ]
 
-PASSED_THROUGH = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+PASSED_THROUGH = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS")
 
 
 def html_escape(text):

@@ -1,0 +1,173 @@
+// Counting one hit of the range into a counting record.
+#include "analysis/count_hit.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/list.h"
+#include "classify/browser.h"
+#include "classify/dnslook.h"
+#include "classify/filter.h"
+#include "classify/pattern.h"
+#include "classify/truncate.h"
+#include "common/civil_day.h"
+#include "common/text.h"
+#include "search/phrases.h"
+
+namespace tw {
+
+static int CountSlashes(const char* text);
+
+void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen) {
+    if (req->authRealm[0] != '\0' &&
+        (hit->realm == nullptr || !EqualNoCase(hit->realm, req->authRealm)))
+        return;
+    if (req->authUser[0] != '\0' &&
+        (hit->user == nullptr || !EqualNoCase(hit->user, req->authUser)))
+        return;
+    if (!NotFilteredDomain(req, hit->host)) return;
+
+    char url[kFieldSize];
+    CopyText(url, hit->url);
+    if (req->subdirs && !req->findPattern && findLen < sizeof url) url[findLen] = '\0';
+    if (!req->showQuery) TruncateCGI(url);
+    int matched;
+    if (req->findCaseSensitive)
+        matched = req->findPattern ? super_wildmat(req->findPath, url) == 0
+                                   : strcmp(url, req->findPath) == 0;
+    else
+        matched = req->findPattern ? super_wildmati(req->findPath, url) == 0
+                                   : EqualNoCase(url, req->findPath);
+    if (!matched) return;
+
+    int fileTypeOk = 1;
+    // Without a file-type filter every type passes, so the type is not cut.
+    if (state->generalReports && req->filterFileTypes[0] != '\0') {
+        char fileType[kFieldSize];
+        CopyText(fileType, hit->url);
+        TruncateFileType(fileType);
+        fileTypeOk = NotFilteredFileType(req, fileType) ? 1 : 0;
+    }
+
+    // The host goes through the domain reductions in a buffer of our own, so
+    // that neither the line buffer nor a looked-up name is changed.
+    char host[kFieldSize];
+    int hasHost = hit->host != nullptr ? 1 : 0;
+    if (hasHost) CopyText(host, hit->host);
+    char* name = nullptr;
+
+    if (fileTypeOk && state->dnsMode == 1 && hasHost) {
+        name = GetHostFromIP(host);
+        if (name != nullptr) {
+            CopyText(host, name);
+            if (!NotFilteredDomain(req, name)) {
+                free(name);
+                return;
+            }
+        }
+    }
+
+    if (fileTypeOk) {
+        state->hits++;
+        state->bytes = SuperLongAdd(state->bytes, hit->bytes);
+    }
+
+    if (hit->status == 404) {
+        if (req->badUrls.enabled)
+            add_item(&state->badUrlList, state->badUrlInfo, hit->url,
+                     req->badUrlReferrers ? hit->referrer : nullptr, nullptr, 0);
+        if (req->badReferrers.enabled && hit->referrer != nullptr)
+            add_item(&state->badReferrerList, state->badReferrerInfo, hit->referrer, nullptr,
+                     nullptr, 0);
+    }
+
+    if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) {
+        if (state->local)
+            CountBrowserBrandsInto(hit->agent, &state->msieCount, &state->navCount);
+        else
+            CountBrowserBrands(hit->agent);
+        add_item(&state->browserList, state->browserInfo, hit->agent, nullptr, nullptr, 0);
+        state->browserHits++;
+    }
+
+    if (fileTypeOk && state->dnsMode == 2 && (req->domains.enabled || req->domainTypes.enabled) &&
+        hasHost && IsIpAddr(host)) {
+        name = GetHostFromIP(host);
+        if (name != nullptr) CopyText(host, name);
+    }
+
+    if (fileTypeOk && req->domains.enabled && hasHost) {
+        if (IPaddress(host)) {
+            TruncateIP(host);
+        } else {
+            char* lsd = TruncateLSD(host);
+            if (lsd != nullptr && lsd != host) memmove(host, lsd, strlen(lsd) + 1);
+        }
+        add_item(&state->domainList, state->domainInfo, host, nullptr, nullptr, 0);
+        state->domainHits++;
+    }
+
+    if (fileTypeOk && req->domainTypes.enabled && hasHost) {
+        TruncateDomain(host, 1);
+        checkIP(host, sizeof host);
+        // Ignoring case: the report prints a type through the networks
+        // look-up, which reads "com" and "COM" alike, so an exact list would
+        // show one type in two rows with its hits split between them.
+        add_item(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 1);
+        state->domainTypeHits++;
+    }
+
+    if (fileTypeOk) {
+        const struct tm* tm = &hit->tm;
+        // The calendar day of the hit's own local fields: counting seconds
+        // from the range start would move hits across a daylight-saving
+        // change to the neighbouring day.
+        int64_t day = req->dailyTotals ? DayNumberOf(*tm) - state->firstDay : -1;
+        if (day >= 0 && day < state->dayCountsLen) {
+            state->dayCounts[day]++;
+            state->dailyHits++;
+        }
+        if (req->hitsPerDayOfWeek && tm->tm_wday >= 0 && tm->tm_wday < kDaysInWeek) {
+            state->weekdayCounts[tm->tm_wday]++;
+            state->weekdayHits++;
+        }
+        if (req->hitsPerHour && tm->tm_hour >= 0 && tm->tm_hour < kHoursInDay) {
+            state->hourCounts[tm->tm_hour]++;
+            state->hourlyHits++;
+        }
+    }
+
+    if (hit->referrer != nullptr &&
+        (req->search.enabled || (req->referrers.enabled && fileTypeOk)) &&
+        (!req->filterReferrers || NotFilteredDomain(req, hit->referrer))) {
+        if (req->search.enabled && strchr(hit->referrer, '?') != nullptr) {
+            char copy[kFieldSize];
+            CopyText(copy, hit->referrer);
+            if (CountSlashes(copy) >= 3) CountSearchHitsInto(copy, state->search);
+        }
+        if (req->referrers.enabled && fileTypeOk) {
+            add_item(&state->referrerList, state->referrerInfo, hit->referrer, nullptr, nullptr, 1);
+            state->referrerHits++;
+        }
+    }
+
+    if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
+        if (req->requests.enabled) {
+            CopyText(url, hit->url);
+            if (!req->showQuery) TruncateCGI(url);
+            add_item(&state->urls, state->urlsInfo, url, nullptr, nullptr, UrlListNoCase(req));
+        }
+        state->requestHits++;
+    }
+
+    free(name);
+}
+
+static int CountSlashes(const char* text) {
+    int n = 0;
+    for (const char* p = text; *p != '\0'; p++)
+        if (*p == '/') n++;
+    return n;
+}
+
+}  // namespace tw
