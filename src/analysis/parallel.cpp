@@ -30,6 +30,7 @@
 #include "analysis/smart_memory.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
+#include "common/text.h"
 #include "didudaze/didudaze.h"
 #include "didudaze/log_file.h"
 #include "didudaze/log_reader.h"
@@ -76,6 +77,11 @@ static constexpr int kPieceAbsorbed = 3;
 // The files as the log list hands them out, with their pieces.
 struct FileWork {
     const char* path;
+    // The file the log list opened, held through a descriptor of our own:
+    // the pieces open it again through /proc/self/fd, so that a log rotated
+    // or renamed while the run reads is still the file that was listed.
+    int fd;
+    char heldPath[32];
     int64_t size;
     size_t firstPiece;
     size_t pieces;
@@ -111,6 +117,8 @@ static void CutFile(FileWork* file, int64_t pieceSize, std::vector<Piece>* piece
 static int64_t NextLineStart(int fd, int64_t from, int64_t size);
 static int IsHeaderLine(const char* line);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
+static void HoldListedFile(FileWork* file, int fd);
+static void ReleaseHeldFiles(std::vector<FileWork>* files);
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
     // The field splitter carries over from one line, and one file, to the
@@ -135,15 +143,22 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     while (DidudAze_NextLogItem(&step)) {
         if (!step.opened) continue;
         const LogFile* open = &DefaultLogReader()->file;
-        FileWork file = {step.item->path, 0, 0, 0, 0};
+        FileWork file = {};
+        file.path = step.item->path;
+        file.fd = -1;
         struct stat st;
         if (open->file != nullptr && fstat(fileno(open->file), &st) == 0) {
             file.size = static_cast<int64_t>(st.st_size);
             splittable += file.size;
         }
+        HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
         files.push_back(file);
     }
     DidudAze_NextLogFile_Done();
+    // The vector no longer grows: the held paths stay where they are.
+    for (FileWork& file : files) {
+        if (file.fd >= 0) file.path = file.heldPath;
+    }
 
     int64_t pieceSize = splittable / (threads * kPiecesPerThread);
     if (pieceSize < kMinPiece) pieceSize = kMinPiece;
@@ -220,8 +235,10 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     if (orderDependent) {
         DiscardShare(&gathered);
         ReadInOrder(req, state, findLen, files, hitsRead);
+        ReleaseHeldFiles(&files);
         return;
     }
+    ReleaseHeldFiles(&files);
     MergeCounts(state, &gathered, req);
     *hitsRead = gatheredHits;
     DefaultLogReader()->file.bytesRead =
@@ -480,6 +497,32 @@ static SuperLong AddBytes(SuperLong total, int64_t bytes) {
         bytes -= part;
     }
     return total;
+}
+
+// Keeps a descriptor of the file the log list opened, when the system can
+// name it again through /proc/self/fd as the same file; otherwise the pieces
+// open the listed path.
+static void HoldListedFile(FileWork* file, int fd) {
+    if (fd < 0) return;
+    int held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (held < 0) return;
+    FormatText(file->heldPath, "/proc/self/fd/%d", held);
+    struct stat viaFd;
+    struct stat viaPath;
+    if (fstat(held, &viaFd) == 0 && stat(file->heldPath, &viaPath) == 0 &&
+        viaFd.st_dev == viaPath.st_dev && viaFd.st_ino == viaPath.st_ino) {
+        file->fd = held;
+        return;
+    }
+    close(held);
+    file->heldPath[0] = '\0';
+}
+
+static void ReleaseHeldFiles(std::vector<FileWork>* files) {
+    for (FileWork& file : *files) {
+        if (file.fd >= 0) close(file.fd);
+        file.fd = -1;
+    }
 }
 
 }  // namespace tw
