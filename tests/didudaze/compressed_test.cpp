@@ -28,14 +28,6 @@ std::string GzipMember(const std::string& text) {
     return out;
 }
 
-std::string ClfLine(int day, int hour, const std::string& url) {
-    char line[200];
-    snprintf(line, sizeof line,
-             "10.0.0.1 - - [%02d/Oct/2000:%02d:00:00 -0500] \"GET %s HTTP/1.0\" 200 10\n", day,
-             hour, url.c_str());
-    return line;
-}
-
 // Lines for the days from..to, at 01:00, with URLs /d<day>.
 std::string ClfDays(int from, int to) {
     std::string text;

@@ -71,6 +71,19 @@ class LogSourceTest : public ::testing::Test {
     }
 };
 
+// One Combined Log Format line of October 2000 (zone -0500) asking for url.
+inline std::string ClfLine(int day, int hour, int minute, const std::string& url) {
+    char line[200];
+    snprintf(line, sizeof line,
+             "10.0.0.1 - - [%02d/Oct/2000:%02d:%02d:00 -0500] \"GET %s HTTP/1.0\" 200 10\n", day,
+             hour, minute, url.c_str());
+    return line;
+}
+
+inline std::string ClfLine(int day, int hour, const std::string& url) {
+    return ClfLine(day, hour, 0, url);
+}
+
 // A log source test with a fresh folder of its own, removed afterwards, and a
 // request whose log pattern names the files of that folder matching pattern.
 class LogFolderTest : public LogSourceTest {

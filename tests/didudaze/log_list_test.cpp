@@ -16,14 +16,6 @@
 namespace tw {
 namespace {
 
-std::string ClfLine(int day, int hour, int minute, const std::string& url) {
-    char line[200];
-    snprintf(line, sizeof line,
-             "10.0.0.1 - - [%02d/Oct/2000:%02d:%02d:00 -0500] \"GET %s HTTP/1.0\" 200 10\n", day,
-             hour, minute, url.c_str());
-    return line;
-}
-
 void WriteGzip(const std::string& path, const std::string& bytes) {
     gzFile gz = gzopen(path.c_str(), "wb");
     ASSERT_NE(gz, nullptr);

@@ -10,14 +10,6 @@
 namespace tw {
 namespace {
 
-std::string ClfLine(int day, int hour, const char* url) {
-    char line[200];
-    snprintf(line, sizeof line,
-             "10.0.0.1 - - [%02d/Oct/2000:%02d:00:00 -0500] \"GET %s HTTP/1.0\" 200 10\n", day,
-             hour, url);
-    return line;
-}
-
 class LogDebugTest : public LogFolderTest {
    protected:
     LogDebugTest() : LogFolderTest("tw_logdebug", "*.log") {}
