@@ -9,7 +9,7 @@
 namespace tw {
 
 // The allocation that reclaims (smart_alloc, smart_free, smart_strdup) walks
-// the lists, so it is declared in analysis/list.h; it keeps the counters
+// the lists, so it is declared in analysis/reclaim.h; it keeps the counters
 // below through the accounting calls at the end.
 
 // Copies the four settings from the request: the layer on or off, the keep

@@ -1,0 +1,422 @@
+// The index of a counting list. The chain of a list is kept in ascending
+// text order, as the report and the memory cap expect, but a text is found
+// through an index instead of a walk: a treap over the same items (keyed on
+// the text, prioritised by a hash of the item's address) gives the place of
+// a new text in O(log n), and once the list is large a hash table finds a
+// known text, the common case of a hit, in O(1).
+#include "analysis/list_index.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/alloc.h"
+
+namespace tw {
+
+// Lists below this size are found through the tree alone, so that the many
+// small sub-lists carry no table.
+constexpr uint32_t kHashFromItems = 16;
+
+struct IndexSlot {
+    uint32_t hash;
+    CountItem* item;  // null: a free slot
+};
+
+struct CountListIndex {
+    CountItem* root;   // the treap
+    IndexSlot* slots;  // open addressing, linear probing; null while small
+    uint32_t mask;     // slot count - 1
+    uint32_t items;    // items in the tree
+    int32_t noCase;
+};
+
+static uint32_t HashText(const char* text, size_t len, int noCase);
+static int EqualKey(const char* itemText, const char* text, size_t len, int noCase);
+static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred, uint32_t hash);
+static int CompareKey(const char* key, size_t len, const char* itemText, int noCase);
+static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item);
+static void TableBuild(CountListIndex* index);
+static IndexSlot* AllocateSlots(uint32_t count);
+static void ReleaseSlots(CountListIndex* index);
+static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred);
+static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase, int* found);
+static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int* found);
+static CountItem* TreeMerge(CountItem* a, CountItem* b);
+static CountItem* BuildTree(CountItem* first);
+
+// Byte order as unsigned characters; the case-insensitive form folds ASCII
+// letters to lower case, as strcasecmp does. Both texts lie in arrays of
+// kFieldSize bytes (item texts and the caller's key), so equal runs are
+// skipped eight bytes at a time: a word equal in both is equal folded too,
+// and one holding the terminator ends the comparison. The bytes behind a
+// terminator may differ; the byte loop settles any word that is not equal.
+int CompareText(const char* a, const char* b, int noCase) {
+    size_t i = 0;
+    for (; i + 8 <= static_cast<size_t>(kFieldSize); i += 8) {
+        uint64_t x;
+        uint64_t y;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        if (x != y) break;
+        if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0) return 0;
+    }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a) + i;
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b) + i;
+    for (;; p++, q++) {
+        int cx = *p;
+        int cy = *q;
+        if (noCase) {
+            if (cx >= 'A' && cx <= 'Z') cx += 32;
+            if (cy >= 'A' && cy <= 'Z') cy += 32;
+        }
+        if (cx != cy) return cx - cy;
+        if (cx == 0) return 0;
+    }
+}
+
+// Turns the bytes 'A' to 'Z' of a word to lower case and leaves every
+// other byte (those above 127 included) as it is.
+static inline uint64_t FoldWord(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    uint64_t low7 = x & ~kHigh;
+    uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;    // high bit: byte >= 'A'
+    uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit: byte > 'Z'
+    uint64_t upper = atLeastA & ~aboveZ & ~x & kHigh;
+    return x | (upper >> 2);
+}
+
+// A hash of the first len bytes as the list compares them, eight at a time.
+static uint32_t HashText(const char* text, size_t len, int noCase) {
+    uint64_t hash = 0x9e3779b97f4a7c15ULL ^ len;
+    size_t i = 0;
+    for (;; i += 8) {
+        uint64_t w = 0;
+        if (i + 8 <= len) {
+            memcpy(&w, text + i, 8);
+        } else if (i < len) {
+            memcpy(&w, text + i, len - i);
+        } else {
+            break;
+        }
+        if (noCase) w = FoldWord(w);
+        hash = (hash ^ w) * 0xff51afd7ed558ccdULL;
+        hash ^= hash >> 32;
+    }
+    hash *= 0xc4ceb9fe1a85ec53ULL;
+    uint32_t h = static_cast<uint32_t>(hash >> 32);
+    return h != 0 ? h : 1;
+}
+
+// itemText equals the first len bytes of text under the list's comparison.
+static int EqualKey(const char* itemText, const char* text, size_t len, int noCase) {
+    if (itemText[len] != '\0') return 0;
+    if (memcmp(itemText, text, len) == 0) return 1;
+    if (!noCase) return 0;
+    for (size_t i = 0; i < len; i++) {
+        unsigned x = static_cast<unsigned char>(itemText[i]);
+        unsigned y = static_cast<unsigned char>(text[i]);
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return 0;
+    }
+    return 1;
+}
+
+// The item whose text equals the first len bytes of text, or null. With a
+// table, *hash becomes the text's hash (never 0) for the insertion after.
+CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32_t* hash) {
+    if (index->slots == nullptr) {
+        for (CountItem* node = index->root; node != nullptr;) {
+            int c = CompareKey(text, len, node->text, index->noCase);
+            if (c == 0) return node;
+            node = c < 0 ? node->left : node->right;
+        }
+        return nullptr;
+    }
+    uint32_t h = HashText(text, len, index->noCase);
+    *hash = h;
+    for (uint32_t i = h & index->mask;; i = (i + 1) & index->mask) {
+        CountItem* item = index->slots[i].item;
+        if (item == nullptr) return nullptr;
+        if (index->slots[i].hash == h && EqualKey(item->text, text, len, index->noCase)) {
+            return item;
+        }
+    }
+}
+
+// The order of CompareText between the first len bytes of key (none of
+// them 0) and an item's text, read no further than len + 1 bytes of it.
+static int CompareKey(const char* key, size_t len, const char* itemText, int noCase) {
+    if (!noCase) {
+        int c = memcmp(key, itemText, len);
+        if (c != 0) return c;
+    } else {
+        for (size_t i = 0; i < len; i++) {
+            int x = static_cast<unsigned char>(key[i]);
+            int y = static_cast<unsigned char>(itemText[i]);
+            if (x >= 'A' && x <= 'Z') x += 32;
+            if (y >= 'A' && y <= 'Z') y += 32;
+            if (x != y) return x - y;
+        }
+    }
+    return itemText[len] == '\0' ? 0 : -1;
+}
+
+// Adds item, whose text the list does not hold yet; *pred becomes the
+// greatest item below it (null when it comes first).
+static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred, uint32_t hash) {
+    *pred = nullptr;
+    index->root = TreeInsert(index->root, item, index->noCase, pred);
+    index->items++;
+    if (index->slots != nullptr) {
+        // Kept at most half full, so that probes stay short.
+        if (index->items * 2 > index->mask + 1) {
+            TableBuild(index);
+        } else {
+            if (hash == 0) hash = HashText(item->text, strlen(item->text), index->noCase);
+            TablePut(index, hash, item);
+        }
+    } else if (index->items >= kHashFromItems) {
+        TableBuild(index);
+    }
+}
+
+// The report may rewrite an item's text in place (a domain type becomes
+// its description) after the list was built; such an item is no longer
+// where its text says, so when the search by text misses it, it is looked
+// for everywhere rather than left behind in the index once released.
+void IndexErase(CountListIndex* index, CountItem* item) {
+    int found = 0;
+    index->root = TreeErase(index->root, item, index->noCase, &found);
+    if (!found) index->root = TreeEraseAnywhere(index->root, item, &found);
+    index->items--;
+    if (index->slots == nullptr) return;
+    uint32_t mask = index->mask;
+    IndexSlot* slots = index->slots;
+    uint32_t i = HashText(item->text, strlen(item->text), index->noCase) & mask;
+    while (slots[i].item != item) {
+        if (slots[i].item == nullptr) {
+            for (i = 0; i <= mask && slots[i].item != item; i++) {
+            }
+            if (i > mask) return;
+            break;
+        }
+        i = (i + 1) & mask;
+    }
+    // Backward-shift deletion: close the gap so that no probe sequence is
+    // cut short by it.
+    for (uint32_t j = (i + 1) & mask; slots[j].item != nullptr; j = (j + 1) & mask) {
+        uint32_t home = slots[j].hash & mask;
+        int stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays) continue;
+        slots[i] = slots[j];
+        i = j;
+    }
+    slots[i].item = nullptr;
+}
+
+void ReleaseIndex(CountListIndex* index) {
+    if (index == nullptr) return;
+    ReleaseSlots(index);
+    free(index);
+}
+
+// Not calloc: its fresh pages are first mapped to the shared zero page by
+// the probes' reads and fault again on their first write, and with several
+// threads each such fault makes every core of the process flush its
+// mappings. Writing each slot's item first maps every page once; a slot's
+// hash is read only while its item is set.
+static IndexSlot* AllocateSlots(uint32_t count) {
+    auto* slots = static_cast<IndexSlot*>(malloc(static_cast<size_t>(count) * sizeof(IndexSlot)));
+    if (slots == nullptr) return nullptr;
+    for (uint32_t i = 0; i < count; i++) slots[i].item = nullptr;
+    return slots;
+}
+
+static void ReleaseSlots(CountListIndex* index) {
+    free(index->slots);
+    index->slots = nullptr;
+}
+
+static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item) {
+    uint32_t i = hash & index->mask;
+    while (index->slots[i].item != nullptr) i = (i + 1) & index->mask;
+    index->slots[i].hash = hash;
+    index->slots[i].item = item;
+}
+
+// (Re)builds the table from the tree with at least twice as many slots as
+// items. When the slots cannot be had, the list goes on with the tree alone.
+static void TableBuild(CountListIndex* index) {
+    uint32_t slotCount = kHashFromItems * 4;
+    while (slotCount < index->items * 2 + 2) slotCount *= 2;
+    ReleaseSlots(index);
+    index->slots = AllocateSlots(slotCount);
+    if (index->slots == nullptr) return;
+    index->mask = slotCount - 1;
+    // In-order walk without recursion or a stack (Morris traversal): each
+    // borrowed right link is restored before the walk leaves it.
+    CountItem* node = index->root;
+    while (node != nullptr) {
+        if (node->left == nullptr) {
+            TablePut(index, HashText(node->text, strlen(node->text), index->noCase), node);
+            node = node->right;
+            continue;
+        }
+        CountItem* before = node->left;
+        while (before->right != nullptr && before->right != node) before = before->right;
+        if (before->right == nullptr) {
+            before->right = node;
+            node = node->left;
+        } else {
+            before->right = nullptr;
+            TablePut(index, HashText(node->text, strlen(node->text), index->noCase), node);
+            node = node->right;
+        }
+    }
+}
+
+static uint64_t Priority(const CountItem* item) {
+    uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(item));
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// The treap of a chain already in text order, built in one pass: the right
+// spine is kept on a stack, and each new item, the greatest so far, takes
+// below it the run of spine nodes of lower priority.
+static CountItem* BuildTree(CountItem* first) {
+    std::vector<CountItem*> spine;
+    for (CountItem* item = first; item != nullptr; item = item->next) {
+        CountItem* below = nullptr;
+        while (!spine.empty() && Priority(spine.back()) < Priority(item)) {
+            below = spine.back();
+            spine.pop_back();
+        }
+        item->left = below;
+        item->right = nullptr;
+        if (!spine.empty()) spine.back()->right = item;
+        spine.push_back(item);
+    }
+    return spine.empty() ? nullptr : spine.front();
+}
+
+// *pred is set to the last node the descent leaves to the right: the
+// in-order predecessor, which the rotations on the way back do not change.
+static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred) {
+    if (tree == nullptr) return item;
+    if (CompareText(item->text, tree->text, noCase) < 0) {
+        tree->left = TreeInsert(tree->left, item, noCase, pred);
+        if (Priority(tree->left) > Priority(tree)) {
+            CountItem* top = tree->left;
+            tree->left = top->right;
+            top->right = tree;
+            return top;
+        }
+    } else {
+        *pred = tree;
+        tree->right = TreeInsert(tree->right, item, noCase, pred);
+        if (Priority(tree->right) > Priority(tree)) {
+            CountItem* top = tree->right;
+            tree->right = top->left;
+            top->left = tree;
+            return top;
+        }
+    }
+    return tree;
+}
+
+static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase, int* found) {
+    if (tree == nullptr) return nullptr;
+    if (tree == item) {
+        *found = 1;
+        return TreeMerge(tree->left, tree->right);
+    }
+    if (CompareText(item->text, tree->text, noCase) < 0) {
+        tree->left = TreeErase(tree->left, item, noCase, found);
+    } else {
+        tree->right = TreeErase(tree->right, item, noCase, found);
+    }
+    return tree;
+}
+
+static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int* found) {
+    if (tree == nullptr) return nullptr;
+    if (tree == item) {
+        *found = 1;
+        return TreeMerge(tree->left, tree->right);
+    }
+    tree->left = TreeEraseAnywhere(tree->left, item, found);
+    if (!*found) tree->right = TreeEraseAnywhere(tree->right, item, found);
+    return tree;
+}
+
+// Joins two treaps whose every key in a is below every key in b.
+static CountItem* TreeMerge(CountItem* a, CountItem* b) {
+    if (a == nullptr) return b;
+    if (b == nullptr) return a;
+    if (Priority(a) > Priority(b)) {
+        a->right = TreeMerge(a->right, b);
+        return a;
+    }
+    b->left = TreeMerge(a, b->left);
+    return b;
+}
+
+// Links item, which the list does not hold, into the chain and the index
+// of *list.
+void IndexLink(CountList* list, CountItem* item, int noCase, uint32_t hash) {
+    CountItem* pred = nullptr;
+    CountItem* head = *list;
+    CountListIndex* index;
+    if (head != nullptr) {
+        index = head->index;
+        head->index = nullptr;
+    } else {
+        index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
+        index->noCase = noCase ? 1 : 0;
+    }
+    IndexInsert(index, item, &pred, hash);
+    if (pred != nullptr) {
+        item->next = pred->next;
+        pred->next = item;
+    } else {
+        item->next = head;
+        *list = item;
+    }
+    (*list)->index = index;
+}
+
+int32_t ReleaseItems(CountItem* first) {
+    int32_t released = 0;
+    while (first != nullptr) {
+        CountItem* next = first->next;
+        ReleaseIndex(first->index);
+        released += ReleaseItems(first->subList);
+        free(first);
+        released++;
+        first = next;
+    }
+    return released;
+}
+
+uint32_t IndexItems(const CountListIndex* index) {
+    return index->items;
+}
+
+void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int noCase) {
+    index->noCase = noCase ? 1 : 0;
+    index->items = items;
+    index->root = BuildTree(head);
+    if (index->slots != nullptr || items >= kHashFromItems) TableBuild(index);
+}
+
+}  // namespace tw

@@ -1,0 +1,45 @@
+// The index of a counting list: a search tree over the chain's items keyed
+// on the text, and a hash table once the list is large. The list's first
+// item holds it; the chain itself stays the list's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "analysis/count_item.h"
+
+namespace tw {
+
+// Byte order of two item-sized texts as unsigned characters, ignoring ASCII
+// case when noCase is non-zero. Both must lie in arrays of kFieldSize bytes.
+int CompareText(const char* a, const char* b, int noCase);
+
+// The item whose text equals the first len bytes of text (none of them 0)
+// under the index's comparison, or null. With a table, *hash becomes the
+// text's hash (never 0) for an IndexLink after; else it is left alone.
+CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32_t* hash);
+
+// Links item, whose text the list *list does not hold, into its chain in
+// text order and into its index (created on the list's first item with
+// comparison noCase). hash is the text's hash from IndexFind, or 0.
+void IndexLink(CountList* list, CountItem* item, int noCase, uint32_t hash);
+
+// Takes item out of the index (not out of the chain), found by its text or,
+// when its text was rewritten since, by a walk of the whole tree.
+void IndexErase(CountListIndex* index, CountItem* item);
+
+// Number of items in the index.
+uint32_t IndexItems(const CountListIndex* index);
+
+// Builds the index anew over the chain from head, which holds items items
+// in text order under noCase; the old tree is dropped, a table kept.
+void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int noCase);
+
+// Releases the index; null does nothing.
+void ReleaseIndex(CountListIndex* index);
+
+// Releases every item of the chain, the indexes they hold and, before each,
+// its whole sub-list. Returns the number of items released.
+int32_t ReleaseItems(CountItem* first);
+
+}  // namespace tw

@@ -1,0 +1,79 @@
+// The registry of the counting lists, in creation order.
+#include "analysis/list_registry.h"
+
+#include <cstdlib>
+
+#include "common/alloc.h"
+#include "common/text.h"
+
+namespace tw {
+
+static CountListInfo* mpListInfoFirst = nullptr;
+static CountListInfo* mpListInfoLast = nullptr;
+// Records that gListInfoClear took out of the registry: their lists may still
+// be in use (an engine defined before the analysis keeps its record), so
+// they live on until ListReset, chained through their next links.
+static CountListInfo* mpRetiredInfo = nullptr;
+
+static void ReleaseRecords(CountListInfo* record);
+
+CountListInfo* gListInfoFirst() {
+    return mpListInfoFirst;
+}
+CountListInfo* gListInfoLast() {
+    return mpListInfoLast;
+}
+
+void gListInfoClear() {
+    if (mpListInfoFirst != nullptr) {
+        mpListInfoLast->next = mpRetiredInfo;
+        mpRetiredInfo = mpListInfoFirst;
+    }
+    mpListInfoFirst = nullptr;
+    mpListInfoLast = nullptr;
+}
+
+void ListReset() {
+    destroyListInfo();
+    ReleaseRecords(mpRetiredInfo);
+    mpRetiredInfo = nullptr;
+}
+
+void init_list(CountList* list, CountListInfo** info, const char* name) {
+    *list = nullptr;
+    auto* record = static_cast<CountListInfo*>(CheckedCalloc(1, sizeof(CountListInfo)));
+    record->head = list;
+    CopyText(record->name, name);
+    if (mpListInfoFirst == nullptr) {
+        mpListInfoFirst = record;
+    } else {
+        mpListInfoLast->next = record;
+    }
+    mpListInfoLast = record;
+    *info = record;
+}
+
+void init_local_list(CountList* list, CountListInfo** info, const char* name) {
+    *list = nullptr;
+    auto* record = static_cast<CountListInfo*>(CheckedCalloc(1, sizeof(CountListInfo)));
+    record->head = list;
+    CopyText(record->name, name);
+    record->local = 1;
+    *info = record;
+}
+
+void destroyListInfo() {
+    ReleaseRecords(mpListInfoFirst);
+    mpListInfoFirst = nullptr;
+    mpListInfoLast = nullptr;
+}
+
+static void ReleaseRecords(CountListInfo* record) {
+    while (record != nullptr) {
+        CountListInfo* next = record->next;
+        free(record);
+        record = next;
+    }
+}
+
+}  // namespace tw

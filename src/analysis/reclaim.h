@@ -1,0 +1,41 @@
+// The memory cap's allocation of list items. A reclaim walks the registry's
+// lists; the settings and counters are analysis/smart_memory's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "analysis/count_item.h"
+
+namespace tw {
+
+// The allocation of the memory cap: with it on, a reclaim releases the
+// least-counted items of the largest registry lists.
+
+// Returns a block of realSize bytes, charged as charge bytes, or null.
+// With the layer on, a cap that is reached (or a failed allocation) first
+// runs one reclaim protecting parent, then tries once more regardless of the
+// cap. A block for a top-level item (parent null) adds 1 to info->entries.
+void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
+
+// Accounts for an item that was allocated elsewhere (a local list's) and
+// now joins info's list, as smart_alloc would have for a new one: with the
+// layer on, adds charge to the counters and, for a top-level item (parent
+// null), 1 to info->entries. Nothing for a local list. Never reclaims.
+void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent);
+
+// One reclaim: releases up to the reclaim size from the largest registry
+// lists, least-counted items first, never below the keep count and never
+// the protected item. Called by smart_alloc and smart_strdup only.
+void smart_free(CountItem* protectedItem);
+
+// A newly allocated copy of text, or null when text is null or no memory can
+// be had (after one reclaim). Not charged, not capped. Free with free().
+char* smart_strdup(const char* text);
+
+// For the reclaim: unlinks item, which follows prev in the chain of info's
+// list (prev null for the first item), and releases it with its whole
+// sub-list. Returns the number of items released.
+int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item);
+
+}  // namespace tw
