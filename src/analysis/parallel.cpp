@@ -335,7 +335,7 @@ static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later) 
         DiscardShare(&later->share);
         return;
     }
-    MergeCounts(&earlier->share, &later->share, req);
+    MergeSharesOnThreads(&earlier->share, &later->share, req);
     earlier->hitsRead += later->hitsRead;
     earlier->bytesRead += later->bytesRead;
     earlier->left = later->left;
