@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/list.h"
+#include "analysis/smart_memory.h"
 #include "classify/browser.h"
 #include "common/alloc.h"
 #include "search/phrases.h"
@@ -59,8 +60,11 @@ void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest*
     MergeCountsWith(into, share, req, 0);
 }
 
-void MergeSharesOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
-    MergeCountsWith(into, share, req, into->local && share->local ? 1 : 0);
+void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
+    // Without the memory accounting a merge into the run's own lists touches
+    // nothing but the two lists either.
+    int apart = share->local && (into->local || !SmartMemoryEnabled());
+    MergeCountsWith(into, share, req, apart);
 }
 
 static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
@@ -110,9 +114,9 @@ void DiscardShare(AnalysisState* share) {
     memset(share, 0, sizeof *share);
 }
 
-// The lists are independent of one another, and a merge between two shares
-// touches nothing but the two lists (no memory accounting), so that each
-// large one can be merged on a thread of its own with the same result.
+// The lists are independent of one another, and a merge that charges no
+// memory accounting touches nothing but the two lists, so that each large
+// one can be merged on a thread of its own with the same result.
 static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
                        int onThreads) {
     struct Job {
@@ -139,7 +143,9 @@ static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRe
     for (int i = 0; i < kListsPerRecord; i++) {
         const Job& job = jobs[i];
         here[i] = 1;
-        if (!onThreads || list_length(*job.into) < kItemsWorthAThread ||
+        // Into an empty list the share's chain moves over in one walk.
+        int32_t intoItems = *job.into == nullptr ? kItemsWorthAThread : list_length(*job.into);
+        if (!onThreads || intoItems < kItemsWorthAThread ||
             list_length(*job.share) < kItemsWorthAThread)
             continue;
         try {

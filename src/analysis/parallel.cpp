@@ -220,7 +220,14 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             file.split = 0;
         }
         if (root->orderDependent) orderDependent = 1;
-        MergeCounts(&gathered, &root->share, req);
+        if (&file == &files.front()) {
+            // Into the empty record the first share moves as it is.
+            DiscardShare(&gathered);
+            gathered = root->share;
+            memset(&root->share, 0, sizeof root->share);
+        } else {
+            MergeCountsOnThreads(&gathered, &root->share, req);
+        }
         gatheredHits += root->hitsRead;
         int64_t fileBytes = root->bytesRead;
         if (file.split && root->left) {
@@ -239,7 +246,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         return;
     }
     ReleaseHeldFiles(&files);
-    MergeCounts(state, &gathered, req);
+    MergeCountsOnThreads(state, &gathered, req);
     *hitsRead = gatheredHits;
     DefaultLogReader()->file.bytesRead =
         AddBytes(DefaultLogReader()->file.bytesRead, gatheredBytes);
@@ -335,7 +342,7 @@ static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later) 
         DiscardShare(&later->share);
         return;
     }
-    MergeSharesOnThreads(&earlier->share, &later->share, req);
+    MergeCountsOnThreads(&earlier->share, &later->share, req);
     earlier->hitsRead += later->hitsRead;
     earlier->bytesRead += later->bytesRead;
     earlier->left = later->left;

@@ -56,7 +56,7 @@ TEST(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
     Fill(&threaded, &main, 0, 9000, "site");
     Fill(&threadedLater, &main, 4000, 14000, "SITE");
     MergeCounts(&plain, &plainLater, &req);
-    MergeSharesOnThreads(&threaded, &threadedLater, &req);
+    MergeCountsOnThreads(&threaded, &threadedLater, &req);
 
     EXPECT_EQ(threaded.hits, 19000);
     EXPECT_EQ(threaded.hits, plain.hits);
