@@ -4,14 +4,27 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "analysis/list.h"
+#include "analysis/smart_memory.h"
 #include "classify/browser.h"
 #include "common/alloc.h"
 #include "search/phrases.h"
 
 namespace tw {
 
+static constexpr int kListsPerRecord = 7;
+// A list with fewer items than this is merged on the calling thread: a
+// thread of its own would cost more than it saves.
+static constexpr int32_t kItemsWorthAThread = 4096;
+
+static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
+                            int onThreads);
+static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
+                       int onThreads);
 static SuperLong AddSuperLongs(SuperLong a, SuperLong b);
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList* share,
                       CountListInfo** shareInfo, int noCase);
@@ -44,6 +57,18 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
 }
 
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
+    MergeCountsWith(into, share, req, 0);
+}
+
+void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
+    // Without the memory accounting a merge into the run's own lists touches
+    // nothing but the two lists either.
+    int apart = share->local && (into->local || !SmartMemoryEnabled());
+    MergeCountsWith(into, share, req, apart);
+}
+
+static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
+                            int onThreads) {
     into->hits += share->hits;
     into->bytes = AddSuperLongs(into->bytes, share->bytes);
     into->requestHits += share->requestHits;
@@ -61,17 +86,7 @@ void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest*
     free(share->dayCounts);
     for (int i = 0; i < kDaysInWeek; i++) into->weekdayCounts[i] += share->weekdayCounts[i];
     for (int i = 0; i < kHoursInDay; i++) into->hourCounts[i] += share->hourCounts[i];
-    // The comparisons are those the driver counts each list with.
-    MergeList(&into->urls, into->urlsInfo, &share->urls, &share->urlsInfo, UrlListNoCase(req));
-    MergeList(&into->referrerList, into->referrerInfo, &share->referrerList, &share->referrerInfo,
-              1);
-    MergeList(&into->browserList, into->browserInfo, &share->browserList, &share->browserInfo, 0);
-    MergeList(&into->badUrlList, into->badUrlInfo, &share->badUrlList, &share->badUrlInfo, 0);
-    MergeList(&into->badReferrerList, into->badReferrerInfo, &share->badReferrerList,
-              &share->badReferrerInfo, 0);
-    MergeList(&into->domainList, into->domainInfo, &share->domainList, &share->domainInfo, 0);
-    MergeList(&into->domainTypeList, into->domainTypeInfo, &share->domainTypeList,
-              &share->domainTypeInfo, 1);
+    MergeLists(into, share, req, onThreads);
     if (into->local) {
         into->msieCount += share->msieCount;
         into->navCount += share->navCount;
@@ -97,6 +112,55 @@ void DiscardShare(AnalysisState* share) {
     free(share->dayCounts);
     SearchTally_Free(share->search);
     memset(share, 0, sizeof *share);
+}
+
+// The lists are independent of one another, and a merge that charges no
+// memory accounting touches nothing but the two lists, so that each large
+// one can be merged on a thread of its own with the same result.
+static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
+                       int onThreads) {
+    struct Job {
+        CountList* into;
+        CountListInfo* intoInfo;
+        CountList* share;
+        CountListInfo** shareInfo;
+        int noCase;
+    };
+    // The comparisons are those the driver counts each list with.
+    const Job jobs[kListsPerRecord] = {
+        {&into->urls, into->urlsInfo, &share->urls, &share->urlsInfo, UrlListNoCase(req)},
+        {&into->referrerList, into->referrerInfo, &share->referrerList, &share->referrerInfo, 1},
+        {&into->browserList, into->browserInfo, &share->browserList, &share->browserInfo, 0},
+        {&into->badUrlList, into->badUrlInfo, &share->badUrlList, &share->badUrlInfo, 0},
+        {&into->badReferrerList, into->badReferrerInfo, &share->badReferrerList,
+         &share->badReferrerInfo, 0},
+        {&into->domainList, into->domainInfo, &share->domainList, &share->domainInfo, 0},
+        {&into->domainTypeList, into->domainTypeInfo, &share->domainTypeList,
+         &share->domainTypeInfo, 1},
+    };
+    std::vector<std::thread> helpers;
+    int here[kListsPerRecord] = {};
+    for (int i = 0; i < kListsPerRecord; i++) {
+        const Job& job = jobs[i];
+        here[i] = 1;
+        // Into an empty list the share's chain moves over in one walk.
+        int32_t intoItems = *job.into == nullptr ? kItemsWorthAThread : list_length(*job.into);
+        if (!onThreads || intoItems < kItemsWorthAThread ||
+            list_length(*job.share) < kItemsWorthAThread)
+            continue;
+        try {
+            helpers.emplace_back(
+                [job] { MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase); });
+            here[i] = 0;
+        } catch (const std::system_error&) {
+            // No thread to be had: this one merges the list.
+        }
+    }
+    for (int i = 0; i < kListsPerRecord; i++) {
+        const Job& job = jobs[i];
+        if (here[i]) MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase);
+    }
+    for (std::thread& helper : helpers) helper.join();
 }
 
 // b's high words count whole thousand millions, so they add as they are.

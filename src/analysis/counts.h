@@ -81,6 +81,11 @@ void InitShare(AnalysisState* share, const AnalysisState* main);
 // released and left zeroed.
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req);
 
+// As MergeCounts; when *share is a share and *into a share too or the memory
+// accounting is off, the larger lists are merged on threads of their own,
+// with the same result.
+void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req);
+
 // Releases a local state's lists, records and tally without merging.
 void DiscardShare(AnalysisState* share);
 

@@ -62,11 +62,12 @@ struct Piece {
     int64_t bytesRead;
     int headerSeen;      // a header line where it could change the dialect
     int orderDependent;  // a time conversion that the calls before decide
-    // As a block of finished pieces [this one, last] whose results this
-    // piece holds: kPieceWaiting until read, then idle or being merged.
+    // As the first piece of a block of finished pieces [this one, last]
+    // whose results it holds: kPieceWaiting until read, then idle or being
+    // merged; level: the block's level in its file's merge tree.
     int state;
     size_t last;
-    size_t first;  // for the last piece of a block: its first piece
+    int level;
 };
 
 static constexpr int kPieceWaiting = 0;
@@ -220,7 +221,14 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             file.split = 0;
         }
         if (root->orderDependent) orderDependent = 1;
-        MergeCounts(&gathered, &root->share, req);
+        if (&file == &files.front()) {
+            // Into the empty record the first share moves as it is.
+            DiscardShare(&gathered);
+            gathered = root->share;
+            memset(&root->share, 0, sizeof root->share);
+        } else {
+            MergeCountsOnThreads(&gathered, &root->share, req);
+        }
         gatheredHits += root->hitsRead;
         int64_t fileBytes = root->bytesRead;
         if (file.split && root->left) {
@@ -239,7 +247,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         return;
     }
     ReleaseHeldFiles(&files);
-    MergeCounts(state, &gathered, req);
+    MergeCountsOnThreads(state, &gathered, req);
     *hitsRead = gatheredHits;
     DefaultLogReader()->file.bytesRead =
         AddBytes(DefaultLogReader()->file.bytesRead, gatheredBytes);
@@ -280,47 +288,50 @@ static void Worker(Pool* pool) {
     }
 }
 
-// Piece i has just been read: as long as the block that holds it has an
-// idle neighbour block of the same file, the two are merged, outside the
-// lock, with both marked as being merged. Whoever makes a block idle looks
-// at its neighbours under the lock, so no two idle neighbours are left.
+// Piece i has just been read. The blocks of a file are those of a binary
+// tree over its pieces: a block of level k starts at a multiple of 2^k
+// (counted from the file's first piece) and holds up to 2^k pieces, and it
+// merges only with its sibling, once that is idle and of the same level.
+// So the last merges join halves of the file rather than the whole file
+// so far with one more piece, and the merges of a level run side by side.
+// Whoever makes a block idle looks at its sibling under the lock, so no two
+// idle siblings are left.
 static void MergeNeighbours(Pool* pool, size_t i) {
     std::vector<Piece>& pieces = *pool->pieces;
     const PieceFile& file = (*pool->files)[i];
+    const size_t count = file.last - file.first + 1;
     std::unique_lock<std::mutex> hold(pool->lock);
     Piece* block = &pieces[i];
     block->state = kPieceIdle;
     block->last = i;
-    block->first = i;
+    block->level = 0;
     for (;;) {
-        size_t first = static_cast<size_t>(block - pieces.data());
-        Piece* earlier = nullptr;
-        Piece* later = nullptr;
-        // A piece not read yet has no block; the last piece of any other
-        // block knows the block's first.
-        if (first > file.first && pieces[first - 1].state != kPieceWaiting) {
-            Piece* left = &pieces[pieces[first - 1].first];
-            if (left->state == kPieceIdle) {
-                earlier = left;
-                later = block;
-            }
+        size_t at = static_cast<size_t>(block - pieces.data()) - file.first;
+        // A block with no sibling after it holds what its parent would.
+        while ((at >> block->level & 1) == 0 && at + (size_t{1} << block->level) >= count &&
+               (size_t{1} << block->level) < count) {
+            block->level++;
         }
-        if (earlier == nullptr && block->last < file.last) {
-            Piece* right = &pieces[block->last + 1];
-            if (right->state == kPieceIdle) {
-                earlier = block;
-                later = right;
-            }
+        size_t span = size_t{1} << block->level;
+        if (at == 0 && span >= count) return;  // the whole file
+        Piece* earlier;
+        Piece* later;
+        if ((at >> block->level & 1) == 0) {
+            earlier = block;
+            later = &pieces[file.first + at + span];
+        } else {
+            earlier = &pieces[file.first + at - span];
+            later = block;
         }
-        if (earlier == nullptr) return;
+        Piece* sibling = earlier == block ? later : earlier;
+        if (sibling->state != kPieceIdle || sibling->level != block->level) return;
         earlier->state = kPieceMerging;
         later->state = kPieceMerging;
         hold.unlock();
         MergeBlocks(pool->req, earlier, later);
         hold.lock();
-        size_t start = static_cast<size_t>(earlier - pieces.data());
         earlier->last = later->last;
-        pieces[earlier->last].first = start;
+        earlier->level++;
         later->state = kPieceAbsorbed;
         earlier->state = kPieceIdle;
         block = earlier;
@@ -335,7 +346,7 @@ static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later) 
         DiscardShare(&later->share);
         return;
     }
-    MergeCounts(&earlier->share, &later->share, req);
+    MergeCountsOnThreads(&earlier->share, &later->share, req);
     earlier->hitsRead += later->hitsRead;
     earlier->bytesRead += later->bytesRead;
     earlier->left = later->left;
