@@ -16,6 +16,8 @@
 
 namespace tw {
 
+static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, int cutQuery);
+static int SameTextNoCase(const char* a, const char* b);
 static int CountSlashes(const char* text);
 
 void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen) {
@@ -27,18 +29,27 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         return;
     if (!NotFilteredDomain(req, hit->host)) return;
 
+    // The URL is cut once for both the find restriction and the URL list:
+    // cutting at the find path's length and then at the query gives the
+    // shorter of the two cuts, so the restriction ends the text there for
+    // its test and the list gets the whole cut URL back.
     char url[kFieldSize];
-    CopyText(url, hit->url);
-    if (req->subdirs && !req->findPattern && findLen < sizeof url) url[findLen] = '\0';
-    if (!req->showQuery) TruncateCGI(url);
+    size_t urlLen = CopyCutUrl(url, hit->url, !req->showQuery);
+    char findEnd = '\0';
+    int findCut = req->subdirs && !req->findPattern && findLen < urlLen ? 1 : 0;
+    if (findCut) {
+        findEnd = url[findLen];
+        url[findLen] = '\0';
+    }
     int matched;
     if (req->findCaseSensitive)
         matched = req->findPattern ? super_wildmat(req->findPath, url) == 0
                                    : strcmp(url, req->findPath) == 0;
     else
         matched = req->findPattern ? super_wildmati(req->findPath, url) == 0
-                                   : EqualNoCase(url, req->findPath);
+                                   : SameTextNoCase(url, req->findPath);
     if (!matched) return;
+    if (findCut) url[findLen] = findEnd;
 
     int fileTypeOk = 1;
     // Without a file-type filter every type passes, so the type is not cut.
@@ -153,14 +164,42 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
 
     if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
         if (req->requests.enabled) {
-            CopyText(url, hit->url);
-            if (!req->showQuery) TruncateCGI(url);
             add_item(&state->urls, state->urlsInfo, url, nullptr, nullptr, UrlListNoCase(req));
         }
         state->requestHits++;
     }
 
     free(name);
+}
+
+// CopyText, then TruncateCGI when cutQuery, in one walk; the length of the
+// copy.
+static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, int cutQuery) {
+    size_t n = 0;
+    if (url != nullptr) {
+        if (cutQuery) {
+            for (char c; n < kFieldSize - 1 && (c = url[n]) != '\0' && c != '?' && c != '"'; n++)
+                dst[n] = c;
+        } else {
+            n = strnlen(url, kFieldSize - 1);
+            memcpy(dst, url, n);
+        }
+    }
+    dst[n] = '\0';
+    return n;
+}
+
+// EqualNoCase as the C locale reads it (ASCII letters only), without the
+// library call, which costs more than the find path's few characters.
+static int SameTextNoCase(const char* a, const char* b) {
+    for (;; a++, b++) {
+        unsigned char x = static_cast<unsigned char>(*a);
+        unsigned char y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return 0;
+        if (x == '\0') return 1;
+    }
 }
 
 static int CountSlashes(const char* text) {
