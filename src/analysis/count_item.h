@@ -3,6 +3,7 @@
 // items without the list operations that use them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/request.h"
@@ -19,16 +20,28 @@ struct CountListIndex;
 struct CountItem {
     // The count leads so that a hit, which reads the text's head and raises
     // the count, touches one cache line where it can.
-    int32_t count;          // times the text was added; 1 when created
-    char text[kFieldSize];  // at most 243 characters; never empty
-    CountItem* next;        // next item of the chain, null at the end
-    CountItem* subList;     // first item of the item's sub-list, or null
+    int32_t count;       // times the text was added; 1 when created
+    CountItem* next;     // next item of the chain, null at the end
+    CountItem* subList;  // first item of the item's sub-list, or null
     // Index: a search tree over the chain's items keyed on the text, and a
     // hash table once the list is large; held by the first item only.
     CountItem* left;
     CountItem* right;
     CountListIndex* index;
+    // At most 243 characters, never empty. The item is allocated to the
+    // size of its own text (CountItemSize), so the array is only as long
+    // as that: never read or write past the text's terminator and the zero
+    // padding up to the next multiple of 8, never copy a whole item, and
+    // write a longer text into a copy, not here.
+    char text[kFieldSize];
 };
+
+// Bytes allocated for an item holding a text of len characters: the
+// header, then the text and its terminator padded to a multiple of 8, so
+// that a comparison may read any word that starts within the text.
+constexpr size_t CountItemSize(size_t len) {
+    return offsetof(CountItem, text) + ((len + 1 + 7) & ~static_cast<size_t>(7));
+}
 
 // A list is the address of its first item (null when empty), held in a
 // variable of its owner.
@@ -47,7 +60,8 @@ struct CountListInfo {
 };
 
 // Every item, top-level or sub-list, is charged this many bytes by the
-// memory accounting, whatever its real size.
+// memory accounting, whatever its real size (CountItemSize): the figure
+// the report's debug rows show and the cap is set in.
 constexpr int32_t kCountItemCharge = 256;
 
 }  // namespace tw

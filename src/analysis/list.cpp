@@ -35,11 +35,11 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
     } else {
-        item =
-            static_cast<CountItem*>(smart_alloc(kCountItemCharge, sizeof(CountItem), info, parent));
+        size_t size = CountItemSize(len);
+        item = static_cast<CountItem*>(smart_alloc(kCountItemCharge, size, info, parent));
         if (item == nullptr) OutOfMemory();
         // Zeroed whole: the comparison reads item texts a word at a time.
-        memset(item, 0, sizeof(CountItem));
+        memset(item, 0, size);
         memcpy(item->text, text, len);
         item->count = 1;
         // The allocation may have reclaimed items of this very list, so the

@@ -48,11 +48,14 @@ static CountItem* TreeMerge(CountItem* a, CountItem* b);
 static CountItem* BuildTree(CountItem* first);
 
 // Byte order as unsigned characters; the case-insensitive form folds ASCII
-// letters to lower case, as strcasecmp does. Both texts lie in arrays of
-// kFieldSize bytes (item texts and the caller's key), so equal runs are
-// skipped eight bytes at a time: a word equal in both is equal folded too,
-// and one holding the terminator ends the comparison. The bytes behind a
-// terminator may differ; the byte loop settles any word that is not equal.
+// letters to lower case, as strcasecmp does. Equal runs are skipped eight
+// bytes at a time: a word equal in both is equal folded too, and one
+// holding the terminator ends the comparison. Word i is read only when the
+// words before it are equal and hold no terminator, so only when both
+// texts are longer than 8i bytes; an item is allocated up to the next
+// multiple of 8 past its terminator (CountItemSize), so the word lies
+// within it. The bytes behind a terminator may differ; the byte loop
+// settles any word that is not equal.
 int CompareText(const char* a, const char* b, int noCase) {
     size_t i = 0;
     for (; i + 8 <= static_cast<size_t>(kFieldSize); i += 8) {
@@ -113,17 +116,7 @@ static uint32_t HashText(const char* text, size_t len, int noCase) {
 
 // itemText equals the first len bytes of text under the list's comparison.
 static int EqualKey(const char* itemText, const char* text, size_t len, int noCase) {
-    if (itemText[len] != '\0') return 0;
-    if (memcmp(itemText, text, len) == 0) return 1;
-    if (!noCase) return 0;
-    for (size_t i = 0; i < len; i++) {
-        unsigned x = static_cast<unsigned char>(itemText[i]);
-        unsigned y = static_cast<unsigned char>(text[i]);
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y) return 0;
-    }
-    return 1;
+    return CompareKey(text, len, itemText, noCase) == 0;
 }
 
 // The item whose text equals the first len bytes of text, or null. With a
@@ -149,19 +142,27 @@ CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32
 }
 
 // The order of CompareText between the first len bytes of key (none of
-// them 0) and an item's text, read no further than len + 1 bytes of it.
+// them 0) and an item's text, which may be shorter than the key: the item
+// is read word by word only while it matches the key, so never past the
+// word holding its terminator, and byte by byte from the first word that
+// differs, so never past its terminator.
 static int CompareKey(const char* key, size_t len, const char* itemText, int noCase) {
-    if (!noCase) {
-        int c = memcmp(key, itemText, len);
-        if (c != 0) return c;
-    } else {
-        for (size_t i = 0; i < len; i++) {
-            int x = static_cast<unsigned char>(key[i]);
-            int y = static_cast<unsigned char>(itemText[i]);
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        uint64_t x;
+        uint64_t y;
+        memcpy(&x, key + i, 8);
+        memcpy(&y, itemText + i, 8);
+        if (x != y) break;
+    }
+    for (; i < len; i++) {
+        int x = static_cast<unsigned char>(key[i]);
+        int y = static_cast<unsigned char>(itemText[i]);
+        if (noCase) {
             if (x >= 'A' && x <= 'Z') x += 32;
             if (y >= 'A' && y <= 'Z') y += 32;
-            if (x != y) return x - y;
         }
+        if (x != y) return x - y;
     }
     return itemText[len] == '\0' ? 0 : -1;
 }
@@ -185,10 +186,10 @@ static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred
     }
 }
 
-// The report may rewrite an item's text in place (a domain type becomes
-// its description) after the list was built; such an item is no longer
-// where its text says, so when the search by text misses it, it is looked
-// for everywhere rather than left behind in the index once released.
+// An item whose text was rewritten in place after the list was built is
+// no longer where its text says, so when the search by text misses it, it
+// is looked for everywhere rather than left behind in the index once
+// released.
 void IndexErase(CountListIndex* index, CountItem* item) {
     int found = 0;
     index->root = TreeErase(index->root, item, index->noCase, &found);

@@ -141,7 +141,15 @@ void WriteTopNRows(const ReportRequest* req, CountItem** list, const TopNLimit* 
             continue;
         }
         double percent = total != 0 ? static_cast<double>(item->count) / total * 100.0 : 0.0;
-        if (rows == TopNRows::kNetwork) ResolveItem(item->text, req->networks);
+        // Resolved into a copy: an item holds no more than its own text,
+        // and a description is longer than the code it replaces.
+        const char* label = item->text;
+        char resolved[kFieldSize];
+        if (rows == TopNRows::kNetwork) {
+            CopyText(resolved, item->text);
+            ResolveItem(resolved, req->networks);
+            label = resolved;
+        }
         OutF("<tr><td align=center>%ld</td><td align=center>%0.2f%%</td>",
              static_cast<long>(item->count), percent);
         OutText("<td>");
@@ -150,7 +158,7 @@ void WriteTopNRows(const ReportRequest* req, CountItem** list, const TopNLimit* 
         else if (rows == TopNRows::kRequests)
             WriteRequestCell(req, item);
         else
-            OutHtml(item->text);
+            OutHtml(label);
         OutText("</td></tr>\n");
     }
 }

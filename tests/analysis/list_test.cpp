@@ -189,11 +189,13 @@ TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
         // fold or hash that treats them as letters.
         const char alphabet[] = "aAbB/_zZ@[`{\xc1\xe1";
         for (int n = 0; n < 6000; n++) {
-            // Some texts span whole words, in spellings that differ in case.
+            // Some texts span whole words, in spellings that differ in case;
+            // the lengths fall on both sides of word ends, where a key longer
+            // than an item (each sized to its text) must not be read past.
             static const char* prefixes[] = {"", "/docs/archive/", "/DOCS/Archive/",
                                              "/Docs/ARCHIVE/"};
             std::string text = prefixes[rng() % 4];
-            int len = 1 + static_cast<int>(rng() % 3);
+            int len = 1 + static_cast<int>(rng() % (rng() % 2 ? 3 : 10));
             for (int i = 0; i < len; i++) text += alphabet[rng() % (sizeof alphabet - 1)];
             add_item(&l, li, text.c_str(), nullptr, nullptr, noCase);
             size_t at = 0;

@@ -218,10 +218,11 @@ TEST_F(SmartMemoryTest, ReclaimAfterTextsWereRewrittenInPlace) {
     for (int i = 0; i < 40; i++) {
         add_item(&lists[0], infos[0], Text("de", i).c_str(), nullptr, nullptr, 0);
     }
-    // As the report does for domain types: the texts change under the index.
+    // The texts change under the index, each within its own length: an
+    // item holds no more bytes than the text it was made with.
     int n = 0;
     for (CountItem* it = lists[0]; it != nullptr; it = it->next, n++) {
-        snprintf(it->text, sizeof it->text, "%s", n % 2 ? "Germany" : "ZZ");
+        snprintf(it->text, strlen(it->text) + 1, "%s", n % 2 ? "Germany" : "ZZ");
     }
     smart_free(nullptr);  // drops every item: none may stay in the index
     EXPECT_EQ(lists[0], nullptr);

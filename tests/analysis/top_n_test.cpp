@@ -155,6 +155,28 @@ TEST_F(ReportTables, ItemsAreEscapedAndUnsafeTargetsAreNotLinked) {
     EXPECT_NE(out.find("<td>Mozilla/4.0 &lt;script&gt;</td></tr>\n"), std::string::npos);
 }
 
+// A description longer than any item's own bytes is printed from a copy:
+// the item keeps its code, so a second table of the list prints the same.
+TEST_F(ReportTables, NetworkRowsResolveWithoutRewritingTheItem) {
+    std::string path = ::testing::TempDir() + "top_n_networks.txt";
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::string longName(99, 'g');
+    fprintf(f, "DE %s\nFR France & co\n", longName.c_str());
+    fclose(f);
+    CopyText(req_.networks, path.c_str());
+    Add("de", 3);
+    Add("fr", 2);
+    Add("zz", 1);
+    std::string first = Display(0, 0, 0, "network", 6);
+    EXPECT_NE(first.find("<td>" + longName + "</td>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<td>France &amp; co</td>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<td>ZZ</td>"), std::string::npos) << first;
+    EXPECT_EQ(Display(0, 0, 0, "network", 6), first);
+    for (CountItem* it = list_; it != nullptr; it = it->next) EXPECT_EQ(strlen(it->text), 2u);
+    remove(path.c_str());
+}
+
 TEST_F(ReportTables, BadUrlRowListsItsReferrersLargestFirst) {
     Add("/gone.html", 1, "http://a.example/one");
     Add("/gone.html", 1, "http://b.example/two");
