@@ -55,14 +55,8 @@ void DisplayHourlyChart(const ReportRequest* req, const AnalysisState* state) {
 }
 
 static void WriteChartFrame(const ChartSection* chart) {
-    OutF("\n<p><a name=\"%s\"></a><hr noshade><p>\n", chart->anchor);
-    OutText("<center><table border=1 width=\"80%\" cellspacing=0>\n");
-    OutText("<tr>\n");
-    OutF("<td bgcolor=\"%s\" align=\"center\"><font size=\"+1\"><b>%s</b></font></td>\n",
-         chart->color, chart->title);
-    OutText("</tr>\n");
-    OutText("<tr>\n");
-    OutF("<td bgcolor=\"%s\">%s</td>\n", chart->color, chart->description);
+    WriteSectionHead(chart->anchor, chart->color, chart->title, 0);
+    OutF("%s</td>\n", chart->description);
     OutText("</tr>\n");
 }
 

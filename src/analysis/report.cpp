@@ -237,6 +237,19 @@ void OutputJumpBar(const ReportRequest* req) {
     OutText("</b></font></center><p>");
 }
 
+void WriteSectionHead(const char* anchor, const char* color, const char* title, int colspan) {
+    char span[24] = "";
+    if (colspan > 0) FormatText(span, " colspan=%d", colspan);
+    OutF("\n<p><a name=\"%s\"></a><hr noshade><p>\n", anchor);
+    OutText("<center><table border=1 width=\"80%\" cellspacing=0>\n");
+    OutText("<tr>\n");
+    OutF("<td%s bgcolor=\"%s\" align=\"center\"><font size=\"+1\"><b>%s</b></font></td>\n", span,
+         color, title);
+    OutText("</tr>\n");
+    OutText("<tr>\n");
+    OutF("<td%s bgcolor=\"%s\">", span, color);
+}
+
 void EndReportSection(const ReportRequest* req) {
     OutText("</table></center><p>");
     OutputJumpBar(req);

@@ -25,6 +25,11 @@ void ReportSummary(int32_t distinct, int32_t top, int32_t topIsPercent, int32_t 
 // sections are on.
 void OutputJumpBar(const ReportRequest* req);
 
+// Opens a section: its anchor, the rule, the table, the title row and the
+// cell of the description row, which the caller fills and closes. colspan
+// 0 writes no colspan attribute. Title and color are the program's own.
+void WriteSectionHead(const char* anchor, const char* color, const char* title, int colspan);
+
 // Closes a section's table, writes the navigation bar and flushes when the
 // request asks for it.
 void EndReportSection(const ReportRequest* req);

@@ -87,14 +87,8 @@ void DisplayListSection(const ReportRequest* req, ListSectionId id, CountItem** 
                         const ReportSwitch* sw, int32_t total) {
     const ListSection* section = kSections[static_cast<int>(id)];
     int32_t distinct = list_length(*list);
-    OutF("\n<p><a name=\"%s\"></a><hr noshade><p>\n", section->anchor);
-    OutText("<center><table border=1 width=\"80%\" cellspacing=0>\n");
-    OutText("<tr>\n");
-    OutF("<td colspan=3 bgcolor=\"%s\" align=\"center\"><font size=\"+1\"><b>%s</b></font></td>\n",
-         section->color, section->title);
-    OutText("</tr>\n");
-    OutText("<tr>\n");
-    OutF("<td colspan=3 bgcolor=\"%s\">%s</td>\n", section->color, section->description);
+    WriteSectionHead(section->anchor, section->color, section->title, 3);
+    OutF("%s</td>\n", section->description);
     OutText("</tr>\n");
     ReportSummary(distinct, sw->top, sw->topIsPercent, sw->greater, section->color, section->noun);
     display_list(req, list, sw->top, sw->topIsPercent, sw->greater, section->kind, total);

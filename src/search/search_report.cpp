@@ -23,20 +23,10 @@ void Search_Report(const ReportRequest* req) {
         engine->phraseCount = list_length(engine->phrases);
         n += engine->phraseCount;
     }
-    char span = n != 0 ? '2' : '1';
-    OutText("\n<p><a name=\"search\"></a><hr noshade><p>\n");
-    OutText("<center><table border=1 width=\"80%\" cellspacing=0>\n");
-    OutText("<tr>\n");
-    OutF(
-        "<td colspan=%c bgcolor=\"%s\" align=\"center\"><font size=\"+1\"><b>Search "
-        "Phrases</b></font></td>\n",
-        span, kSearchColor);
-    OutText("</tr>\n");
-    OutText("<tr>\n");
-    OutF(
-        "<td colspan=%c bgcolor=\"%s\">This report shows the phrases submitted to the popular "
-        "search engines by users looking for your site's content.",
-        span, kSearchColor);
+    WriteSectionHead("search", kSearchColor, "Search Phrases", n != 0 ? 2 : 1);
+    OutText(
+        "This report shows the phrases submitted to the popular search engines by users looking "
+        "for your site's content.");
     if (Search_NoConfigDefinitions() == 1) {
         OutText(
             "<br>\n<i><b>Note:</b> No search engine definitions were found in the Tallywhirl "
