@@ -19,25 +19,12 @@
 #include "common/request.h"
 #include "common/text.h"
 #include "didudaze/didudaze.h"
+#include "page_fixture.h"
 
 namespace tw {
 namespace {
 
-class Charts : public ::testing::Test {
-   protected:
-    void SetUp() override {
-        ReportReset();
-        DidudAze_Reset();
-        RequestFiltersReset();
-        memset(&req_, 0, sizeof req_);
-        CopyText(req_.tallywhirlPath, "/img");
-    }
-    void TearDown() override {
-        ReportReset();
-        DidudAze_Reset();
-    }
-    ReportRequest req_;
-};
+class Charts : public ReportPageTest {};
 
 static std::string WeekdayRow(const char* name, const char* share, const char* bar, long count) {
     return std::string("<tr><td align=right>") + name + "</td>\n<td align=center>" + share +

@@ -16,25 +16,12 @@
 #include "common/request.h"
 #include "common/text.h"
 #include "didudaze/didudaze.h"
+#include "page_fixture.h"
 
 namespace tw {
 namespace {
 
-class Report : public ::testing::Test {
-   protected:
-    void SetUp() override {
-        ReportReset();
-        DidudAze_Reset();
-        RequestFiltersReset();
-        memset(&req_, 0, sizeof req_);
-        CopyText(req_.tallywhirlPath, "/img");
-    }
-    void TearDown() override {
-        ReportReset();
-        DidudAze_Reset();
-    }
-    ReportRequest req_;
-};
+class Report : public ReportPageTest {};
 
 TEST_F(Report, PrintMbGbSuffixByThresholds) {
     struct Case {
