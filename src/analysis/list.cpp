@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/list_index.h"
+#include "analysis/smart_memory.h"
 #include "common/alloc.h"
 
 namespace tw {
@@ -21,6 +22,9 @@ static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent);
 static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                        CountItem* parent);
+static void MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src,
+                           CountItem* parent);
+static CountItem* SortUnordered(CountItem* first, int64_t rows);
 
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase) {
@@ -64,16 +68,20 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
     CountItem* b = *src;
     *src = nullptr;
     if (b == nullptr) return;
-    CountListIndex* srcIndex = b->index;
-    b->index = nullptr;
     CountItem* a = *dst;
     if (a == nullptr) {
         // Into an empty list the chain and its index move as they are.
-        b->index = srcIndex;
         *dst = b;
         AdoptChain(dstInfo, b, parent);
         return;
     }
+    if (!IndexKeepsOrder(a->index)) {
+        *src = b;
+        MergeUnordered(dst, dstInfo, src, parent);
+        return;
+    }
+    CountListIndex* srcIndex = b->index;
+    b->index = nullptr;
     // The texts dst knows are found through its index and counted there;
     // what is left of src (in text order still) is new to dst.
     ReleaseIndex(srcIndex);
@@ -139,6 +147,41 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
     *dst = head;
 }
 
+// The merge of two lists that do not keep their chains in text order (no
+// memory cap): each item of *src is looked up in *dst's table and counted
+// there, or linked in with its sub-list and charged to the accounting as
+// new. *dst's hits came first, so a text both hold keeps *dst's spelling.
+static void MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src,
+                           CountItem* parent) {
+    CountItem* b = *src;
+    *src = nullptr;
+    CountListIndex* srcIndex = b->index;
+    b->index = nullptr;
+    ReleaseIndex(srcIndex);
+    int noCase = IndexNoCase((*dst)->index);
+    while (b != nullptr) {
+        CountItem* next = b->next;
+        uint32_t hash = 0;
+        CountItem* known = IndexFind((*dst)->index, b->text, strlen(b->text), &hash);
+        if (known != nullptr) {
+            int64_t sum = static_cast<int64_t>(known->count) + b->count;
+            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+            if (b->subList != nullptr) {
+                MergeChain(&known->subList, dstInfo, &b->subList, noCase, known);
+            }
+            free(b);
+        } else {
+            smart_adopt(kCountItemCharge, dstInfo, parent);
+            AdoptChain(dstInfo, b->subList, b);
+            b->next = nullptr;
+            b->left = nullptr;
+            b->right = nullptr;
+            IndexLink(dst, b, noCase, hash);
+        }
+        b = next;
+    }
+}
+
 int32_t list_length(const CountItem* first) {
     // The index counts the items of the list whose head holds it.
     if (first != nullptr && first->index != nullptr) {
@@ -158,6 +201,7 @@ int32_t TotalList(const CountItem* first) {
 
 CountItem* SortList(CountItem* first) {
     if (first == nullptr) return nullptr;
+    if (!IndexInTextOrder(first->index)) return SortUnordered(first, -1);
     CountListIndex* index = first->index;
     first->index = nullptr;
     // A stable sort by count of the reversed chain leaves equal counts in
@@ -195,7 +239,9 @@ CountItem* SortList(CountItem* first) {
 
 CountItem* SortListHead(CountItem* first, int64_t rows) {
     if (first == nullptr || rows == 0) return first;
-    if (rows < 0) return SortList(first);
+    if (rows < 0 || !IndexInTextOrder(first->index)) {
+        return rows < 0 ? SortList(first) : SortUnordered(first, rows);
+    }
     // Each item's count and place in one walk; SortList's order is count
     // first, then the later place first.
     std::vector<CountItem*> items;
@@ -266,6 +312,35 @@ void destroy(CountItem* first) {
     ReleaseItems(first);
 }
 
+// SortList and SortListHead for a chain in no particular order: the order
+// they give a chain in text order is by count, highest first, and then by
+// text, highest first, so that is the key here; texts are distinct under
+// the list's comparison, so the order is the same whatever the chain's.
+static CountItem* SortUnordered(CountItem* first, int64_t rows) {
+    CountListIndex* index = first->index;
+    first->index = nullptr;
+    const int noCase = IndexNoCase(index);
+    std::vector<std::pair<int32_t, CountItem*>> keys;
+    keys.reserve(IndexItems(index));
+    for (CountItem* it = first; it != nullptr; it = it->next) keys.emplace_back(it->count, it);
+    auto before = [noCase](const std::pair<int32_t, CountItem*>& a,
+                           const std::pair<int32_t, CountItem*>& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return CompareText(a.second->text, b.second->text, noCase) > 0;
+    };
+    if (rows < 0 || static_cast<uint64_t>(rows) >= keys.size()) {
+        std::sort(keys.begin(), keys.end(), before);
+    } else {
+        std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(rows),
+                          keys.end(), before);
+    }
+    for (size_t i = 0; i + 1 < keys.size(); i++) keys[i].second->next = keys[i + 1].second;
+    keys.back().second->next = nullptr;
+    CountItem* head = keys.front().second;
+    head->index = index;
+    return head;
+}
+
 // Stable merge by descending count: on equal counts the items of a, which
 // came first, stay first.
 static CountItem* MergeByCount(CountItem* a, CountItem* b) {
@@ -287,6 +362,8 @@ static CountItem* MergeByCount(CountItem* a, CountItem* b) {
 
 // Charges the items of a sub-list that moved over with its parent.
 static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent) {
+    // Without the accounting there is nothing to charge, and a long walk.
+    if (!SmartMemoryEnabled()) return;
     for (CountItem* it = first; it != nullptr; it = it->next) {
         smart_adopt(kCountItemCharge, info, parent);
         AdoptChain(info, it->subList, it);

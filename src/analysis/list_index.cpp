@@ -1,9 +1,16 @@
-// The index of a counting list. The chain of a list is kept in ascending
-// text order, as the report and the memory cap expect, but a text is found
-// through an index instead of a walk: a treap over the same items (keyed on
-// the text, prioritised by a hash of the item's address) gives the place of
-// a new text in O(log n), and once the list is large a hash table finds a
-// known text, the common case of a hit, in O(1).
+// The index of a counting list. A text is found through an index instead
+// of a walk: a treap over the chain's items (keyed on the text, prioritised
+// by a hash of the item's address) gives the place of a new text in
+// O(log n), and once the list is large a hash table finds a known text, the
+// common case of a hit, in O(1).
+//
+// Under the memory cap the chain is kept in ascending text order for as
+// long as the list lives, because the reclaims walk it in that order and
+// which items they drop follows from it. Without the cap nothing reads the
+// chain before the report sorts it, so once a list has its table the tree
+// is dropped and a new text only goes into the table and onto the front of
+// the chain: no comparison of texts is made on a hit, and the sort for the
+// report orders by text itself (SortList).
 #include "analysis/list_index.h"
 
 #include <cstddef>
@@ -12,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/smart_memory.h"
 #include "common/alloc.h"
 
 namespace tw {
@@ -29,8 +37,10 @@ struct CountListIndex {
     CountItem* root;   // the treap
     IndexSlot* slots;  // open addressing, linear probing; null while small
     uint32_t mask;     // slot count - 1
-    uint32_t items;    // items in the tree
+    uint32_t items;    // items of the list
     int32_t noCase;
+    int32_t keepOrder;  // the chain stays in text order: the memory cap is on
+    int32_t textOrder;  // the chain is in text order and the tree holds it
 };
 
 static uint32_t HashText(const char* text, size_t len, int noCase);
@@ -39,6 +49,7 @@ static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred
 static int CompareKey(const char* key, size_t len, const char* itemText, int noCase);
 static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item);
 static void TableBuild(CountListIndex* index);
+static void TableGrow(CountListIndex* index);
 static IndexSlot* AllocateSlots(uint32_t count);
 static void ReleaseSlots(CountListIndex* index);
 static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred);
@@ -175,9 +186,8 @@ static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred
     index->items++;
     if (index->slots != nullptr) {
         // Kept at most half full, so that probes stay short.
-        if (index->items * 2 > index->mask + 1) {
-            TableBuild(index);
-        } else {
+        if (index->items * 2 > index->mask + 1) TableGrow(index);
+        if (index->slots != nullptr) {
             if (hash == 0) hash = HashText(item->text, strlen(item->text), index->noCase);
             TablePut(index, hash, item);
         }
@@ -279,6 +289,29 @@ static void TableBuild(CountListIndex* index) {
             node = node->right;
         }
     }
+}
+
+// Doubles the table, moving each slot by the hash it holds. Without the
+// tree a table that cannot grow cannot go on either: the list would fill
+// it, so that is the end of the run's memory.
+static void TableGrow(CountListIndex* index) {
+    uint32_t oldCount = index->mask + 1;
+    IndexSlot* old = index->slots;
+    uint32_t slotCount = oldCount;
+    while (slotCount < index->items * 2 + 2) slotCount *= 2;
+    IndexSlot* grown = AllocateSlots(slotCount);
+    if (grown == nullptr) {
+        if (index->root == nullptr) OutOfMemory();
+        // The tree still finds every text.
+        ReleaseSlots(index);
+        return;
+    }
+    index->slots = grown;
+    index->mask = slotCount - 1;
+    for (uint32_t i = 0; i < oldCount; i++) {
+        if (old[i].item != nullptr) TablePut(index, old[i].hash, old[i].item);
+    }
+    free(old);
 }
 
 static uint64_t Priority(const CountItem* item) {
@@ -384,8 +417,25 @@ void IndexLink(CountList* list, CountItem* item, int noCase, uint32_t hash) {
     } else {
         index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
         index->noCase = noCase ? 1 : 0;
+        index->keepOrder = SmartMemoryMaxBytesToAllocate() > 0 ? 1 : 0;
+        index->textOrder = 1;
+    }
+    if (!index->textOrder) {
+        index->items++;
+        if (index->items * 2 > index->mask + 1) TableGrow(index);
+        if (hash == 0) hash = HashText(item->text, strlen(item->text), index->noCase);
+        TablePut(index, hash, item);
+        item->next = head;
+        *list = item;
+        item->index = index;
+        return;
     }
     IndexInsert(index, item, &pred, hash);
+    if (!index->keepOrder && index->slots != nullptr) {
+        // From here on the table alone finds a text (see the top).
+        index->root = nullptr;
+        index->textOrder = 0;
+    }
     if (pred != nullptr) {
         item->next = pred->next;
         pred->next = item;
@@ -411,6 +461,18 @@ int32_t ReleaseItems(CountItem* first) {
 
 uint32_t IndexItems(const CountListIndex* index) {
     return index->items;
+}
+
+int IndexInTextOrder(const CountListIndex* index) {
+    return index == nullptr || index->textOrder;
+}
+
+int IndexKeepsOrder(const CountListIndex* index) {
+    return index != nullptr && index->keepOrder;
+}
+
+int IndexNoCase(const CountListIndex* index) {
+    return index != nullptr && index->noCase;
 }
 
 void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int noCase) {

@@ -31,6 +31,15 @@ void IndexErase(CountListIndex* index, CountItem* item);
 // Number of items in the index.
 uint32_t IndexItems(const CountListIndex* index);
 
+// The chain of the list whose first item holds index is in ascending text
+// order (always so under the memory cap; without it, only while the list is
+// small). True for null, the index of no list.
+int IndexInTextOrder(const CountListIndex* index);
+// The list keeps its chain in text order whatever its size.
+int IndexKeepsOrder(const CountListIndex* index);
+// The list compares ignoring ASCII case.
+int IndexNoCase(const CountListIndex* index);
+
 // Builds the index anew over the chain from head, which holds items items
 // in text order under noCase; the old tree is dropped, a table kept.
 void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int noCase);

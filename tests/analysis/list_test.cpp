@@ -164,11 +164,28 @@ TEST_F(ListTest, MoveItem) {
     EXPECT_EQ(TotalList(list), 9);
 }
 
-// The chain order of a linear walk, the sort by a selection that picks
-// the last of the highest each time, and the index against both, over many
-// random texts.
+// Under a cap far above what the lists take, so that nothing is reclaimed
+// but the lists keep their chains in text order as a cap needs.
+void KeepTextOrder() {
+    ReportRequest request;
+    memset(&request, 0, sizeof request);
+    request.smartMemoryEnabled = 1;
+    request.smartMemoryKeepEntries = 100;
+    request.smartMemoryReclaimSize = 100;
+    request.smartMemoryMaxMemoryToAllocate = 4000000;
+    smart_memory_init(&request);
+}
+
+// The chain order of a linear walk (kept under a cap; without one the
+// chain holds the same rows in no particular order), the sort by a
+// selection that picks the last of the highest each time, and the index
+// against both, over many random texts.
 TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
-    for (int noCase = 0; noCase <= 1; noCase++) {
+    for (int mode = 0; mode < 4; mode++) {
+        const int noCase = mode & 1;
+        const bool capped = mode >= 2;
+        SmartMemoryReset();
+        if (capped) KeepTextOrder();
         CountList l = nullptr;
         CountListInfo* li = nullptr;
         init_list(&l, &li, "random");
@@ -206,7 +223,17 @@ TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
                 model.insert(model.begin() + at, Row{text, 1});
             }
         }
-        ASSERT_EQ(Rows(l), model) << "noCase " << noCase;
+        if (capped) {
+            ASSERT_EQ(Rows(l), model) << "noCase " << noCase;
+        } else {
+            // The spellings kept are compared too: a sort by folded text
+            // would put the rows in model order, so sort both by bytes.
+            std::vector<Row> rows = Rows(l);
+            std::vector<Row> expected = model;
+            std::sort(rows.begin(), rows.end());
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(rows, expected) << "noCase " << noCase;
+        }
 
         // Selection: the highest count of the rest, the last of equals.
         for (size_t placed = 0; placed < model.size(); placed++) {
@@ -217,7 +244,7 @@ TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
             std::rotate(model.begin() + placed, model.begin() + pick, model.begin() + pick + 1);
         }
         l = SortList(l);
-        ASSERT_EQ(Rows(l), model) << "noCase " << noCase;
+        ASSERT_EQ(Rows(l), model) << "mode " << mode;
         EXPECT_EQ(list_length(l), static_cast<int32_t>(model.size()));
 
         // After the sort the index still finds every text.
@@ -248,10 +275,19 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
             tree.emplace_back(Row(it->text, it->count), Rows(it->subList));
         return tree;
     };
-    for (int noCase = 0; noCase <= 1; noCase++) {
+    // Without a cap the chains are in no particular order: compared sorted.
+    auto sortedTree = [](Tree tree) {
+        for (auto& row : tree) std::sort(row.second.begin(), row.second.end());
+        std::sort(tree.begin(), tree.end());
+        return tree;
+    };
+    for (int mode = 0; mode < 4; mode++) {
+        const int noCase = mode & 1;
+        const bool capped = mode >= 2;
         for (size_t cut : {size_t{0}, size_t{1}, size_t{37}, size_t{200}, hits.size()}) {
             ListReset();
             SmartMemoryReset();
+            if (capped) KeepTextOrder();
             CountList one = nullptr;
             CountListInfo* oneInfo = nullptr;
             init_list(&one, &oneInfo, "one");
@@ -261,6 +297,7 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
             int32_t oneEntries = oneInfo->entries;
 
             SmartMemoryReset();
+            if (capped) KeepTextOrder();
             CountList first = nullptr;
             CountListInfo* firstInfo = nullptr;
             init_list(&first, &firstInfo, "first");
@@ -279,7 +316,12 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
             EXPECT_EQ(gSM_TotalBytesAllocated(), firstItems * kCountItemCharge) << cut;
             ListMerge(&first, firstInfo, &later, noCase);
             EXPECT_EQ(later, nullptr);
-            EXPECT_EQ(treeOf(first), treeOf(one)) << "noCase " << noCase << " cut " << cut;
+            if (capped) {
+                EXPECT_EQ(treeOf(first), treeOf(one)) << "noCase " << noCase << " cut " << cut;
+            } else {
+                EXPECT_EQ(sortedTree(treeOf(first)), sortedTree(treeOf(one)))
+                    << "noCase " << noCase << " cut " << cut;
+            }
             EXPECT_EQ(gSM_TotalBytesAllocated(), oneBytes) << cut;
             EXPECT_EQ(gSM_CurrentBytesAllocated(), oneBytes) << cut;
             EXPECT_EQ(firstInfo->entries, oneEntries) << cut;
@@ -288,7 +330,11 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
             add_item(&one, oneInfo, "/page1", nullptr, nullptr, noCase);
             first = SortList(first);
             one = SortList(one);
-            EXPECT_EQ(treeOf(first), treeOf(one));
+            for (CountItem* it = first; it != nullptr; it = it->next)
+                it->subList = SortList(it->subList);
+            for (CountItem* it = one; it != nullptr; it = it->next)
+                it->subList = SortList(it->subList);
+            EXPECT_EQ(treeOf(first), treeOf(one)) << "mode " << mode << " cut " << cut;
             destroy(first);
             destroy(one);
             free(laterInfo);
@@ -303,33 +349,38 @@ TEST_F(ListTest, SortListHeadOrdersTheRowsShownAsSortListDoes) {
     for (int i = 0; i < 3000; i++) texts.push_back("/t" + std::to_string(rng() % 700));
     for (int64_t rows : {int64_t{1}, int64_t{5}, int64_t{40}, int64_t{699}, int64_t{700},
                          int64_t{5000}, int64_t{-1}, int64_t{0}}) {
-        CountList whole = nullptr;
-        CountList head = nullptr;
-        CountListInfo* wholeInfo = nullptr;
-        CountListInfo* headInfo = nullptr;
-        init_list(&whole, &wholeInfo, "whole");
-        init_list(&head, &headInfo, "head");
-        for (const std::string& t : texts) {
-            add_item(&whole, wholeInfo, t.c_str(), nullptr, nullptr, 0);
-            add_item(&head, headInfo, t.c_str(), nullptr, nullptr, 0);
+        for (bool capped : {false, true}) {
+            SmartMemoryReset();
+            if (capped) KeepTextOrder();
+            CountList whole = nullptr;
+            CountList head = nullptr;
+            CountListInfo* wholeInfo = nullptr;
+            CountListInfo* headInfo = nullptr;
+            init_list(&whole, &wholeInfo, "whole");
+            init_list(&head, &headInfo, "head");
+            for (const std::string& t : texts) {
+                add_item(&whole, wholeInfo, t.c_str(), nullptr, nullptr, 0);
+                add_item(&head, headInfo, t.c_str(), nullptr, nullptr, 0);
+            }
+            std::vector<Row> before = Rows(head);
+            whole = SortList(whole);
+            head = SortListHead(head, rows);
+            std::vector<Row> sorted = Rows(whole);
+            std::vector<Row> got = Rows(head);
+            size_t shown = rows < 0 ? sorted.size() : std::min(sorted.size(), size_t(rows));
+            ASSERT_EQ(got.size(), sorted.size()) << rows;
+            EXPECT_TRUE(std::equal(sorted.begin(), sorted.begin() + shown, got.begin()))
+                << rows << (capped ? " capped" : "");
+            if (rows == 0) {
+                EXPECT_EQ(got, before);
+            }
+            std::sort(got.begin(), got.end());
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(got, sorted) << "every item is still in the chain, rows " << rows;
+            EXPECT_EQ(list_length(head), static_cast<int32_t>(sorted.size()));
+            destroy(whole);
+            destroy(head);
         }
-        std::vector<Row> before = Rows(head);
-        whole = SortList(whole);
-        head = SortListHead(head, rows);
-        std::vector<Row> sorted = Rows(whole);
-        std::vector<Row> got = Rows(head);
-        size_t shown = rows < 0 ? sorted.size() : std::min(sorted.size(), size_t(rows));
-        ASSERT_EQ(got.size(), sorted.size()) << rows;
-        EXPECT_TRUE(std::equal(sorted.begin(), sorted.begin() + shown, got.begin())) << rows;
-        if (rows == 0) {
-            EXPECT_EQ(got, before);
-        }
-        std::sort(got.begin(), got.end());
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(got, sorted) << "every item is still in the chain, rows " << rows;
-        EXPECT_EQ(list_length(head), static_cast<int32_t>(sorted.size()));
-        destroy(whole);
-        destroy(head);
     }
 }
 

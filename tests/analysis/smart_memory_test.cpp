@@ -118,7 +118,9 @@ TEST_F(SmartMemoryTest, CapOf500KHolds2000ItemsThenReclaimsFirst) {
 }
 
 TEST_F(SmartMemoryTest, ReclaimDropsLeastCountedFirstAndKeepsTheKeepCount) {
-    ReportRequest request = MakeRequest(100, 1000, 0);
+    // A cap far above the items' 38 KB, so that only the call below
+    // reclaims; under a cap the chain is in text order, which this reads.
+    ReportRequest request = MakeRequest(100, 1000, 1000);
     smart_memory_init(&request);
     MakeLists(1);
     // 150 items: every third counted twice, the rest once.
