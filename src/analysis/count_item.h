@@ -13,8 +13,10 @@ namespace tw {
 struct CountListInfo;
 struct CountListIndex;
 
-// One distinct text of a list. The chain (`next`) is kept in ascending text
-// order under the list's comparison until SortList reorders it by count.
+// One distinct text of a list. Under a memory cap, and while a list is
+// small, the chain (`next`) is in ascending text order under the list's
+// comparison until SortList reorders it by count; otherwise it is in no
+// particular order until then.
 // The remaining fields are the list's own index: code outside the list's
 // modules reads text, count, next and subList only, and relinks nothing.
 struct CountItem {

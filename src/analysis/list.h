@@ -36,8 +36,9 @@ int32_t list_length(const CountItem* first);
 int32_t TotalList(const CountItem* first);
 
 // Reorders the chain by count, highest first; items of equal count come out
-// in the reverse of their previous order (so descending text order when the
-// list was in text order). Returns the new first item.
+// in the reverse of their previous order, so in descending text order when
+// the chain was in text order, and so too when it was in none (see
+// count_item.h). Returns the new first item.
 CountItem* SortList(CountItem* first);
 
 // As SortList for the first rows items of the result, which come out in
