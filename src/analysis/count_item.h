@@ -59,6 +59,9 @@ struct CountListInfo {
     // A list of one thread's share of the hits: kept out of the registry
     // and out of the memory accounting until it is merged (ListMerge).
     int32_t local;
+    // Items of the list and of its sub-lists, so that a list that moves into
+    // an empty one is charged without a walk over it.
+    int64_t deepItems;
 };
 
 // Every item, top-level or sub-list, is charged this many bytes by the

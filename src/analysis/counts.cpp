@@ -172,7 +172,7 @@ static SuperLong AddSuperLongs(SuperLong a, SuperLong b) {
 
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList* share,
                       CountListInfo** shareInfo, int noCase) {
-    ListMerge(into, intoInfo, share, noCase);
+    ListMerge(into, intoInfo, share, *shareInfo, noCase);
     free(*shareInfo);
     *shareInfo = nullptr;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,10 +22,10 @@ namespace tw {
 
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent);
-static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
-                       CountItem* parent);
-static void MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src,
-                           CountItem* parent);
+static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
+                          CountItem* parent, int64_t srcItems);
+static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src,
+                              CountItem* parent);
 static CountItem* SortUnordered(CountItem* first, int64_t rows);
 
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
@@ -46,6 +48,7 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
         memset(item, 0, size);
         memcpy(item->text, text, len);
         item->count = 1;
+        if (info != nullptr) info->deepItems++;
         // The allocation may have reclaimed items of this very list, so the
         // place is looked up only now, by the insertion into the tree.
         IndexLink(list, item, noCase, hash);
@@ -53,33 +56,45 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
     if (subText != nullptr) add_item(&item->subList, info, subText, nullptr, item, noCase);
 }
 
-void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase) {
-    MergeChain(dst, dstInfo, src, noCase, nullptr);
+void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountListInfo* srcInfo,
+               int noCase) {
+    int64_t srcItems = srcInfo != nullptr ? srcInfo->deepItems : -1;
+    int64_t released = MergeChain(dst, dstInfo, src, noCase, nullptr, srcItems);
+    if (dstInfo != nullptr && srcInfo != nullptr) {
+        dstInfo->deepItems += srcInfo->deepItems - released;
+        srcInfo->deepItems = 0;
+    }
 }
 
-// parent: the item whose sub-list dst is, null for a top-level list. Each
+// parent: the item whose sub-list dst is, null for a top-level list;
+// srcItems: the items of src with its sub-lists, or -1 when not known.
+// Returns the number of src's items released as dst held their texts. Each
 // text of src costs one look-up in dst's table; the texts that are new to
 // dst are then either linked one by one (a few) or, both chains being in
 // text order, merged in one walk as a merge sort's merge step does, with
 // the index built anew: linear where a search of dst's tree for each of
 // many new texts is not.
-static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
-                       CountItem* parent) {
+static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
+                          CountItem* parent, int64_t srcItems) {
     CountItem* b = *src;
     *src = nullptr;
-    if (b == nullptr) return;
+    if (b == nullptr) return 0;
     CountItem* a = *dst;
     if (a == nullptr) {
         // Into an empty list the chain and its index move as they are.
         *dst = b;
-        AdoptChain(dstInfo, b, parent);
-        return;
+        if (parent == nullptr && srcItems >= 0) {
+            smart_adopt_list(kCountItemCharge, srcItems, list_length(b), dstInfo);
+        } else {
+            AdoptChain(dstInfo, b, parent);
+        }
+        return 0;
     }
     if (!IndexKeepsOrder(a->index)) {
         *src = b;
-        MergeUnordered(dst, dstInfo, src, parent);
-        return;
+        return MergeUnordered(dst, dstInfo, src, parent);
     }
+    int64_t released = 0;
     CountListIndex* srcIndex = b->index;
     b->index = nullptr;
     // The texts dst knows are found through its index and counted there;
@@ -96,9 +111,10 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
             int64_t sum = static_cast<int64_t>(known->count) + b->count;
             known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
             if (b->subList != nullptr) {
-                MergeChain(&known->subList, dstInfo, &b->subList, noCase, known);
+                released += MergeChain(&known->subList, dstInfo, &b->subList, noCase, known, -1);
             }
             free(b);
+            released++;
         } else {
             smart_adopt(kCountItemCharge, dstInfo, parent);
             AdoptChain(dstInfo, b->subList, b);
@@ -111,7 +127,7 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
         b = next;
     }
     *freshTail = nullptr;
-    if (fresh == nullptr) return;
+    if (fresh == nullptr) return released;
     CountListIndex* index = a->index;
     // A few new texts go in one by one; many are merged in one walk of both
     // chains, and the index is built anew, in time linear in both.
@@ -122,7 +138,7 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
             IndexLink(dst, fresh, noCase, 0);
             fresh = next;
         }
-        return;
+        return released;
     }
     a->index = nullptr;
     CountItem* head = nullptr;
@@ -145,14 +161,16 @@ static void MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, i
     IndexRebuild(index, head, items, noCase);
     head->index = index;
     *dst = head;
+    return released;
 }
 
 // The merge of two lists that do not keep their chains in text order (no
 // memory cap): each item of *src is looked up in *dst's table and counted
 // there, or linked in with its sub-list and charged to the accounting as
 // new. *dst's hits came first, so a text both hold keeps *dst's spelling.
-static void MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src,
-                           CountItem* parent) {
+static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src,
+                              CountItem* parent) {
+    int64_t released = 0;
     CountItem* b = *src;
     *src = nullptr;
     CountListIndex* srcIndex = b->index;
@@ -167,9 +185,10 @@ static void MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* sr
             int64_t sum = static_cast<int64_t>(known->count) + b->count;
             known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
             if (b->subList != nullptr) {
-                MergeChain(&known->subList, dstInfo, &b->subList, noCase, known);
+                released += MergeChain(&known->subList, dstInfo, &b->subList, noCase, known, -1);
             }
             free(b);
+            released++;
         } else {
             smart_adopt(kCountItemCharge, dstInfo, parent);
             AdoptChain(dstInfo, b->subList, b);
@@ -180,6 +199,7 @@ static void MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* sr
         }
         b = next;
     }
+    return released;
 }
 
 int32_t list_length(const CountItem* first) {
@@ -312,6 +332,25 @@ void destroy(CountItem* first) {
     ReleaseItems(first);
 }
 
+void DestroyLists(CountItem* const* firsts, int count, int onThreads) {
+    // Below this many items a thread costs more than the walk.
+    constexpr int32_t kItemsWorthAThread = 65536;
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < count; i++) {
+        CountItem* first = firsts[i];
+        if (onThreads && list_length(first) >= kItemsWorthAThread) {
+            try {
+                helpers.emplace_back([first] { ReleaseItems(first); });
+                continue;
+            } catch (const std::system_error&) {
+                // No thread to be had: this one releases the list.
+            }
+        }
+        ReleaseItems(first);
+    }
+    for (std::thread& helper : helpers) helper.join();
+}
+
 // SortList and SortListHead for a chain in no particular order: the order
 // they give a chain in text order is by count, highest first, and then by
 // text, highest first, so that is the key here; texts are distinct under
@@ -322,7 +361,7 @@ static CountItem* SortUnordered(CountItem* first, int64_t rows) {
     const int noCase = IndexNoCase(index);
     std::vector<std::pair<int32_t, CountItem*>> keys;
     keys.reserve(IndexItems(index));
-    for (CountItem* it = first; it != nullptr; it = it->next) keys.emplace_back(it->count, it);
+    IndexGatherCounts(index, &keys);
     auto before = [noCase](const std::pair<int32_t, CountItem*>& a,
                            const std::pair<int32_t, CountItem*>& b) {
         if (a.first != b.first) return a.first > b.first;

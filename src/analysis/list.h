@@ -28,7 +28,9 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
 // same way, and an item dst lacks moves over with its sub-list and is
 // charged to the memory accounting as a new item would be. *src is left
 // empty. noCase is the comparison of both lists. Never reclaims.
-void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase);
+// srcInfo is src's record (its item count moves over with the items).
+void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountListInfo* srcInfo,
+               int noCase);
 
 // Number of items of the chain (sub-lists not counted); 0 for null.
 int32_t list_length(const CountItem* first);
@@ -54,5 +56,10 @@ CountItem* MoveItem(CountItem* first, const char* text, const char* behindText);
 
 // Releases every item of the chain and, before each, its whole sub-list.
 void destroy(CountItem* first);
+
+// destroy for count lists at once; with onThreads, the large ones side by
+// side on threads of their own: releasing millions of items one by one is
+// a tail of the run that nothing else waits on.
+void DestroyLists(CountItem* const* firsts, int count, int onThreads);
 
 }  // namespace tw

@@ -463,6 +463,20 @@ uint32_t IndexItems(const CountListIndex* index) {
     return index->items;
 }
 
+void IndexGatherCounts(const CountListIndex* index,
+                       std::vector<std::pair<int32_t, CountItem*>>* keys) {
+    // Far enough ahead to cover a miss, near enough to stay in the cache.
+    constexpr uint32_t kAhead = 16;
+    const IndexSlot* slots = index->slots;
+    const uint32_t count = index->mask + 1;
+    for (uint32_t i = 0; i < count; i++) {
+        if (i + kAhead < count && slots[i + kAhead].item != nullptr)
+            __builtin_prefetch(slots[i + kAhead].item);
+        CountItem* item = slots[i].item;
+        if (item != nullptr) keys->emplace_back(item->count, item);
+    }
+}
+
 int IndexInTextOrder(const CountListIndex* index) {
     return index == nullptr || index->textOrder;
 }

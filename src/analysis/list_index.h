@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "analysis/count_item.h"
 
@@ -43,6 +45,13 @@ int IndexNoCase(const CountListIndex* index);
 // Builds the index anew over the chain from head, which holds items items
 // in text order under noCase; the old tree is dropped, a table kept.
 void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int noCase);
+
+// Appends the count and address of every item of a list that is not in
+// text order (IndexInTextOrder false, so the table holds each item) to keys,
+// in the table's order: a walk of the slots, which can fetch items ahead,
+// where a walk of the chain waits for each item before the next.
+void IndexGatherCounts(const CountListIndex* index,
+                       std::vector<std::pair<int32_t, CountItem*>>* keys);
 
 // Releases the index; null does nothing.
 void ReleaseIndex(CountListIndex* index);

@@ -229,13 +229,11 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     destroyListInfo();
     DestroyDNSCache();
     DidudAze_Uninit();
-    destroy(state.badUrlList);
-    destroy(state.badReferrerList);
-    destroy(state.browserList);
-    destroy(state.domainList);
-    destroy(state.domainTypeList);
-    destroy(state.referrerList);
-    destroy(state.urls);
+    CountItem* const lists[] = {state.badUrlList, state.badReferrerList, state.browserList,
+                                state.domainList, state.domainTypeList,  state.referrerList,
+                                state.urls};
+    DestroyLists(lists, static_cast<int>(sizeof lists / sizeof lists[0]),
+                 AnalysisThreadCount(req) > 1);
     FreeDomainsNow();
     FreeFileTypesNow();
     free(state.dayCounts);

@@ -39,6 +39,12 @@ void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent) {
     SmartMemoryCharge(charge);
 }
 
+void smart_adopt_list(int32_t charge, int64_t items, int32_t topLevel, CountListInfo* info) {
+    if (!SmartMemoryEnabled() || (info != nullptr && info->local)) return;
+    if (info != nullptr) info->entries += topLevel;
+    SmartMemoryChargeMany(charge, items);
+}
+
 void smart_free(CountItem* protectedItem) {
     int64_t goal = static_cast<int64_t>(SmartMemoryReclaimSize()) * 1024;
     const int32_t keep = SmartMemoryKeepEntries();
@@ -81,6 +87,7 @@ int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item) {
     }
     int32_t released = ReleaseItems(item->subList);
     free(item);
+    info->deepItems -= released + 1;
     return released + 1;
 }
 

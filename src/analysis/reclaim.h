@@ -24,6 +24,10 @@ void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountIte
 // null), 1 to info->entries. Nothing for a local list. Never reclaims.
 void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent);
 
+// smart_adopt for a whole list of items (top-level and sub-list items
+// together) that moves into info's empty list, topLevel of them top-level.
+void smart_adopt_list(int32_t charge, int64_t items, int32_t topLevel, CountListInfo* info);
+
 // One reclaim: releases up to the reclaim size from the largest registry
 // lists, least-counted items first, never below the keep count and never
 // the protected item. Called by smart_alloc and smart_strdup only.

@@ -81,6 +81,11 @@ void SmartMemoryCharge(int32_t charge) {
     mCurrentBytesAllocated += charge;
 }
 
+void SmartMemoryChargeMany(int32_t charge, int64_t items) {
+    mTotalBytesAllocated += charge * items;
+    mCurrentBytesAllocated += charge * items;
+}
+
 void SmartMemoryRelease(int64_t bytes) {
     mCurrentBytesAllocated -= bytes;
 }

@@ -39,6 +39,8 @@ int64_t gSM_TotalBytesFreed();
 int SmartMemoryRoomLeft();
 // Charges an allocated item: adds charge to the total and the current count.
 void SmartMemoryCharge(int32_t charge);
+// As many calls of SmartMemoryCharge(charge) as items.
+void SmartMemoryChargeMany(int32_t charge, int64_t items);
 // Takes bytes released by a reclaim off the current count.
 void SmartMemoryRelease(int64_t bytes);
 // Adds the bytes one reclaim released to the total freed.

@@ -75,7 +75,7 @@ void SearchTally_Merge(SearchTally* tally) {
     int32_t i = 0;
     for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr && i < tally->engines;
          engine = engine->next, i++) {
-        ListMerge(&engine->phrases, engine->phrasesInfo, &tally->phrases[i], 0);
+        ListMerge(&engine->phrases, engine->phrasesInfo, &tally->phrases[i], tally->infos[i], 0);
     }
     mHits_Search += tally->hits;
     tally->hits = 0;
@@ -83,7 +83,7 @@ void SearchTally_Merge(SearchTally* tally) {
 
 void SearchTally_MergeInto(SearchTally* into, SearchTally* from) {
     for (int32_t i = 0; i < into->engines && i < from->engines; i++) {
-        ListMerge(&into->phrases[i], into->infos[i], &from->phrases[i], 0);
+        ListMerge(&into->phrases[i], into->infos[i], &from->phrases[i], from->infos[i], 0);
     }
     into->hits += from->hits;
     from->hits = 0;

@@ -314,7 +314,7 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
             for (const CountItem* it = first; it != nullptr; it = it->next)
                 firstItems += 1 + list_length(it->subList);
             EXPECT_EQ(gSM_TotalBytesAllocated(), firstItems * kCountItemCharge) << cut;
-            ListMerge(&first, firstInfo, &later, noCase);
+            ListMerge(&first, firstInfo, &later, laterInfo, noCase);
             EXPECT_EQ(later, nullptr);
             if (capped) {
                 EXPECT_EQ(treeOf(first), treeOf(one)) << "noCase " << noCase << " cut " << cut;
@@ -325,6 +325,7 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
             EXPECT_EQ(gSM_TotalBytesAllocated(), oneBytes) << cut;
             EXPECT_EQ(gSM_CurrentBytesAllocated(), oneBytes) << cut;
             EXPECT_EQ(firstInfo->entries, oneEntries) << cut;
+            EXPECT_EQ(firstInfo->deepItems, oneInfo->deepItems) << cut;
             // The merged list goes on counting like any other.
             add_item(&first, firstInfo, "/page1", nullptr, nullptr, noCase);
             add_item(&one, oneInfo, "/page1", nullptr, nullptr, noCase);
