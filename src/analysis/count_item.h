@@ -23,6 +23,7 @@ struct CountItem {
     // The count leads so that a hit, which reads the text's head and raises
     // the count, touches one cache line where it can.
     int32_t count;       // times the text was added; 1 when created
+    uint32_t hash;       // the text's hash, once the list has a table
     CountItem* next;     // next item of the chain, null at the end
     CountItem* subList;  // first item of the item's sub-list, or null
     // Index: a search tree over the chain's items keyed on the text, and a

@@ -28,10 +28,18 @@ namespace tw {
 // small sub-lists carry no table.
 constexpr uint32_t kHashFromItems = 16;
 
+// A slot is one word, 0 when free: the item's address and, in the 16 bits
+// above the 48 that user addresses take on 64-bit platforms, a tag from the
+// text's hash that rules out nearly every other item without reading it.
+// Once an address of a list needs those bits (or on a platform whose words
+// have none to spare), the table holds bare addresses and the item's hash
+// settles each probe.
 struct IndexSlot {
-    uint32_t hash;
-    CountItem* item;  // null: a free slot
+    uintptr_t bits;
 };
+constexpr bool kTagsFit = sizeof(uintptr_t) >= 8;
+constexpr int kTagShift = kTagsFit ? 48 : 0;
+constexpr uintptr_t kAddressBits = kTagsFit ? (uintptr_t{1} << kTagShift) - 1 : ~uintptr_t{0};
 
 struct CountListIndex {
     CountItem* root;   // the treap
@@ -41,7 +49,18 @@ struct CountListIndex {
     int32_t noCase;
     int32_t keepOrder;  // the chain stays in text order: the memory cap is on
     int32_t textOrder;  // the chain is in text order and the tree holds it
+    int32_t bare;       // the slots hold bare addresses, without tags
 };
+
+// The tag is taken from bits of the hash that the slot's place does not
+// use, mixed so that large tables, whose places take more bits, keep it.
+static inline uintptr_t SlotTag(uint32_t hash) {
+    return static_cast<uintptr_t>((hash * 0x9e3779b1u) >> 16);
+}
+
+static inline CountItem* SlotItem(const CountListIndex* index, IndexSlot slot) {
+    return reinterpret_cast<CountItem*>(index->bare ? slot.bits : slot.bits & kAddressBits);
+}
 
 static uint32_t HashText(const char* text, size_t len, int noCase);
 static int EqualKey(const char* itemText, const char* text, size_t len, int noCase);
@@ -143,12 +162,21 @@ CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32
     }
     uint32_t h = HashText(text, len, index->noCase);
     *hash = h;
-    for (uint32_t i = h & index->mask;; i = (i + 1) & index->mask) {
-        CountItem* item = index->slots[i].item;
-        if (item == nullptr) return nullptr;
-        if (index->slots[i].hash == h && EqualKey(item->text, text, len, index->noCase)) {
-            return item;
+    const IndexSlot* slots = index->slots;
+    if (index->bare) {
+        for (uint32_t i = h & index->mask;; i = (i + 1) & index->mask) {
+            CountItem* item = SlotItem(index, slots[i]);
+            if (item == nullptr) return nullptr;
+            if (item->hash == h && EqualKey(item->text, text, len, index->noCase)) return item;
         }
+    }
+    const uintptr_t tag = SlotTag(h);
+    for (uint32_t i = h & index->mask;; i = (i + 1) & index->mask) {
+        uintptr_t bits = slots[i].bits;
+        if (bits == 0) return nullptr;
+        if ((bits >> kTagShift) != tag) continue;
+        CountItem* item = SlotItem(index, slots[i]);
+        if (item->hash == h && EqualKey(item->text, text, len, index->noCase)) return item;
     }
 }
 
@@ -208,10 +236,11 @@ void IndexErase(CountListIndex* index, CountItem* item) {
     if (index->slots == nullptr) return;
     uint32_t mask = index->mask;
     IndexSlot* slots = index->slots;
-    uint32_t i = HashText(item->text, strlen(item->text), index->noCase) & mask;
-    while (slots[i].item != item) {
-        if (slots[i].item == nullptr) {
-            for (i = 0; i <= mask && slots[i].item != item; i++) {
+    // The hash the item went into the table with, whatever its text now.
+    uint32_t i = item->hash & mask;
+    while (SlotItem(index, slots[i]) != item) {
+        if (slots[i].bits == 0) {
+            for (i = 0; i <= mask && SlotItem(index, slots[i]) != item; i++) {
             }
             if (i > mask) return;
             break;
@@ -220,14 +249,14 @@ void IndexErase(CountListIndex* index, CountItem* item) {
     }
     // Backward-shift deletion: close the gap so that no probe sequence is
     // cut short by it.
-    for (uint32_t j = (i + 1) & mask; slots[j].item != nullptr; j = (j + 1) & mask) {
-        uint32_t home = slots[j].hash & mask;
+    for (uint32_t j = (i + 1) & mask; slots[j].bits != 0; j = (j + 1) & mask) {
+        uint32_t home = SlotItem(index, slots[j])->hash & mask;
         int stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
         if (stays) continue;
         slots[i] = slots[j];
         i = j;
     }
-    slots[i].item = nullptr;
+    slots[i].bits = 0;
 }
 
 void ReleaseIndex(CountListIndex* index) {
@@ -239,12 +268,11 @@ void ReleaseIndex(CountListIndex* index) {
 // Not calloc: its fresh pages are first mapped to the shared zero page by
 // the probes' reads and fault again on their first write, and with several
 // threads each such fault makes every core of the process flush its
-// mappings. Writing each slot's item first maps every page once; a slot's
-// hash is read only while its item is set.
+// mappings. Writing each slot first maps every page once.
 static IndexSlot* AllocateSlots(uint32_t count) {
     auto* slots = static_cast<IndexSlot*>(malloc(static_cast<size_t>(count) * sizeof(IndexSlot)));
     if (slots == nullptr) return nullptr;
-    for (uint32_t i = 0; i < count; i++) slots[i].item = nullptr;
+    for (uint32_t i = 0; i < count; i++) slots[i].bits = 0;
     return slots;
 }
 
@@ -253,11 +281,19 @@ static void ReleaseSlots(CountListIndex* index) {
     index->slots = nullptr;
 }
 
+// Files item under hash, which it keeps for the moves and the erasure.
 static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item) {
+    item->hash = hash;
+    uintptr_t address = reinterpret_cast<uintptr_t>(item);
+    if (!index->bare && (address & ~kAddressBits) != 0) {
+        // This address leaves no room for a tag: every slot goes bare.
+        for (uint32_t j = 0; j <= index->mask; j++) index->slots[j].bits &= kAddressBits;
+        index->bare = 1;
+    }
+    uintptr_t bits = index->bare ? address : address | SlotTag(hash) << kTagShift;
     uint32_t i = hash & index->mask;
-    while (index->slots[i].item != nullptr) i = (i + 1) & index->mask;
-    index->slots[i].hash = hash;
-    index->slots[i].item = item;
+    while (index->slots[i].bits != 0) i = (i + 1) & index->mask;
+    index->slots[i].bits = bits;
 }
 
 // (Re)builds the table from the tree with at least twice as many slots as
@@ -308,8 +344,13 @@ static void TableGrow(CountListIndex* index) {
     }
     index->slots = grown;
     index->mask = slotCount - 1;
+    // Far enough ahead to cover a miss, near enough to stay in the cache.
+    constexpr uint32_t kAhead = 16;
     for (uint32_t i = 0; i < oldCount; i++) {
-        if (old[i].item != nullptr) TablePut(index, old[i].hash, old[i].item);
+        if (i + kAhead < oldCount && old[i + kAhead].bits != 0)
+            __builtin_prefetch(SlotItem(index, old[i + kAhead]));
+        CountItem* item = SlotItem(index, old[i]);
+        if (item != nullptr) TablePut(index, item->hash, item);
     }
     free(old);
 }
@@ -418,6 +459,7 @@ void IndexLink(CountList* list, CountItem* item, int noCase, uint32_t hash) {
         index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
         index->noCase = noCase ? 1 : 0;
         index->keepOrder = SmartMemoryMaxBytesToAllocate() > 0 ? 1 : 0;
+        index->bare = kTagsFit ? 0 : 1;
         index->textOrder = 1;
     }
     if (!index->textOrder) {
@@ -470,9 +512,9 @@ void IndexGatherCounts(const CountListIndex* index,
     const IndexSlot* slots = index->slots;
     const uint32_t count = index->mask + 1;
     for (uint32_t i = 0; i < count; i++) {
-        if (i + kAhead < count && slots[i + kAhead].item != nullptr)
-            __builtin_prefetch(slots[i + kAhead].item);
-        CountItem* item = slots[i].item;
+        if (i + kAhead < count && slots[i + kAhead].bits != 0)
+            __builtin_prefetch(SlotItem(index, slots[i + kAhead]));
+        CountItem* item = SlotItem(index, slots[i]);
         if (item != nullptr) keys->emplace_back(item->count, item);
     }
 }
