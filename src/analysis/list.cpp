@@ -24,7 +24,7 @@ static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent);
 static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                           CountItem* parent, int64_t srcItems);
-static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src,
+static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                               CountItem* parent);
 static CountItem* SortUnordered(CountItem* first, int64_t rows);
 
@@ -37,7 +37,7 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
 
     // 0: not computed; a list hashes a text only once it has a table.
     uint32_t hash = 0;
-    CountItem* item = *list != nullptr ? IndexFind((*list)->index, text, len, &hash) : nullptr;
+    CountItem* item = *list != nullptr ? IndexFind(*list, text, len, noCase, &hash) : nullptr;
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
     } else {
@@ -92,7 +92,7 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
     }
     if (!IndexKeepsOrder(a->index)) {
         *src = b;
-        return MergeUnordered(dst, dstInfo, src, parent);
+        return MergeUnordered(dst, dstInfo, src, noCase, parent);
     }
     int64_t released = 0;
     CountListIndex* srcIndex = b->index;
@@ -106,7 +106,7 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
     while (b != nullptr) {
         CountItem* next = b->next;
         uint32_t hash = 0;
-        CountItem* known = IndexFind(a->index, b->text, strlen(b->text), &hash);
+        CountItem* known = IndexFind(a, b->text, strlen(b->text), noCase, &hash);
         if (known != nullptr) {
             int64_t sum = static_cast<int64_t>(known->count) + b->count;
             known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
@@ -168,7 +168,7 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
 // memory cap): each item of *src is looked up in *dst's table and counted
 // there, or linked in with its sub-list and charged to the accounting as
 // new. *dst's hits came first, so a text both hold keeps *dst's spelling.
-static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src,
+static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                               CountItem* parent) {
     int64_t released = 0;
     CountItem* b = *src;
@@ -176,11 +176,10 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
     CountListIndex* srcIndex = b->index;
     b->index = nullptr;
     ReleaseIndex(srcIndex);
-    int noCase = IndexNoCase((*dst)->index);
     while (b != nullptr) {
         CountItem* next = b->next;
         uint32_t hash = 0;
-        CountItem* known = IndexFind((*dst)->index, b->text, strlen(b->text), &hash);
+        CountItem* known = IndexFind(*dst, b->text, strlen(b->text), noCase, &hash);
         if (known != nullptr) {
             int64_t sum = static_cast<int64_t>(known->count) + b->count;
             known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);

@@ -27,6 +27,10 @@ namespace tw {
 // Lists below this size are found through the tree alone, so that the many
 // small sub-lists carry no table.
 constexpr uint32_t kHashFromItems = 16;
+// Lists below this size have no index at all: the chain, in text order, is
+// searched as it is. Most sub-lists hold a text or two, and an index for
+// each would cost more than their items.
+constexpr uint32_t kIndexFromItems = 5;
 
 // A slot is one word, 0 when free: the item's address and, in the 16 bits
 // above the 48 that user addresses take on 64-bit platforms, a tag from the
@@ -151,7 +155,15 @@ static int EqualKey(const char* itemText, const char* text, size_t len, int noCa
 
 // The item whose text equals the first len bytes of text, or null. With a
 // table, *hash becomes the text's hash (never 0) for the insertion after.
-CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32_t* hash) {
+CountItem* IndexFind(CountItem* head, const char* text, size_t len, int noCase, uint32_t* hash) {
+    CountListIndex* index = head->index;
+    if (index == nullptr) {
+        // Every item: MoveItem may have taken the chain out of text order.
+        for (CountItem* item = head; item != nullptr; item = item->next) {
+            if (CompareKey(text, len, item->text, noCase) == 0) return item;
+        }
+        return nullptr;
+    }
     if (index->slots == nullptr) {
         for (CountItem* node = index->root; node != nullptr;) {
             int c = CompareKey(text, len, node->text, index->noCase);
@@ -451,17 +463,44 @@ static CountItem* TreeMerge(CountItem* a, CountItem* b) {
 void IndexLink(CountList* list, CountItem* item, int noCase, uint32_t hash) {
     CountItem* pred = nullptr;
     CountItem* head = *list;
-    CountListIndex* index;
-    if (head != nullptr) {
-        index = head->index;
-        head->index = nullptr;
-    } else {
-        index = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
-        index->noCase = noCase ? 1 : 0;
-        index->keepOrder = SmartMemoryMaxBytesToAllocate() > 0 ? 1 : 0;
-        index->bare = kTagsFit ? 0 : 1;
-        index->textOrder = 1;
+    item->index = nullptr;
+    if (head == nullptr || head->index == nullptr) {
+        uint32_t items = 0;
+        for (CountItem* it = head; it != nullptr; it = it->next) items++;
+        if (items + 1 < kIndexFromItems) {
+            // Behind the greatest text below it, as the tree would place
+            // it, so that the chain is in text order unless MoveItem moved
+            // one of its items.
+            CountItem* behind = nullptr;
+            for (CountItem* it = head; it != nullptr; it = it->next) {
+                if (CompareText(it->text, item->text, noCase) < 0 &&
+                    (behind == nullptr || CompareText(it->text, behind->text, noCase) > 0))
+                    behind = it;
+            }
+            CountItem** at = behind != nullptr ? &behind->next : list;
+            item->next = *at;
+            *at = item;
+            return;
+        }
+        // The list outgrows its chain: an index over the items it has, each
+        // put into the tree by its text (the chain may be out of order),
+        // then the new one goes in as into any indexed list.
+        auto* fresh = static_cast<CountListIndex*>(CheckedCalloc(1, sizeof(CountListIndex)));
+        fresh->noCase = noCase ? 1 : 0;
+        fresh->keepOrder = SmartMemoryMaxBytesToAllocate() > 0 ? 1 : 0;
+        fresh->bare = kTagsFit ? 0 : 1;
+        fresh->textOrder = 1;
+        fresh->items = items;
+        for (CountItem* it = head; it != nullptr; it = it->next) {
+            CountItem* ignored = nullptr;
+            it->left = nullptr;
+            it->right = nullptr;
+            fresh->root = TreeInsert(fresh->root, it, fresh->noCase, &ignored);
+        }
+        head->index = fresh;
     }
+    CountListIndex* index = head->index;
+    head->index = nullptr;
     if (!index->textOrder) {
         index->items++;
         if (index->items * 2 > index->mask + 1) TableGrow(index);

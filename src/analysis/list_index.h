@@ -16,14 +16,16 @@ namespace tw {
 // case when noCase is non-zero. Both must lie in arrays of kFieldSize bytes.
 int CompareText(const char* a, const char* b, int noCase);
 
-// The item whose text equals the first len bytes of text (none of them 0)
-// under the index's comparison, or null. With a table, *hash becomes the
-// text's hash (never 0) for an IndexLink after; else it is left alone.
-CountItem* IndexFind(CountListIndex* index, const char* text, size_t len, uint32_t* hash);
+// The item of the list whose first item is head (not null) whose text
+// equals the first len bytes of text (none of them 0) under the list's
+// comparison noCase, or null. With a table, *hash becomes the text's hash
+// (never 0) for an IndexLink after; else it is left alone.
+CountItem* IndexFind(CountItem* head, const char* text, size_t len, int noCase, uint32_t* hash);
 
-// Links item, whose text the list *list does not hold, into its chain in
-// text order and into its index (created on the list's first item with
-// comparison noCase). hash is the text's hash from IndexFind, or 0.
+// Links item, whose text the list *list does not hold, into its chain and
+// into its index (created on the list's first item with comparison noCase
+// once the list has a few items; a list smaller than that is its chain, in
+// text order). hash is the text's hash from IndexFind, or 0.
 void IndexLink(CountList* list, CountItem* item, int noCase, uint32_t hash);
 
 // Takes item out of the index (not out of the chain), found by its text or,

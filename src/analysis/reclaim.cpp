@@ -74,7 +74,7 @@ int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item) {
     CountItem** head = info->head;
     CountListIndex* index = (*head)->index;
     (*head)->index = nullptr;
-    IndexErase(index, item);
+    if (index != nullptr) IndexErase(index, item);
     if (prev == nullptr) {
         *head = item->next;
     } else {
