@@ -22,12 +22,12 @@ static constexpr int kListsPerRecord = 7;
 static constexpr int32_t kItemsWorthAThread = 4096;
 
 static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
-                            int onThreads);
+                            int threads);
 static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
-                       int onThreads);
+                       int threads);
 static SuperLong AddSuperLongs(SuperLong a, SuperLong b);
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList* share,
-                      CountListInfo** shareInfo, int noCase);
+                      CountListInfo** shareInfo, int noCase, int threads);
 
 int UrlListNoCase(const ReportRequest* req) {
     return req->findCaseSensitive ? 0 : 1;
@@ -60,15 +60,16 @@ void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest*
     MergeCountsWith(into, share, req, 0);
 }
 
-void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
+void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
+                          int threads) {
     // Without the memory accounting a merge into the run's own lists touches
     // nothing but the two lists either.
     int apart = share->local && (into->local || !SmartMemoryEnabled());
-    MergeCountsWith(into, share, req, apart);
+    MergeCountsWith(into, share, req, apart ? threads : 0);
 }
 
 static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
-                            int onThreads) {
+                            int threads) {
     into->hits += share->hits;
     into->bytes = AddSuperLongs(into->bytes, share->bytes);
     into->requestHits += share->requestHits;
@@ -86,7 +87,7 @@ static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const Rep
     free(share->dayCounts);
     for (int i = 0; i < kDaysInWeek; i++) into->weekdayCounts[i] += share->weekdayCounts[i];
     for (int i = 0; i < kHoursInDay; i++) into->hourCounts[i] += share->hourCounts[i];
-    MergeLists(into, share, req, onThreads);
+    MergeLists(into, share, req, threads);
     if (into->local) {
         into->msieCount += share->msieCount;
         into->navCount += share->navCount;
@@ -118,7 +119,7 @@ void DiscardShare(AnalysisState* share) {
 // memory accounting touches nothing but the two lists, so that each large
 // one can be merged on a thread of its own with the same result.
 static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
-                       int onThreads) {
+                       int threads) {
     struct Job {
         CountList* into;
         CountListInfo* intoInfo;
@@ -145,12 +146,13 @@ static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRe
         here[i] = 1;
         // Into an empty list the share's chain moves over in one walk.
         int32_t intoItems = *job.into == nullptr ? kItemsWorthAThread : list_length(*job.into);
-        if (!onThreads || intoItems < kItemsWorthAThread ||
+        if (threads < 2 || intoItems < kItemsWorthAThread ||
             list_length(*job.share) < kItemsWorthAThread)
             continue;
         try {
-            helpers.emplace_back(
-                [job] { MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase); });
+            helpers.emplace_back([job, threads] {
+                MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase, threads);
+            });
             here[i] = 0;
         } catch (const std::system_error&) {
             // No thread to be had: this one merges the list.
@@ -158,7 +160,8 @@ static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRe
     }
     for (int i = 0; i < kListsPerRecord; i++) {
         const Job& job = jobs[i];
-        if (here[i]) MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase);
+        if (here[i])
+            MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase, threads);
     }
     for (std::thread& helper : helpers) helper.join();
 }
@@ -171,8 +174,8 @@ static SuperLong AddSuperLongs(SuperLong a, SuperLong b) {
 }
 
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList* share,
-                      CountListInfo** shareInfo, int noCase) {
-    ListMerge(into, intoInfo, share, *shareInfo, noCase);
+                      CountListInfo** shareInfo, int noCase, int threads) {
+    ListMergeOnThreads(into, intoInfo, share, *shareInfo, noCase, threads);
     free(*shareInfo);
     *shareInfo = nullptr;
 }

@@ -83,8 +83,10 @@ void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest*
 
 // As MergeCounts; when *share is a share and *into a share too or the memory
 // accounting is off, the larger lists are merged on threads of their own,
-// with the same result.
-void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req);
+// and the largest with their look-ups shared out over up to threads
+// threads, with the same result. threads below 2 merges on this thread.
+void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
+                          int threads);
 
 // Releases a local state's lists, records and tally without merging.
 void DiscardShare(AnalysisState* share);

@@ -178,7 +178,8 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
     ReleaseIndex(srcIndex);
     while (b != nullptr) {
         CountItem* next = b->next;
-        uint32_t hash = 0;
+        // Set when b's list had a table, and then of the same comparison.
+        uint32_t hash = b->hash;
         CountItem* known = IndexFind(*dst, b->text, strlen(b->text), noCase, &hash);
         if (known != nullptr) {
             int64_t sum = static_cast<int64_t>(known->count) + b->count;
@@ -199,6 +200,94 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
         b = next;
     }
     return released;
+}
+
+void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
+                        CountListInfo* srcInfo, int noCase, int parts) {
+    // Below this many items of src the threads cost more than they save.
+    constexpr int32_t kItemsWorthParts = 16384;
+    CountItem* a = *dst;
+    CountItem* b = *src;
+    // Only two lists past their trees and out of the accounting: then each
+    // text of src is looked up in dst's table without changing it, each
+    // item of dst is counted by the one thread that holds its text, and
+    // the texts new to dst are linked in afterwards, on this thread.
+    if (parts < 2 || a == nullptr || b == nullptr || IndexInTextOrder(a->index) ||
+        IndexInTextOrder(b->index) || IndexKeepsOrder(a->index) || dstInfo == nullptr ||
+        !dstInfo->local || list_length(b) < kItemsWorthParts) {
+        ListMerge(dst, dstInfo, src, srcInfo, noCase);
+        return;
+    }
+    CountListIndex* srcIndex = b->index;
+    b->index = nullptr;
+    const uint32_t slots = IndexSlotCount(srcIndex);
+    struct Part {
+        CountItem* fresh = nullptr;
+        uint32_t freshCount = 0;
+        int64_t released = 0;
+    };
+    std::vector<Part> results(static_cast<size_t>(parts));
+    auto work = [a, dstInfo, srcIndex, slots, noCase, parts, &results](int p) {
+        std::vector<CountItem*> items;
+        uint64_t begin = static_cast<uint64_t>(slots) * p / parts;
+        uint64_t end = static_cast<uint64_t>(slots) * (p + 1) / parts;
+        IndexGatherItems(srcIndex, static_cast<uint32_t>(begin), static_cast<uint32_t>(end),
+                         &items);
+        Part& part = results[static_cast<size_t>(p)];
+        for (CountItem* item : items) {
+            uint32_t hash = item->hash;
+            CountItem* known = IndexFind(a, item->text, strlen(item->text), noCase, &hash);
+            if (known == nullptr) {
+                item->next = part.fresh;
+                part.fresh = item;
+                part.freshCount++;
+                continue;
+            }
+            int64_t sum = static_cast<int64_t>(known->count) + item->count;
+            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+            if (item->subList != nullptr) {
+                part.released +=
+                    MergeChain(&known->subList, dstInfo, &item->subList, noCase, known, -1);
+            }
+            free(item);
+            part.released++;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int p = 1; p < parts; p++) {
+        try {
+            helpers.emplace_back(work, p);
+        } catch (const std::system_error&) {
+            work(p);  // no thread to be had: this one takes the part
+        }
+    }
+    work(0);
+    for (std::thread& helper : helpers) helper.join();
+    ReleaseIndex(srcIndex);
+    *src = nullptr;
+
+    uint64_t fresh = 0;
+    int64_t released = 0;
+    for (const Part& part : results) {
+        fresh += part.freshCount;
+        released += part.released;
+    }
+    uint64_t total = static_cast<uint64_t>(list_length(a)) + fresh;
+    IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total));
+    for (const Part& part : results) {
+        for (CountItem* item = part.fresh; item != nullptr;) {
+            CountItem* next = item->next;
+            item->next = nullptr;
+            item->left = nullptr;
+            item->right = nullptr;
+            IndexLink(dst, item, noCase, item->hash);
+            item = next;
+        }
+    }
+    if (srcInfo != nullptr) {
+        dstInfo->deepItems += srcInfo->deepItems - released;
+        srcInfo->deepItems = 0;
+    }
 }
 
 int32_t list_length(const CountItem* first) {

@@ -32,6 +32,12 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
 void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountListInfo* srcInfo,
                int noCase);
 
+// ListMerge with the look-ups of src's texts shared out over parts threads
+// (this one among them), for two large lists of thread shares; any other
+// pair is merged by ListMerge on this thread. The result is ListMerge's.
+void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
+                        CountListInfo* srcInfo, int noCase, int parts);
+
 // Number of items of the chain (sub-lists not counted); 0 for null.
 int32_t list_length(const CountItem* first);
 // Sum of the counts of the chain's items (sub-lists not counted); 0 for null.

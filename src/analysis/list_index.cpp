@@ -172,7 +172,9 @@ CountItem* IndexFind(CountItem* head, const char* text, size_t len, int noCase, 
         }
         return nullptr;
     }
-    uint32_t h = HashText(text, len, index->noCase);
+    // A hash the caller has (an item's own, from a list of the same
+    // comparison) saves reading the text twice.
+    uint32_t h = *hash != 0 ? *hash : HashText(text, len, index->noCase);
     *hash = h;
     const IndexSlot* slots = index->slots;
     if (index->bare) {
@@ -556,6 +558,32 @@ void IndexGatherCounts(const CountListIndex* index,
         CountItem* item = SlotItem(index, slots[i]);
         if (item != nullptr) keys->emplace_back(item->count, item);
     }
+}
+
+uint32_t IndexSlotCount(const CountListIndex* index) {
+    return index != nullptr && index->slots != nullptr ? index->mask + 1 : 0;
+}
+
+void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
+                      std::vector<CountItem*>* items) {
+    constexpr uint32_t kAhead = 16;
+    const IndexSlot* slots = index->slots;
+    for (uint32_t i = begin; i < end; i++) {
+        if (i + kAhead < end && slots[i + kAhead].bits != 0)
+            __builtin_prefetch(SlotItem(index, slots[i + kAhead]));
+        CountItem* item = SlotItem(index, slots[i]);
+        if (item != nullptr) items->push_back(item);
+    }
+}
+
+void IndexReserve(CountItem* head, uint32_t items) {
+    CountListIndex* index = head->index;
+    if (index == nullptr || index->slots == nullptr) return;
+    if (static_cast<uint64_t>(items) * 2 <= index->mask + 1) return;
+    uint32_t held = index->items;
+    index->items = items;
+    TableGrow(index);
+    index->items = held;
 }
 
 int IndexInTextOrder(const CountListIndex* index) {

@@ -19,7 +19,8 @@ int CompareText(const char* a, const char* b, int noCase);
 // The item of the list whose first item is head (not null) whose text
 // equals the first len bytes of text (none of them 0) under the list's
 // comparison noCase, or null. With a table, *hash becomes the text's hash
-// (never 0) for an IndexLink after; else it is left alone.
+// (never 0) for an IndexLink after; else it is left alone. A *hash other
+// than 0 on entry is taken as the text's hash under noCase.
 CountItem* IndexFind(CountItem* head, const char* text, size_t len, int noCase, uint32_t* hash);
 
 // Links item, whose text the list *list does not hold, into its chain and
@@ -54,6 +55,18 @@ void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int no
 // where a walk of the chain waits for each item before the next.
 void IndexGatherCounts(const CountListIndex* index,
                        std::vector<std::pair<int32_t, CountItem*>>* keys);
+
+// The number of slots of the list's table, 0 when it has none.
+uint32_t IndexSlotCount(const CountListIndex* index);
+
+// Appends the items of the table's slots begin to end - 1 to items: a
+// share of the list that one thread can walk while others walk the rest.
+void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
+                      std::vector<CountItem*>* items);
+
+// Grows the table of the list whose first item is head (when it has one)
+// to take items items without growing again.
+void IndexReserve(CountItem* head, uint32_t items);
 
 // Releases the index; null does nothing.
 void ReleaseIndex(CountListIndex* index);

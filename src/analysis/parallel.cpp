@@ -101,6 +101,7 @@ struct Pool {
     size_t findLen;
     std::vector<Piece>* pieces;
     std::vector<PieceFile>* files;
+    int threads;
     std::mutex lock;
     std::condition_variable changed;
     size_t next;  // the next piece to hand out
@@ -110,7 +111,7 @@ static void Worker(Pool* pool);
 static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
                         const std::vector<FileWork>& files, int32_t* hitsRead);
 static void MergeNeighbours(Pool* pool, size_t first);
-static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later);
+static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later, int threads);
 static void ReadPiece(const ReportRequest* req, const AnalysisState* main, size_t findLen,
                       Piece* piece);
 static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser);
@@ -178,6 +179,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.findLen = findLen;
     pool.pieces = &pieces;
     pool.files = &pieceFiles;
+    pool.threads = threads;
     pool.next = 0;
     std::vector<std::thread> workers;
     size_t count = static_cast<size_t>(threads) < pieces.size() ? threads : pieces.size();
@@ -227,7 +229,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             gathered = root->share;
             memset(&root->share, 0, sizeof root->share);
         } else {
-            MergeCountsOnThreads(&gathered, &root->share, req);
+            MergeCountsOnThreads(&gathered, &root->share, req, threads);
         }
         gatheredHits += root->hitsRead;
         int64_t fileBytes = root->bytesRead;
@@ -247,7 +249,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         return;
     }
     ReleaseHeldFiles(&files);
-    MergeCountsOnThreads(state, &gathered, req);
+    MergeCountsOnThreads(state, &gathered, req, threads);
     *hitsRead = gatheredHits;
     DefaultLogReader()->file.bytesRead =
         AddBytes(DefaultLogReader()->file.bytesRead, gatheredBytes);
@@ -328,7 +330,7 @@ static void MergeNeighbours(Pool* pool, size_t i) {
         earlier->state = kPieceMerging;
         later->state = kPieceMerging;
         hold.unlock();
-        MergeBlocks(pool->req, earlier, later);
+        MergeBlocks(pool->req, earlier, later, pool->threads);
         hold.lock();
         earlier->last = later->last;
         earlier->level++;
@@ -341,12 +343,12 @@ static void MergeNeighbours(Pool* pool, size_t i) {
 
 // Folds the block that follows into the one before it, within one file:
 // nothing of a file after its first hit beyond the range counts.
-static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later) {
+static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later, int threads) {
     if (earlier->left || earlier->headerSeen) {
         DiscardShare(&later->share);
         return;
     }
-    MergeCountsOnThreads(&earlier->share, &later->share, req);
+    MergeCountsOnThreads(&earlier->share, &later->share, req, threads);
     earlier->hitsRead += later->hitsRead;
     earlier->bytesRead += later->bytesRead;
     earlier->left = later->left;

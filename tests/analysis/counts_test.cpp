@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -16,14 +17,18 @@ namespace {
 
 using Row = std::tuple<std::string, int, std::vector<std::pair<std::string, int>>>;
 
+// A list's rows and sub-rows sorted by text: without a memory cap a chain
+// is in no particular order before the report sorts it.
 std::vector<Row> Rows(const CountItem* first) {
     std::vector<Row> rows;
     for (const CountItem* it = first; it != nullptr; it = it->next) {
         std::vector<std::pair<std::string, int>> subs;
         for (const CountItem* sub = it->subList; sub != nullptr; sub = sub->next)
             subs.emplace_back(sub->text, sub->count);
+        std::sort(subs.begin(), subs.end());
         rows.emplace_back(it->text, it->count, subs);
     }
+    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
@@ -32,7 +37,7 @@ std::vector<Row> Rows(const CountItem* first) {
 void Fill(AnalysisState* share, const AnalysisState* main, int from, int to, const char* spelling) {
     InitShare(share, main);
     for (int i = from; i < to; i++) {
-        std::string url = std::string("/") + spelling + "/page" + std::to_string(i % 6000);
+        std::string url = std::string("/") + spelling + "/page" + std::to_string(i % 20000);
         std::string ref = std::string("http://") + spelling + ".example/" + std::to_string(i);
         add_item(&share->urls, share->urlsInfo, url.c_str(), ref.c_str(), nullptr, 1);
         add_item(&share->referrerList, share->referrerInfo, ref.c_str(), nullptr, nullptr, 1);
@@ -50,22 +55,32 @@ TEST(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
     AnalysisState main;
     memset(&main, 0, sizeof main);
 
+    // Large enough for the look-ups of the bigger lists to be shared out
+    // over threads as well.
     AnalysisState plain, plainLater, threaded, threadedLater;
-    Fill(&plain, &main, 0, 9000, "site");
-    Fill(&plainLater, &main, 4000, 14000, "SITE");
-    Fill(&threaded, &main, 0, 9000, "site");
-    Fill(&threadedLater, &main, 4000, 14000, "SITE");
+    Fill(&plain, &main, 0, 30000, "site");
+    Fill(&plainLater, &main, 14000, 44000, "SITE");
+    Fill(&threaded, &main, 0, 30000, "site");
+    Fill(&threadedLater, &main, 14000, 44000, "SITE");
     MergeCounts(&plain, &plainLater, &req);
-    MergeCountsOnThreads(&threaded, &threadedLater, &req);
+    MergeCountsOnThreads(&threaded, &threadedLater, &req, 4);
 
-    EXPECT_EQ(threaded.hits, 19000);
+    EXPECT_EQ(threaded.hits, 60000);
     EXPECT_EQ(threaded.hits, plain.hits);
     std::vector<Row> urls = Rows(threaded.urls);
-    ASSERT_EQ(urls.size(), 6000u);
-    EXPECT_EQ(std::get<0>(urls[0]).rfind("/site/", 0), 0u);
+    ASSERT_EQ(urls.size(), 20000u);
+    for (const Row& row : urls) ASSERT_EQ(std::get<0>(row).rfind("/site/", 0), 0u);
     EXPECT_EQ(urls, Rows(plain.urls));
-    EXPECT_EQ(Rows(threaded.referrerList), Rows(plain.referrerList));
-    EXPECT_EQ(Rows(threaded.badUrlList).size(), 12000u);
+    std::vector<Row> referrers = Rows(threaded.referrerList);
+    ASSERT_EQ(referrers.size(), 44000u);
+    // Texts both shares hold keep the earlier spelling; only 30000-43999
+    // come from the later share alone.
+    EXPECT_EQ(std::count_if(
+                  referrers.begin(), referrers.end(),
+                  [](const Row& row) { return std::get<0>(row).rfind("http://SITE.", 0) == 0; }),
+              14000);
+    EXPECT_EQ(referrers, Rows(plain.referrerList));
+    EXPECT_EQ(Rows(threaded.badUrlList).size(), 40000u);
     EXPECT_EQ(Rows(threaded.badUrlList), Rows(plain.badUrlList));
     EXPECT_EQ(Rows(threaded.domainList), Rows(plain.domainList));
     EXPECT_EQ(threadedLater.urls, nullptr);
