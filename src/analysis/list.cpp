@@ -420,23 +420,37 @@ void destroy(CountItem* first) {
     ReleaseItems(first);
 }
 
-void DestroyLists(CountItem* const* firsts, int count, int onThreads) {
-    // Below this many items a thread costs more than the walk.
-    constexpr int32_t kItemsWorthAThread = 65536;
-    std::vector<std::thread> helpers;
+// Reachable from here, they are no leak; the next reset releases them. A
+// plain array, not a vector: a vector's destructor would release it at
+// exit, before a leak check that runs after the destructors.
+static CountItem** mLeftForExit = nullptr;
+static size_t mLeftCount = 0;
+static size_t mLeftRoom = 0;
+
+void ListsLeftForExit(CountItem* const* firsts, int count) {
     for (int i = 0; i < count; i++) {
-        CountItem* first = firsts[i];
-        if (onThreads && list_length(first) >= kItemsWorthAThread) {
-            try {
-                helpers.emplace_back([first] { ReleaseItems(first); });
+        if (firsts[i] == nullptr) continue;
+        if (mLeftCount == mLeftRoom) {
+            size_t room = mLeftRoom == 0 ? 8 : mLeftRoom * 2;
+            auto* grown =
+                static_cast<CountItem**>(realloc(mLeftForExit, room * sizeof(CountItem*)));
+            if (grown == nullptr) {
+                ReleaseItems(firsts[i]);  // no room to keep it: release it now
                 continue;
-            } catch (const std::system_error&) {
-                // No thread to be had: this one releases the list.
             }
+            mLeftForExit = grown;
+            mLeftRoom = room;
         }
-        ReleaseItems(first);
+        mLeftForExit[mLeftCount++] = firsts[i];
     }
-    for (std::thread& helper : helpers) helper.join();
+}
+
+void ReleaseListsLeftForExit() {
+    for (size_t i = 0; i < mLeftCount; i++) ReleaseItems(mLeftForExit[i]);
+    free(mLeftForExit);
+    mLeftForExit = nullptr;
+    mLeftCount = 0;
+    mLeftRoom = 0;
 }
 
 // SortList and SortListHead for a chain in no particular order: the order

@@ -63,9 +63,11 @@ CountItem* MoveItem(CountItem* first, const char* text, const char* behindText);
 // Releases every item of the chain and, before each, its whole sub-list.
 void destroy(CountItem* first);
 
-// destroy for count lists at once; with onThreads, the large ones side by
-// side on threads of their own: releasing millions of items one by one is
-// a tail of the run that nothing else waits on.
-void DestroyLists(CountItem* const* firsts, int count, int onThreads);
+// Keeps count lists for the end of the process to release, with their
+// memory, at once: releasing millions of items one by one is a tail of the
+// run that its page no longer needs. ReleaseListsLeftForExit (called by
+// the analysis's reset) releases them when the process goes on.
+void ListsLeftForExit(CountItem* const* firsts, int count);
+void ReleaseListsLeftForExit();
 
 }  // namespace tw

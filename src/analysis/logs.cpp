@@ -60,6 +60,7 @@ int AnalysisThreadCount(const ReportRequest* req) {
 }
 
 void ResetAnalysis() {
+    ReleaseListsLeftForExit();
     ReportReset();
 }
 
@@ -232,8 +233,7 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     CountItem* const lists[] = {state.badUrlList, state.badReferrerList, state.browserList,
                                 state.domainList, state.domainTypeList,  state.referrerList,
                                 state.urls};
-    DestroyLists(lists, static_cast<int>(sizeof lists / sizeof lists[0]),
-                 AnalysisThreadCount(req) > 1);
+    ListsLeftForExit(lists, static_cast<int>(sizeof lists / sizeof lists[0]));
     FreeDomainsNow();
     FreeFileTypesNow();
     free(state.dayCounts);
