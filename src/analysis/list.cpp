@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -22,10 +23,22 @@ namespace tw {
 
 static CountItem* MergeByCount(CountItem* a, CountItem* b);
 static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent);
+// The items a merge found in both lists: src's copies, chained by next
+// from first to last. They are released with the lists left for the end
+// of the process: released during the merge, they took a lock of the
+// allocator of the thread that made each, and their memory would not be
+// asked for again in that run.
+struct Grave {
+    CountItem* first = nullptr;
+    CountItem* last = nullptr;
+};
+static void Bury(Grave* grave, CountItem* item);
+static void KeepGrave(const Grave& grave);
+
 static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
-                          CountItem* parent, int64_t srcItems);
+                          CountItem* parent, int64_t srcItems, Grave* grave);
 static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
-                              CountItem* parent);
+                              CountItem* parent, Grave* grave);
 static CountItem* SortUnordered(CountItem* first, int64_t rows);
 
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
@@ -59,7 +72,9 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
 void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountListInfo* srcInfo,
                int noCase) {
     int64_t srcItems = srcInfo != nullptr ? srcInfo->deepItems : -1;
-    int64_t released = MergeChain(dst, dstInfo, src, noCase, nullptr, srcItems);
+    Grave grave;
+    int64_t released = MergeChain(dst, dstInfo, src, noCase, nullptr, srcItems, &grave);
+    KeepGrave(grave);
     if (dstInfo != nullptr && srcInfo != nullptr) {
         dstInfo->deepItems += srcInfo->deepItems - released;
         srcInfo->deepItems = 0;
@@ -75,7 +90,7 @@ void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountList
 // the index built anew: linear where a search of dst's tree for each of
 // many new texts is not.
 static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
-                          CountItem* parent, int64_t srcItems) {
+                          CountItem* parent, int64_t srcItems, Grave* grave) {
     CountItem* b = *src;
     *src = nullptr;
     if (b == nullptr) return 0;
@@ -92,7 +107,7 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
     }
     if (!IndexKeepsOrder(a->index)) {
         *src = b;
-        return MergeUnordered(dst, dstInfo, src, noCase, parent);
+        return MergeUnordered(dst, dstInfo, src, noCase, parent, grave);
     }
     int64_t released = 0;
     CountListIndex* srcIndex = b->index;
@@ -111,9 +126,10 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
             int64_t sum = static_cast<int64_t>(known->count) + b->count;
             known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
             if (b->subList != nullptr) {
-                released += MergeChain(&known->subList, dstInfo, &b->subList, noCase, known, -1);
+                released +=
+                    MergeChain(&known->subList, dstInfo, &b->subList, noCase, known, -1, grave);
             }
-            free(b);
+            Bury(grave, b);
             released++;
         } else {
             smart_adopt(kCountItemCharge, dstInfo, parent);
@@ -169,7 +185,7 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
 // there, or linked in with its sub-list and charged to the accounting as
 // new. *dst's hits came first, so a text both hold keeps *dst's spelling.
 static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
-                              CountItem* parent) {
+                              CountItem* parent, Grave* grave) {
     int64_t released = 0;
     CountItem* b = *src;
     *src = nullptr;
@@ -185,9 +201,10 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
             int64_t sum = static_cast<int64_t>(known->count) + b->count;
             known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
             if (b->subList != nullptr) {
-                released += MergeChain(&known->subList, dstInfo, &b->subList, noCase, known, -1);
+                released +=
+                    MergeChain(&known->subList, dstInfo, &b->subList, noCase, known, -1, grave);
             }
-            free(b);
+            Bury(grave, b);
             released++;
         } else {
             smart_adopt(kCountItemCharge, dstInfo, parent);
@@ -223,8 +240,11 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     const uint32_t slots = IndexSlotCount(srcIndex);
     struct Part {
         CountItem* fresh = nullptr;
+        CountItem* freshLast = nullptr;
         uint32_t freshCount = 0;
         int64_t released = 0;
+        Grave grave;
+        int linked = 0;  // fresh went into the table beside the other parts
     };
     std::vector<Part> results(static_cast<size_t>(parts));
     auto work = [a, dstInfo, srcIndex, slots, noCase, parts, &results](int p) {
@@ -238,7 +258,10 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
             uint32_t hash = item->hash;
             CountItem* known = IndexFind(a, item->text, strlen(item->text), noCase, &hash);
             if (known == nullptr) {
+                if (part.fresh == nullptr) part.freshLast = item;
                 item->next = part.fresh;
+                item->left = nullptr;
+                item->right = nullptr;
                 part.fresh = item;
                 part.freshCount++;
                 continue;
@@ -246,10 +269,10 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
             int64_t sum = static_cast<int64_t>(known->count) + item->count;
             known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
             if (item->subList != nullptr) {
-                part.released +=
-                    MergeChain(&known->subList, dstInfo, &item->subList, noCase, known, -1);
+                part.released += MergeChain(&known->subList, dstInfo, &item->subList, noCase, known,
+                                            -1, &part.grave);
             }
-            free(item);
+            Bury(&part.grave, item);
             part.released++;
         }
     };
@@ -274,12 +297,32 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     }
     uint64_t total = static_cast<uint64_t>(list_length(a)) + fresh;
     IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total));
-    for (const Part& part : results) {
+    // The new texts go into the table side by side too; a part whose items
+    // cannot (see IndexPutShared) is linked one by one after.
+    auto link = [a, &results](int p) {
+        Part& part = results[static_cast<size_t>(p)];
+        if (part.fresh != nullptr) part.linked = IndexPutShared(a, part.fresh);
+    };
+    helpers.clear();
+    for (int p = 1; p < parts; p++) {
+        try {
+            helpers.emplace_back(link, p);
+        } catch (const std::system_error&) {
+            link(p);
+        }
+    }
+    link(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (Part& part : results) {
+        KeepGrave(part.grave);
+        if (part.fresh == nullptr) continue;
+        if (part.linked) {
+            IndexSplice(a, part.fresh, part.freshLast, part.freshCount);
+            continue;
+        }
         for (CountItem* item = part.fresh; item != nullptr;) {
             CountItem* next = item->next;
             item->next = nullptr;
-            item->left = nullptr;
-            item->right = nullptr;
             IndexLink(dst, item, noCase, item->hash);
             item = next;
         }
@@ -445,7 +488,28 @@ void ListsLeftForExit(CountItem* const* firsts, int count) {
     }
 }
 
+static std::mutex mGraveLock;
+static CountItem* mGrave = nullptr;
+
+static void Bury(Grave* grave, CountItem* item) {
+    item->next = grave->first;
+    grave->first = item;
+    if (grave->last == nullptr) grave->last = item;
+}
+
+static void KeepGrave(const Grave& grave) {
+    if (grave.first == nullptr) return;
+    std::lock_guard<std::mutex> hold(mGraveLock);
+    grave.last->next = mGrave;
+    mGrave = grave.first;
+}
+
 void ReleaseListsLeftForExit() {
+    {
+        std::lock_guard<std::mutex> hold(mGraveLock);
+        ReleaseItems(mGrave);
+        mGrave = nullptr;
+    }
     for (size_t i = 0; i < mLeftCount; i++) ReleaseItems(mLeftForExit[i]);
     free(mLeftForExit);
     mLeftForExit = nullptr;

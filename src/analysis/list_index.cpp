@@ -576,6 +576,32 @@ void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
     }
 }
 
+int IndexPutShared(CountItem* head, CountItem* first) {
+    CountListIndex* index = head->index;
+    if (index->bare) return 0;
+    for (const CountItem* item = first; item != nullptr; item = item->next) {
+        if ((reinterpret_cast<uintptr_t>(item) & ~kAddressBits) != 0) return 0;
+    }
+    const uint32_t mask = index->mask;
+    IndexSlot* slots = index->slots;
+    for (CountItem* item = first; item != nullptr; item = item->next) {
+        uintptr_t bits = reinterpret_cast<uintptr_t>(item) | SlotTag(item->hash) << kTagShift;
+        for (uint32_t i = item->hash & mask;; i = (i + 1) & mask) {
+            uintptr_t expected = 0;
+            if (__atomic_compare_exchange_n(&slots[i].bits, &expected, bits, false,
+                                            __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+                break;
+        }
+    }
+    return 1;
+}
+
+void IndexSplice(CountItem* head, CountItem* first, CountItem* last, uint32_t count) {
+    last->next = head->next;
+    head->next = first;
+    head->index->items += count;
+}
+
 void IndexReserve(CountItem* head, uint32_t items) {
     CountListIndex* index = head->index;
     if (index == nullptr || index->slots == nullptr) return;

@@ -68,6 +68,18 @@ void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
 // to take items items without growing again.
 void IndexReserve(CountItem* head, uint32_t items);
 
+// For a merge on threads: puts the items of the chain from first (texts
+// the list lacks and that differ from one another, each with its hash) into
+// the table of the list whose first item is head, which IndexReserve has
+// grown to take them all; several calls may run at once on chains that
+// share no item, and nothing else may use the list meanwhile. Returns 0,
+// having put none, when an address leaves no room for its tag; the items
+// are then linked with IndexLink. IndexSplice links the chain in after.
+int IndexPutShared(CountItem* head, CountItem* first);
+// Links the chain first..last of count items, put with IndexPutShared, in
+// behind head, and counts them.
+void IndexSplice(CountItem* head, CountItem* first, CountItem* last, uint32_t count);
+
 // Releases the index; null does nothing.
 void ReleaseIndex(CountListIndex* index);
 
