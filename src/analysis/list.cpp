@@ -435,6 +435,7 @@ CountItem* SortListHead(CountItem* first, int64_t rows) {
 
 CountItem* MoveItem(CountItem* first, const char* text, const char* behindText) {
     if (first == nullptr || text == nullptr) return first;
+    if (first->index != nullptr) IndexSetSortedRows(first->index, 0);
     if (strcmp(first->text, text) == 0) return first;
     CountItem* prev = first;
     while (prev->next != nullptr && strcmp(prev->next->text, text) != 0) prev = prev->next;
@@ -523,6 +524,9 @@ void ReleaseListsLeftForExit() {
 // the list's comparison, so the order is the same whatever the chain's.
 static CountItem* SortUnordered(CountItem* first, int64_t rows) {
     CountListIndex* index = first->index;
+    // Sorted as far already (SortListsAhead): the same order again.
+    const uint64_t wanted = rows < 0 ? UINT64_MAX : static_cast<uint64_t>(rows);
+    if (IndexSortedRows(index) >= wanted) return first;
     first->index = nullptr;
     const int noCase = IndexNoCase(index);
     std::vector<std::pair<int32_t, CountItem*>> keys;
@@ -543,6 +547,7 @@ static CountItem* SortUnordered(CountItem* first, int64_t rows) {
     keys.back().second->next = nullptr;
     CountItem* head = keys.front().second;
     head->index = index;
+    IndexSetSortedRows(index, wanted >= keys.size() ? UINT64_MAX : wanted);
     return head;
 }
 

@@ -54,6 +54,9 @@ struct CountListIndex {
     int32_t keepOrder;  // the chain stays in text order: the memory cap is on
     int32_t textOrder;  // the chain is in text order and the tree holds it
     int32_t bare;       // the slots hold bare addresses, without tags
+    // The first sortedRows items of an unordered chain are in the report's
+    // order (UINT64_MAX: all of them); 0 once an item is added.
+    uint64_t sortedRows;
 };
 
 // The tag is taken from bits of the hash that the slot's place does not
@@ -243,6 +246,7 @@ static void IndexInsert(CountListIndex* index, CountItem* item, CountItem** pred
 // is looked for everywhere rather than left behind in the index once
 // released.
 void IndexErase(CountListIndex* index, CountItem* item) {
+    index->sortedRows = 0;
     int found = 0;
     index->root = TreeErase(index->root, item, index->noCase, &found);
     if (!found) index->root = TreeEraseAnywhere(index->root, item, &found);
@@ -466,6 +470,7 @@ void IndexLink(CountList* list, CountItem* item, int noCase, uint32_t hash) {
     CountItem* pred = nullptr;
     CountItem* head = *list;
     item->index = nullptr;
+    if (head != nullptr && head->index != nullptr) head->index->sortedRows = 0;
     if (head == nullptr || head->index == nullptr) {
         uint32_t items = 0;
         for (CountItem* it = head; it != nullptr; it = it->next) items++;
@@ -600,6 +605,7 @@ void IndexSplice(CountItem* head, CountItem* first, CountItem* last, uint32_t co
     last->next = head->next;
     head->next = first;
     head->index->items += count;
+    head->index->sortedRows = 0;
 }
 
 void IndexReserve(CountItem* head, uint32_t items) {
@@ -610,6 +616,14 @@ void IndexReserve(CountItem* head, uint32_t items) {
     index->items = items;
     TableGrow(index);
     index->items = held;
+}
+
+uint64_t IndexSortedRows(const CountListIndex* index) {
+    return index != nullptr ? index->sortedRows : 0;
+}
+
+void IndexSetSortedRows(CountListIndex* index, uint64_t rows) {
+    index->sortedRows = rows;
 }
 
 int IndexInTextOrder(const CountListIndex* index) {

@@ -40,6 +40,11 @@ uint32_t IndexItems(const CountListIndex* index);
 // order (always so under the memory cap; without it, only while the list is
 // small). True for null, the index of no list.
 int IndexInTextOrder(const CountListIndex* index);
+// How many items at the head of an unordered chain SortListHead has put in
+// the report's order since the last change (UINT64_MAX: all), and its note
+// of them.
+uint64_t IndexSortedRows(const CountListIndex* index);
+void IndexSetSortedRows(CountListIndex* index, uint64_t rows);
 // The list keeps its chain in text order whatever its size.
 int IndexKeepsOrder(const CountListIndex* index);
 // The list compares ignoring ASCII case.

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "analysis/charts.h"
 #include "analysis/count_hit.h"
@@ -51,6 +54,7 @@ static void WriteMemoryRows(const ReportRequest* req);
 static int32_t RangeTime(time_t t);
 static void WriteNoLogsInRangeLine();
 static void AllocateDayCounts(AnalysisState* state);
+static void SortListsAhead(const ReportRequest* req, AnalysisState* state);
 
 int AnalysisThreadCount(const ReportRequest* req) {
     long n = req->threads;
@@ -187,6 +191,7 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
         if (req->flushToServer) OutFlush();
     }
 
+    if (AnalysisThreadCount(req) > 1) SortListsAhead(req, &state);
     DisplayHeader(req, state.hits, state.bytes);
     if (DidudAze_LogsInRange()) {
         OutputJumpBar(req);
@@ -238,6 +243,42 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     FreeFileTypesNow();
     free(state.dayCounts);
     return status;
+}
+
+// Sorts the large lists of the tables to be written side by side, each on
+// a thread of its own, as far as each table shows them; the tables then
+// find them in order. The lists are independent, and the order of one
+// does not depend on when it is sorted.
+static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
+    // Below this many items a thread costs more than the sort.
+    constexpr int32_t kItemsWorthAThread = 65536;
+    struct Table {
+        int enabled;
+        CountItem** list;
+        const ReportSwitch* sw;
+    };
+    const Table tables[] = {
+        {req->requests.enabled, &state->urls, &req->requests},
+        {req->referrers.enabled, &state->referrerList, &req->referrers},
+        {req->browsers.enabled, &state->browserList, &req->browsers},
+        {req->badUrls.enabled, &state->badUrlList, &req->badUrls},
+        {req->badReferrers.enabled, &state->badReferrerList, &req->badReferrers},
+        {req->domains.enabled, &state->domainList, &req->domains},
+        {req->domainTypes.enabled, &state->domainTypeList, &req->domainTypes},
+    };
+    std::vector<std::thread> sorters;
+    for (const Table& table : tables) {
+        if (!table.enabled || list_length(*table.list) < kItemsWorthAThread) continue;
+        TopNLimit limit = {table.sw->top, table.sw->topIsPercent, table.sw->greater};
+        int64_t rows = TopNShownRows(*table.list, &limit);
+        CountItem** list = table.list;
+        try {
+            sorters.emplace_back([list, rows] { *list = SortListHead(*list, rows); });
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the tables sort their lists
+        }
+    }
+    for (std::thread& sorter : sorters) sorter.join();
 }
 
 // The error line of a range outside every log: the first and the last day

@@ -115,13 +115,17 @@ void display_list(const ReportRequest* req, CountItem** list, int32_t top, int32
     WriteTopNRows(req, list, &limit, rows, total);
 }
 
+int64_t TopNShownRows(const CountItem* list, const TopNLimit* limit) {
+    // A share of the distinct items, counted before any row is cut.
+    int64_t percentLimit = static_cast<int64_t>(list_length(list)) * limit->top / 100;
+    return limit->top == 0 ? -1 : limit->topIsPercent ? percentLimit : limit->top;
+}
+
 void WriteTopNRows(const ReportRequest* req, CountItem** list, const TopNLimit* limit,
                    TopNRows rows, int32_t total) {
-    // A share of the distinct items, counted before any row is cut.
     int64_t percentLimit = static_cast<int64_t>(list_length(*list)) * limit->top / 100;
     // Only the rows that can be shown need their order.
-    int64_t shown = limit->top == 0 ? -1 : limit->topIsPercent ? percentLimit : limit->top;
-    *list = SortListHead(*list, shown);
+    *list = SortListHead(*list, TopNShownRows(*list, limit));
     int64_t number = 0;
     for (CountItem* item = *list; item != nullptr; item = item->next) {
         number++;

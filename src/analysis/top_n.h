@@ -58,4 +58,8 @@ struct TopNLimit {
 void WriteTopNRows(const ReportRequest* req, CountItem** list, const TopNLimit* limit,
                    TopNRows rows, int32_t total);
 
+// The rows of list whose order WriteTopNRows needs under limit (-1: all),
+// so that a caller can sort them ahead (SortListHead) on another thread.
+int64_t TopNShownRows(const CountItem* list, const TopNLimit* limit);
+
 }  // namespace tw
