@@ -53,6 +53,8 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
     CountItem* item = *list != nullptr ? IndexFind(*list, text, len, noCase, &hash) : nullptr;
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
+        // A count that grows may move the item in the report's order.
+        if ((*list)->index != nullptr) IndexSetSortedRows((*list)->index, 0);
     } else {
         size_t size = CountItemSize(len);
         item = static_cast<CountItem*>(smart_alloc(kCountItemCharge, size, info, parent));
@@ -216,6 +218,7 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
         }
         b = next;
     }
+    if ((*dst)->index != nullptr) IndexSetSortedRows((*dst)->index, 0);
     return released;
 }
 
@@ -327,6 +330,7 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
             item = next;
         }
     }
+    IndexSetSortedRows(a->index, 0);
     if (srcInfo != nullptr) {
         dstInfo->deepItems += srcInfo->deepItems - released;
         srcInfo->deepItems = 0;

@@ -385,5 +385,38 @@ TEST_F(ListTest, SortListHeadOrdersTheRowsShownAsSortListDoes) {
     }
 }
 
+// A list sorted as far as a table shows it is not sorted again for the
+// same rows, but a hit or a merge after it puts it back in question.
+TEST_F(ListTest, SortedHeadLastsUntilTheListChanges) {
+    auto fill = [](CountList* l, CountListInfo* li) {
+        for (int i = 0; i < 200; i++) {
+            std::string text = "/p" + std::to_string(i);
+            for (int k = 0; k <= i % 7; k++) add_item(l, li, text.c_str(), nullptr, nullptr, 0);
+        }
+    };
+    CountList other = nullptr;
+    CountListInfo* otherInfo = nullptr;
+    init_list(&other, &otherInfo, "other");
+    fill(&list, info);
+    fill(&other, otherInfo);
+    list = SortListHead(list, 5);
+    std::vector<Row> head = Rows(list);
+    head.resize(5);
+    EXPECT_EQ(head[0], Row("/p97", 7));
+    list = SortListHead(list, 3);
+    std::vector<Row> again = Rows(list);
+    again.resize(5);
+    EXPECT_EQ(again, head);
+    // "/p0", counted once so far, becomes the most counted text.
+    for (int k = 0; k < 10; k++) Add("/p0");
+    list = SortListHead(list, 5);
+    EXPECT_EQ(Rows(list)[0], Row("/p0", 11));
+    for (int k = 0; k < 10; k++) add_item(&other, otherInfo, "/p0", nullptr, nullptr, 0);
+    list = SortList(list);
+    other = SortList(other);
+    EXPECT_EQ(Rows(list), Rows(other));
+    destroy(other);
+}
+
 }  // namespace
 }  // namespace tw
