@@ -1,6 +1,7 @@
 // Counting one hit of the range into a counting record.
 #include "analysis/count_hit.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,11 +17,12 @@
 
 namespace tw {
 
-static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, int cutQuery);
+static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, size_t len, int cutQuery);
 static int SameTextNoCase(const char* a, const char* b);
 static int CountSlashes(const char* text);
 
 void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen) {
+    assert(hit->url == nullptr || strlen(hit->url) == hit->urlLen);
     if (req->authRealm[0] != '\0' &&
         (hit->realm == nullptr || !EqualNoCase(hit->realm, req->authRealm)))
         return;
@@ -34,7 +36,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     // shorter of the two cuts, so the restriction ends the text there for
     // its test and the list gets the whole cut URL back.
     char url[kFieldSize];
-    size_t urlLen = CopyCutUrl(url, hit->url, !req->showQuery);
+    size_t urlLen = CopyCutUrl(url, hit->url, hit->urlLen, !req->showQuery);
     char findEnd = '\0';
     int findCut = req->subdirs && !req->findPattern && findLen < urlLen ? 1 : 0;
     if (findCut) {
@@ -172,18 +174,14 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     free(name);
 }
 
-// CopyText, then TruncateCGI when cutQuery, in one walk; the length of the
-// copy.
-static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, int cutQuery) {
+// CopyText, then TruncateCGI when cutQuery, of the len characters of url;
+// the length of the copy.
+static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, size_t len, int cutQuery) {
     size_t n = 0;
     if (url != nullptr) {
-        if (cutQuery) {
-            for (char c; n < kFieldSize - 1 && (c = url[n]) != '\0' && c != '?' && c != '"'; n++)
-                dst[n] = c;
-        } else {
-            n = strnlen(url, kFieldSize - 1);
-            memcpy(dst, url, n);
-        }
+        n = len < kFieldSize - 1 ? len : kFieldSize - 1;
+        if (cutQuery) n = static_cast<size_t>(FindEitherByte(url, url, url + n, '?', '"') - url);
+        memcpy(dst, url, n);
     }
     dst[n] = '\0';
     return n;

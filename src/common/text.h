@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tw {
 
 // Copies src into dst[0..size), cutting it to size - 1 characters; dst is
@@ -70,6 +74,39 @@ void TextBufPrintf(TextBuf* buf, const char* fmt, ...) __attribute__((format(pri
 // sign, then digits; stops at the first other character. No digits give 0.
 // A value beyond the range of int32_t saturates at INT32_MAX or INT32_MIN.
 int32_t LeadingInt(const char* text);
+
+// The first byte of [p, end) that is a or b, or end when there is none.
+// Bytes from lo (at most p) to end must be readable: a short tail is read
+// as the last 16 bytes before end when lo leaves room, so that the scans of
+// a line's many short fields need no byte loop. Nothing at or after end is
+// read.
+inline const char* FindEitherByte(const char* lo, const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+        if (m != 0) return p + __builtin_ctz(m);
+        p += 16;
+    }
+    if (p < end && end - lo >= 16) {
+        const char* last = end - 16;
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
+        unsigned m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+        m >>= static_cast<unsigned>(p - last);
+        return m != 0 ? p + __builtin_ctz(m) : end;
+    }
+#else
+    (void)lo;
+#endif
+    for (; p < end; p++) {
+        if (*p == a || *p == b) return p;
+    }
+    return end;
+}
 
 // Compares two texts without regard to ASCII case; null counts as empty.
 int EqualNoCase(const char* a, const char* b);

@@ -199,8 +199,13 @@ void ParseEpoch(const char* text, struct tm* t) {
 }
 
 void ParseDateTime1(const char* text, struct tm* t) {
-    if (text == nullptr || text[0] == '\0') return;
-    const char* end = text + strlen(text);
+    if (text == nullptr) return;
+    ParseDateTime1Len(text, strlen(text), t);
+}
+
+void ParseDateTime1Len(const char* text, size_t len, struct tm* t) {
+    if (text == nullptr || len == 0) return;
+    const char* end = text + len;
     int32_t day;
     const char* p = ReadDigits(text, end, &day);
     if (p >= end || *p != '/') return;

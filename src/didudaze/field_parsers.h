@@ -2,6 +2,7 @@
 // readers of the log fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 
@@ -15,6 +16,8 @@ namespace tw {
 void ParseEpoch(const char* text, struct tm* t);
 // "dd/Mon/yyyy:hh:mm:ss", the time optional.
 void ParseDateTime1(const char* text, struct tm* t);
+// The same over the len characters of text, which the caller has measured.
+void ParseDateTime1Len(const char* text, size_t len, struct tm* t);
 // Three numbers in the date order (see GuessDateBestEffort).
 void ParseDate2(const char* text, struct tm* t);
 // Year, month, day.

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "common/request.h"
+#include "common/text.h"
 
 namespace tw {
 
 static constexpr int kMaxFieldLen = kFieldSize - 1;
 
 void StartFields(FieldCursor* cursor, char* line, int start) {
+    cursor->lineStart = line;
     cursor->lineEnd = line + strlen(line);
     cursor->fieldStart = line + start;
     if (cursor->fieldStart > cursor->lineEnd) cursor->fieldStart = cursor->lineEnd;
@@ -51,39 +53,19 @@ static void ParseField(FieldCursor* cursor) {
         close = ']';
         text = p + 1;
     }
+    char* lo = cursor->lineStart;
     char* q = text;
-    if (close == '"') {
-        // No quote can be counted before the first one, which closes.
-        q = static_cast<char*>(memchr(text, '"', static_cast<size_t>(end - text)));
-        if (q == nullptr) q = end;
-    } else {
-        // Most plain and bracketed fields hold no quote at all: then the
-        // first closing character ends the field.
-        size_t span = static_cast<size_t>(end - text);
-        char* first = static_cast<char*>(memchr(text, close, span));
-        size_t before = first != nullptr ? static_cast<size_t>(first - text) : span;
-        char* quote = static_cast<char*>(memchr(text, '"', before));
-        q = quote != nullptr ? quote : (first != nullptr ? first : end);
-        int quotes = 0;
-        while (quote != nullptr && q < end) {
-            char c = *q;
-            if (c == close && (quotes & 1) == 0) break;
-            if (c == '"') {
-                quotes++;
-                if (quotes & 1) {
-                    // Inside quotes only the closing quote matters.
-                    char* mate =
-                        static_cast<char*>(memchr(q + 1, '"', static_cast<size_t>(end - q - 1)));
-                    if (mate == nullptr) {
-                        q = end;
-                        break;
-                    }
-                    q = mate;
-                    continue;
-                }
-            }
-            q++;
+    for (;;) {
+        q = const_cast<char*>(FindEitherByte(lo, q, end, close, '"'));
+        if (q >= end || *q == close) break;
+        // An opening quote: until its mate only the mate matters, and after
+        // it the count of quotes is even again.
+        char* mate = const_cast<char*>(FindEitherByte(lo, q + 1, end, '"', '"'));
+        if (mate >= end) {
+            q = end;
+            break;
         }
+        q = mate + 1;
     }
     if (q >= end) {
         EndField(cursor, text, end);
@@ -171,14 +153,18 @@ void CutField(FieldCursor* cursor) {
 }
 
 void TrimFullRequest(FieldCursor* cursor) {
-    char* space = strchr(cursor->validStart, ' ');
-    if (space == nullptr) return;
+    // The field holds no terminator before validEnd: the line's end is its
+    // first NUL.
+    char* lo = cursor->lineStart;
+    char* end = cursor->validEnd;
+    char* space = const_cast<char*>(FindEitherByte(lo, cursor->validStart, end, ' ', ' '));
+    if (space >= end) return;
     char* url = space + 1;
-    char* second = strchr(url, ' ');
-    if (second != nullptr) *second = '\0';
+    char* second = const_cast<char*>(FindEitherByte(lo, url, end, ' ', ' '));
+    if (second < end) *second = '\0';
     cursor->validStart = url;
-    cursor->validLen = static_cast<int>(strlen(url));
-    cursor->validEnd = url + cursor->validLen;
+    cursor->validEnd = second;
+    cursor->validLen = static_cast<int>(second - url);
 }
 
 }  // namespace tw

@@ -6,13 +6,17 @@ namespace tw {
 
 // The cursor of one walk over a line. Splitting writes terminators into the
 // line; a field is valid from validStart for validLen characters.
+// fieldStart stands apart from the line's bounds: it is stored for every
+// field just before the next split loads it, and a split that loaded it
+// together with lineEnd in one wide load would wait for that store.
 struct FieldCursor {
-    char* lineEnd;
     char* fieldStart;  // where the next split begins
     char* validStart;
     char* validEnd;
     int validLen;
     char* nextFieldStart;  // where the field after this one begins
+    char* lineStart;
+    char* lineEnd;
 };
 
 // Starts a walk over the terminated line at line + start (at most its end).

@@ -58,6 +58,7 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
     char* dnsName = nullptr;
     char* address = nullptr;
     char* stem = nullptr;
+    size_t stemLen = 0;
     char* query = nullptr;
     for (const char* f = format; *f != '\0'; f++) {
         if (cursor->fieldStart >= cursor->lineEnd) break;
@@ -75,7 +76,7 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
                 hasDate = 1;
                 break;
             case '1':
-                ParseDateTime1(field, &hit->tm);
+                ParseDateTime1Len(field, static_cast<size_t>(cursor->validLen), &hit->tm);
                 hasDate = 1;
                 break;
             case '2':
@@ -131,14 +132,17 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
             case 'q':
                 TrimFullRequest(cursor);
                 hit->url = cursor->validStart;
+                hit->urlLen = static_cast<size_t>(cursor->validLen);
                 hasFullUrl = 1;
                 break;
             case 'u':
                 hit->url = field;
+                hit->urlLen = static_cast<size_t>(cursor->validLen);
                 hasFullUrl = 1;
                 break;
             case 'x':
                 stem = field;
+                stemLen = static_cast<size_t>(cursor->validLen);
                 hasUrlParts = 1;
                 break;
             case 'e':
@@ -163,8 +167,10 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
         if (stem != nullptr && query != nullptr) {
             FormatTextN(parser->fullUrl, kFieldSize, "%s?%s", stem, query);
             hit->url = parser->fullUrl;
+            hit->urlLen = strlen(parser->fullUrl);
         } else {
             hit->url = stem;
+            hit->urlLen = stemLen;
         }
     }
     if (hit->url != nullptr && hit->url[0] == ':') {

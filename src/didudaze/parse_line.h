@@ -2,6 +2,7 @@
 // hit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 
@@ -20,6 +21,7 @@ struct HitRecord {
     struct tm tm;  // local calendar time of the hit, after the GMT correction
     int32_t time;  // seconds since 1970 UTC, GMT correction included
     char* url;
+    size_t urlLen;  // characters of url; 0 when it is null
     int32_t status;
     uint32_t bytes;
     char* referrer;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/superlong.h"
 
@@ -29,6 +30,30 @@ TEST(CopyText, CutsAtWidthMinusOneAndTerminates) {
         memset(dst, 'x', sizeof dst);
         EXPECT_EQ(CopyText(dst, c.src), c.cut) << c.label;
         EXPECT_STREQ(dst, c.want) << c.label;
+    }
+}
+
+// The wide scan against a byte walk: every start, end and target position of
+// short and long texts, with and without room before the start for its
+// tail read.
+TEST(FindEitherByte, FindsTheFirstOfTwoBytesWithinTheRange) {
+    std::vector<char> buf(80, 'x');
+    for (size_t lo = 0; lo < 20; lo += 19) {
+        for (size_t from = lo; from < 60; from++) {
+            for (size_t to = from; to <= 70; to++) {
+                for (size_t hit = from; hit <= to + 1 && hit < buf.size(); hit++) {
+                    std::fill(buf.begin(), buf.end(), 'x');
+                    buf[hit] = (hit & 1) ? 'a' : 'b';
+                    // The same bytes after the range must not be seen.
+                    if (to < buf.size()) buf[to] = 'a';
+                    if (to + 1 < buf.size()) buf[to + 1] = 'b';
+                    const char* p = buf.data();
+                    const char* want = hit < to ? p + hit : p + to;
+                    EXPECT_EQ(FindEitherByte(p + lo, p + from, p + to, 'a', 'b'), want)
+                        << lo << " " << from << " " << to << " " << hit;
+                }
+            }
+        }
     }
 }
 

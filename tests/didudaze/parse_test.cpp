@@ -449,6 +449,19 @@ TEST_F(ParseTest, FieldsAndTheirCodes) {
          "2000-10-10 00:00:00 (null) x \"] y /u 0 0 (null) (null) (null) (null)"},
         {"quoted field ends at its first quote", "S3fu", "2000-10-10 \"a b\"c\" /x",
          "2000-10-10 00:00:00 (null) c\" /x 0 0 a b (null) (null) (null)"},
+        // Longer than one 16-byte step of the splitter's scan.
+        {"long bracket with a quoted close far inside", "S3fu",
+         "2000-10-10 [0123456789abcdefghij \"]]]\" 0123456789abcdefghij] /x",
+         "2000-10-10 00:00:00 (null) /x 0 0 0123456789abcdefghij \"]]]\" 0123456789abcdefghij "
+         "(null) (null) (null)"},
+        {"long plain field with two quoted runs", "S3fu",
+         "2000-10-10 /0123456789abcdef\"a b\"0123456789abcdef\"c d\"e /x",
+         "2000-10-10 00:00:00 (null) /x 0 0 /0123456789abcdef\"a b\"0123456789abcdef\"c d\"e "
+         "(null) (null) (null)"},
+        {"long request line", "S3q",
+         "2000-10-10 \"GET /0123456789abcdefghijklmnopqrstuvwxyz HTTP/1.0\"",
+         "2000-10-10 00:00:00 (null) /0123456789abcdefghijklmnopqrstuvwxyz 0 0 (null) (null) "
+         "(null) (null)"},
         {"two spaces enclose an empty field", "S3?u", "2000-10-10  /x",
          "2000-10-10 00:00:00 (null) /x 0 0 (null) (null) (null) (null)"},
         {"comma without space stays in the text", "C3u", "2000-10-10, /a,b",

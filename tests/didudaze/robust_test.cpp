@@ -1,5 +1,6 @@
 // Hostile input: whatever the bytes, the layer neither crashes nor hands out
 // a hit that breaks the record's promises.
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -68,6 +69,8 @@ void CheckText(const char* text, const char* label) {
 void CheckHit(const HitRecord& hit, const char* label) {
     ASSERT_NE(hit.url, nullptr) << label;
     EXPECT_STRNE(hit.url, "-") << label;
+    // Counting copies the URL by this length.
+    EXPECT_EQ(hit.urlLen, strlen(hit.url)) << label;
     EXPECT_NE(hit.time, 0) << label;
     EXPECT_NE(hit.time, -1) << label;
     CheckText(hit.url, label);
