@@ -437,6 +437,10 @@ CountItem* SortListHead(CountItem* first, int64_t rows) {
     return head;
 }
 
+int ListIsUnordered(const CountItem* first) {
+    return first != nullptr && !IndexInTextOrder(first->index);
+}
+
 CountItem* MoveItem(CountItem* first, const char* text, const char* behindText) {
     if (first == nullptr || text == nullptr) return first;
     if (first->index != nullptr) IndexSetSortedRows(first->index, 0);

@@ -54,6 +54,12 @@ CountItem* SortList(CountItem* first);
 // a table that shows only its top rows. rows below 0 sorts the whole chain.
 CountItem* SortListHead(CountItem* first, int64_t rows);
 
+// The chain is in no particular order (a large list without a memory cap).
+// Sorting such a list for a table gives the same order however often it is
+// done, so it may be done ahead; a chain in text order is sorted once only,
+// as a second sort would turn its ties around.
+int ListIsUnordered(const CountItem* first);
+
 // Moves the item whose text is text to just behind the item whose text is
 // behindText, or to the front when behindText is empty. Both are found by
 // exact comparison; when either is missing the chain is unchanged. Returns

@@ -245,10 +245,10 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     return status;
 }
 
-// Sorts the large lists of the tables to be written side by side, each on
-// a thread of its own, as far as each table shows them; the tables then
-// find them in order. The lists are independent, and the order of one
-// does not depend on when it is sorted.
+// Sorts the large unordered lists of the tables to be written side by side,
+// each on a thread of its own, as far as each table shows them; the tables
+// then find them in order. The lists are independent, and the order of
+// such a list does not depend on when or how often it is sorted.
 static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
     // Below this many items a thread costs more than the sort.
     constexpr int32_t kItemsWorthAThread = 65536;
@@ -268,7 +268,9 @@ static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
     };
     std::vector<std::thread> sorters;
     for (const Table& table : tables) {
-        if (!table.enabled || list_length(*table.list) < kItemsWorthAThread) continue;
+        if (!table.enabled || !ListIsUnordered(*table.list) ||
+            list_length(*table.list) < kItemsWorthAThread)
+            continue;
         TopNLimit limit = {table.sw->top, table.sw->topIsPercent, table.sw->greater};
         int64_t rows = TopNShownRows(*table.list, &limit);
         CountItem** list = table.list;

@@ -587,6 +587,39 @@ TEST_F(Driver, MemoryCapWarnsAndDebugShowsTheCounters) {
     EXPECT_EQ(HeaderCell(out, "HTTP Requests:"), "2,305");
 }
 
+// Large lists are sorted ahead on threads when the run may use them,
+// whether or not it read on threads: with a memory cap (a one-thread
+// reading, lists in text order) as without, the tables are those of a run
+// on one thread, ties in count included.
+TEST_F(Driver, TablesSortedAheadAreThoseOfOneThread) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 70000; i++) {
+        char url[32];
+        snprintf(url, sizeof url, "/page%05d.html", i % 69000);
+        lines.push_back(Line("h1", "10:00:00", url));
+    }
+    auto rows = [](const std::string& out) {
+        std::string kept;
+        for (size_t at = out.find("<tr><td align=center>"); at != std::string::npos;
+             at = out.find("<tr><td align=center>", at + 1))
+            kept += out.substr(at, out.find('\n', at) - at) + "\n";
+        return kept;
+    };
+    for (int32_t cap : {0, 100000}) {
+        std::string pages[2];
+        for (int threads : {1, 4}) {
+            Fresh();
+            WriteLog("access_log", lines);
+            req_.requests = ReportSwitch{1, 10, 0, 0};
+            req_.smartMemoryMaxMemoryToAllocate = cap;
+            req_.threads = threads;
+            pages[threads == 1 ? 0 : 1] = rows(Run());
+        }
+        ASSERT_NE(pages[0].find("/page00999.html"), std::string::npos) << cap;
+        EXPECT_EQ(pages[1], pages[0]) << "cap " << cap;
+    }
+}
+
 TEST_F(Driver, WithoutReclaimTheMaximumIsTheCurrentCount) {
     WriteLog("access_log", {Line("h1", "10:00:00", "/a"), Line("h1", "10:00:01", "/b")});
     req_.requests = ReportSwitch{1, 10, 0, 0};
