@@ -15,6 +15,9 @@
 #include "analysis/parallel.h"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +137,14 @@ int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int 
 void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t findLen, int threads,
                         int32_t* hitsRead) {
     *hitsRead = 0;
+#if defined(__GLIBC__)
+    // Each thread allocates from an arena of its own, and the library's
+    // moving threshold keeps large blocks (the tables a merge outgrows) in
+    // those arenas once freed, where no other thread can use them: a fixed
+    // threshold hands their memory back. About a tenth of the peak of a run
+    // with a text per line.
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
     // The filters cut their lists on first use; that happens here, before
     // any thread can use them.
     NotFilteredDomain(req, ".");
