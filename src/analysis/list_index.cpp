@@ -129,24 +129,76 @@ static inline uint64_t FoldWord(uint64_t x) {
     return x | (upper >> 2);
 }
 
-// A hash of the first len bytes as the list compares them, eight at a time.
+static inline uint64_t LoadWord(const char* p) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    return w;
+}
+
+static inline uint64_t LoadHalf(const char* p) {
+    uint32_t w;
+    memcpy(&w, p, 4);
+    return w;
+}
+
+static inline uint64_t MixWord(uint64_t h, uint64_t w, uint64_t k) {
+    h = (h ^ w) * k;
+    return h ^ (h >> 32);
+}
+
+// A hash of the first len bytes as the list compares them (folded to lower
+// case when noCase): sixteen bytes a round in two independent lanes, and a
+// tail read with loads that end at the last byte, so that nothing past len
+// is read and no byte goes through memory on its own. Only consistency
+// matters, not the value: a text is hashed the same way wherever it is.
 static uint32_t HashText(const char* text, size_t len, int noCase) {
-    uint64_t hash = 0x9e3779b97f4a7c15ULL ^ len;
+    constexpr uint64_t kA = 0xff51afd7ed558ccdULL;
+    constexpr uint64_t kB = 0xc4ceb9fe1a85ec53ULL;
+    uint64_t a = 0x9e3779b97f4a7c15ULL ^ len;
+    uint64_t b = 0x2545f4914f6cdd1dULL;
     size_t i = 0;
-    for (;; i += 8) {
-        uint64_t w = 0;
-        if (i + 8 <= len) {
-            memcpy(&w, text + i, 8);
-        } else if (i < len) {
-            memcpy(&w, text + i, len - i);
-        } else {
-            break;
+    for (; i + 16 <= len; i += 16) {
+        uint64_t x = LoadWord(text + i);
+        uint64_t y = LoadWord(text + i + 8);
+        if (noCase) {
+            x = FoldWord(x);
+            y = FoldWord(y);
         }
-        if (noCase) w = FoldWord(w);
-        hash = (hash ^ w) * 0xff51afd7ed558ccdULL;
-        hash ^= hash >> 32;
+        a = MixWord(a, x, kA);
+        b = MixWord(b, y, kB);
     }
-    hash *= 0xc4ceb9fe1a85ec53ULL;
+    size_t rest = len - i;
+    if (rest >= 8) {
+        uint64_t x = LoadWord(text + i);
+        a = MixWord(a, noCase ? FoldWord(x) : x, kA);
+        i += 8;
+        rest -= 8;
+    }
+    if (rest > 0) {
+        uint64_t w;
+        if (len >= 8) {
+            // The last eight bytes, less those already taken.
+            w = LoadWord(text + len - 8);
+            if (noCase) w = FoldWord(w);
+            w >>= 8 * (8 - rest);
+        } else if (rest >= 4) {
+            uint64_t lo = LoadHalf(text);
+            uint64_t hi = LoadHalf(text + len - 4);
+            if (noCase) {
+                lo = FoldWord(lo);
+                hi = FoldWord(hi);
+            }
+            w = lo | hi << (8 * (rest - 4));
+        } else {
+            auto byte = [text](size_t at) {
+                return static_cast<uint64_t>(static_cast<unsigned char>(text[at]));
+            };
+            w = byte(0) | byte(rest / 2) << 8 | byte(rest - 1) << 16;
+            if (noCase) w = FoldWord(w);
+        }
+        b = MixWord(b, w, kB);
+    }
+    uint64_t hash = (a ^ (b >> 17) ^ (b << 47)) * kB;
     uint32_t h = static_cast<uint32_t>(hash >> 32);
     return h != 0 ? h : 1;
 }
