@@ -222,6 +222,22 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
     return released;
 }
 
+// Runs work(0) to work(parts - 1), each but the first on a thread of its
+// own (or here, when no thread is to be had), and waits for all of them.
+template <typename Work>
+static void RunParts(int parts, const Work& work) {
+    std::vector<std::thread> helpers;
+    for (int p = 1; p < parts; p++) {
+        try {
+            helpers.emplace_back(work, p);
+        } catch (const std::system_error&) {
+            work(p);
+        }
+    }
+    work(0);
+    for (std::thread& helper : helpers) helper.join();
+}
+
 void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
                         CountListInfo* srcInfo, int noCase, int parts) {
     // Below this many items of src the threads cost more than they save.
@@ -242,14 +258,14 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     b->index = nullptr;
     const uint32_t slots = IndexSlotCount(srcIndex);
     struct Part {
-        CountItem* fresh = nullptr;
-        CountItem* freshLast = nullptr;
-        uint32_t freshCount = 0;
+        std::vector<CountItem*> fresh;
+        size_t put = 0;  // fresh items put into the table beside the other parts
         int64_t released = 0;
         Grave grave;
-        int linked = 0;  // fresh went into the table beside the other parts
     };
     std::vector<Part> results(static_cast<size_t>(parts));
+    // Far enough ahead to cover a miss on dst's table.
+    constexpr size_t kAhead = 8;
     auto work = [a, dstInfo, srcIndex, slots, noCase, parts, &results](int p) {
         std::vector<CountItem*> items;
         uint64_t begin = static_cast<uint64_t>(slots) * p / parts;
@@ -257,16 +273,15 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
         IndexGatherItems(srcIndex, static_cast<uint32_t>(begin), static_cast<uint32_t>(end),
                          &items);
         Part& part = results[static_cast<size_t>(p)];
-        for (CountItem* item : items) {
+        for (size_t k = 0; k < items.size(); k++) {
+            if (k + kAhead < items.size()) IndexPrefetch(a, items[k + kAhead]->hash);
+            CountItem* item = items[k];
             uint32_t hash = item->hash;
             CountItem* known = IndexFind(a, item->text, strlen(item->text), noCase, &hash);
             if (known == nullptr) {
-                if (part.fresh == nullptr) part.freshLast = item;
-                item->next = part.fresh;
                 item->left = nullptr;
                 item->right = nullptr;
-                part.fresh = item;
-                part.freshCount++;
+                part.fresh.push_back(item);
                 continue;
             }
             int64_t sum = static_cast<int64_t>(known->count) + item->count;
@@ -279,55 +294,30 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
             part.released++;
         }
     };
-    std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; p++) {
-        try {
-            helpers.emplace_back(work, p);
-        } catch (const std::system_error&) {
-            work(p);  // no thread to be had: this one takes the part
-        }
-    }
-    work(0);
-    for (std::thread& helper : helpers) helper.join();
+    RunParts(parts, work);
     ReleaseIndex(srcIndex);
     *src = nullptr;
 
     uint64_t fresh = 0;
     int64_t released = 0;
     for (const Part& part : results) {
-        fresh += part.freshCount;
+        fresh += part.fresh.size();
         released += part.released;
     }
     uint64_t total = static_cast<uint64_t>(list_length(a)) + fresh;
-    IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total));
-    // The new texts go into the table side by side too; a part whose items
-    // cannot (see IndexPutShared) is linked one by one after.
-    auto link = [a, &results](int p) {
+    IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
+    // The new texts go into the table side by side too; those that cannot
+    // (see IndexPutShared) are linked one by one after.
+    RunParts(parts, [a, &results](int p) {
         Part& part = results[static_cast<size_t>(p)];
-        if (part.fresh != nullptr) part.linked = IndexPutShared(a, part.fresh);
-    };
-    helpers.clear();
-    for (int p = 1; p < parts; p++) {
-        try {
-            helpers.emplace_back(link, p);
-        } catch (const std::system_error&) {
-            link(p);
-        }
-    }
-    link(0);
-    for (std::thread& helper : helpers) helper.join();
+        part.put = IndexPutShared(a, part.fresh.data(), part.fresh.size());
+    });
     for (Part& part : results) {
         KeepGrave(part.grave);
-        if (part.fresh == nullptr) continue;
-        if (part.linked) {
-            IndexSplice(a, part.fresh, part.freshLast, part.freshCount);
-            continue;
-        }
-        for (CountItem* item = part.fresh; item != nullptr;) {
-            CountItem* next = item->next;
-            item->next = nullptr;
-            IndexLink(dst, item, noCase, item->hash);
-            item = next;
+        if (part.put > 0) IndexSplice(a, part.fresh[0], part.fresh[part.put - 1], part.put);
+        for (size_t k = part.put; k < part.fresh.size(); k++) {
+            part.fresh[k]->next = nullptr;
+            IndexLink(dst, part.fresh[k], noCase, part.fresh[k]->hash);
         }
     }
     IndexSetSortedRows(a->index, 0);

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "analysis/smart_memory.h"
@@ -633,16 +635,19 @@ void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
     }
 }
 
-int IndexPutShared(CountItem* head, CountItem* first) {
+size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count) {
     CountListIndex* index = head->index;
     if (index->bare) return 0;
-    for (const CountItem* item = first; item != nullptr; item = item->next) {
-        if ((reinterpret_cast<uintptr_t>(item) & ~kAddressBits) != 0) return 0;
-    }
     const uint32_t mask = index->mask;
     IndexSlot* slots = index->slots;
-    for (CountItem* item = first; item != nullptr; item = item->next) {
-        uintptr_t bits = reinterpret_cast<uintptr_t>(item) | SlotTag(item->hash) << kTagShift;
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < count; k++) {
+        if (k + kAhead < count) __builtin_prefetch(items[k + kAhead]);
+        CountItem* item = items[k];
+        uintptr_t address = reinterpret_cast<uintptr_t>(item);
+        if ((address & ~kAddressBits) != 0) return k;
+        item->next = k + 1 < count ? items[k + 1] : nullptr;
+        uintptr_t bits = address | SlotTag(item->hash) << kTagShift;
         for (uint32_t i = item->hash & mask;; i = (i + 1) & mask) {
             uintptr_t expected = 0;
             if (__atomic_compare_exchange_n(&slots[i].bits, &expected, bits, false,
@@ -650,24 +655,74 @@ int IndexPutShared(CountItem* head, CountItem* first) {
                 break;
         }
     }
-    return 1;
+    return count;
 }
 
-void IndexSplice(CountItem* head, CountItem* first, CountItem* last, uint32_t count) {
+void IndexPrefetch(const CountItem* head, uint32_t hash) {
+    const CountListIndex* index = head->index;
+    if (index != nullptr && index->slots != nullptr)
+        __builtin_prefetch(&index->slots[hash & index->mask]);
+}
+
+void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count) {
     last->next = head->next;
     head->next = first;
-    head->index->items += count;
+    head->index->items += static_cast<uint32_t>(count);
     head->index->sortedRows = 0;
 }
 
-void IndexReserve(CountItem* head, uint32_t items) {
+void IndexReserve(CountItem* head, uint32_t items, int parts) {
     CountListIndex* index = head->index;
     if (index == nullptr || index->slots == nullptr) return;
     if (static_cast<uint64_t>(items) * 2 <= index->mask + 1) return;
-    uint32_t held = index->items;
-    index->items = items;
-    TableGrow(index);
-    index->items = held;
+    if (parts < 2 || index->bare) {
+        uint32_t held = index->items;
+        index->items = items;
+        TableGrow(index);
+        index->items = held;
+        return;
+    }
+    uint32_t oldCount = index->mask + 1;
+    uint32_t slotCount = oldCount;
+    while (slotCount < items * 2 + 2) slotCount *= 2;
+    IndexSlot* grown = AllocateSlots(slotCount);
+    if (grown == nullptr) OutOfMemory();
+    IndexSlot* old = index->slots;
+    const uint32_t mask = slotCount - 1;
+    // Each part moves a run of the old slots; the slots of the new table
+    // are taken with a compare-and-swap, as IndexPutShared takes them.
+    auto move = [old, oldCount, grown, mask, parts](int p) {
+        constexpr uint32_t kAhead = 16;
+        uint32_t begin = static_cast<uint32_t>(static_cast<uint64_t>(oldCount) * p / parts);
+        uint32_t end = static_cast<uint32_t>(static_cast<uint64_t>(oldCount) * (p + 1) / parts);
+        for (uint32_t k = begin; k < end; k++) {
+            if (k + kAhead < end && old[k + kAhead].bits != 0)
+                __builtin_prefetch(
+                    reinterpret_cast<CountItem*>(old[k + kAhead].bits & kAddressBits));
+            uintptr_t bits = old[k].bits;
+            if (bits == 0) continue;
+            uint32_t hash = reinterpret_cast<CountItem*>(bits & kAddressBits)->hash;
+            for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+                uintptr_t expected = 0;
+                if (__atomic_compare_exchange_n(&grown[i].bits, &expected, bits, false,
+                                                __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+                    break;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int p = 1; p < parts; p++) {
+        try {
+            helpers.emplace_back(move, p);
+        } catch (const std::system_error&) {
+            move(p);
+        }
+    }
+    move(0);
+    for (std::thread& helper : helpers) helper.join();
+    index->slots = grown;
+    index->mask = mask;
+    free(old);
 }
 
 uint64_t IndexSortedRows(const CountListIndex* index) {

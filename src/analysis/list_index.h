@@ -70,20 +70,25 @@ void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
                       std::vector<CountItem*>* items);
 
 // Grows the table of the list whose first item is head (when it has one)
-// to take items items without growing again.
-void IndexReserve(CountItem* head, uint32_t items);
+// to take items items without growing again; with parts above 1, the slots
+// move on that many threads.
+void IndexReserve(CountItem* head, uint32_t items, int parts);
 
-// For a merge on threads: puts the items of the chain from first (texts
-// the list lacks and that differ from one another, each with its hash) into
-// the table of the list whose first item is head, which IndexReserve has
-// grown to take them all; several calls may run at once on chains that
-// share no item, and nothing else may use the list meanwhile. Returns 0,
-// having put none, when an address leaves no room for its tag; the items
-// are then linked with IndexLink. IndexSplice links the chain in after.
-int IndexPutShared(CountItem* head, CountItem* first);
+// For a merge on threads: puts items[0] to items[count - 1] (texts the list
+// lacks and that differ from one another, each with its hash) into the
+// table of the list whose first item is head, which IndexReserve has grown
+// to take them all, and chains them in that order; several calls may run
+// at once on arrays that share no item, and nothing else may use the list
+// meanwhile. Returns how many it put, in order: it stops at an address that
+// leaves no room for its tag, and the caller links the rest with IndexLink.
+// IndexSplice links the chain of those put in after.
+size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count);
 // Links the chain first..last of count items, put with IndexPutShared, in
 // behind head, and counts them.
-void IndexSplice(CountItem* head, CountItem* first, CountItem* last, uint32_t count);
+void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count);
+// Asks for the table slot where a text of this hash would be looked for,
+// ahead of the look-up.
+void IndexPrefetch(const CountItem* head, uint32_t hash);
 
 // Releases the index; null does nothing.
 void ReleaseIndex(CountListIndex* index);
