@@ -85,6 +85,17 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         state->bytes = SuperLongAdd(state->bytes, hit->bytes);
     }
 
+    // The two large lists' table slots are asked for now, so that their
+    // misses overlap the work on the other lists.
+    uint32_t urlHash = 0;
+    if (fileTypeOk && req->requests.enabled) urlHash = ListPrefetch(state->urls, url, urlLen);
+    size_t referrerLen = 0;
+    uint32_t referrerHash = 0;
+    if (fileTypeOk && req->referrers.enabled && hit->referrer != nullptr) {
+        referrerLen = strnlen(hit->referrer, kFieldSize - 1);
+        referrerHash = ListPrefetch(state->referrerList, hit->referrer, referrerLen);
+    }
+
     if (hit->status == 404) {
         if (req->badUrls.enabled)
             add_item(&state->badUrlList, state->badUrlInfo, hit->url,
@@ -159,14 +170,16 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
             if (CountSlashes(copy) >= 3) CountSearchHitsInto(copy, state->search);
         }
         if (req->referrers.enabled && fileTypeOk) {
-            add_item(&state->referrerList, state->referrerInfo, hit->referrer, nullptr, nullptr, 1);
+            AddTextOfLength(&state->referrerList, state->referrerInfo, hit->referrer, referrerLen,
+                            referrerHash, 1);
             state->referrerHits++;
         }
     }
 
     if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
         if (req->requests.enabled) {
-            add_item(&state->urls, state->urlsInfo, url, nullptr, nullptr, UrlListNoCase(req));
+            AddTextOfLength(&state->urls, state->urlsInfo, url, urlLen, urlHash,
+                            UrlListNoCase(req));
         }
         state->requestHits++;
     }

@@ -41,15 +41,32 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
                               CountItem* parent, Grave* grave);
 static CountItem* SortUnordered(CountItem* first, int64_t rows);
 
+static void AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
+                    uint32_t hash, const char* subText, CountItem* parent, int noCase);
+
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase) {
     if (list == nullptr || text == nullptr || text[0] == '\0') return;
     if (subText != nullptr && subText[0] == '\0') subText = nullptr;
-    // A longer text is counted as its first 243 characters.
-    size_t len = strnlen(text, kFieldSize - 1);
+    // A longer text is counted as its first 243 characters; 0: not
+    // computed, a list hashes a text only once it has a table.
+    AddText(list, info, text, strnlen(text, kFieldSize - 1), 0, subText, parent, noCase);
+}
 
-    // 0: not computed; a list hashes a text only once it has a table.
-    uint32_t hash = 0;
+uint32_t ListPrefetch(const CountItem* first, const char* text, size_t len) {
+    if (first == nullptr || text == nullptr || len == 0) return 0;
+    return IndexHashAhead(first, text, len < kFieldSize - 1 ? len : kFieldSize - 1);
+}
+
+void AddTextOfLength(CountList* list, CountListInfo* info, const char* text, size_t len,
+                     uint32_t hash, int noCase) {
+    if (list == nullptr || text == nullptr || len == 0) return;
+    AddText(list, info, text, len < kFieldSize - 1 ? len : kFieldSize - 1, hash, nullptr, nullptr,
+            noCase);
+}
+
+static void AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
+                    uint32_t hash, const char* subText, CountItem* parent, int noCase) {
     CountItem* item = *list != nullptr ? IndexFind(*list, text, len, noCase, &hash) : nullptr;
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;

@@ -22,6 +22,19 @@ namespace tw {
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase);
 
+// For a text about to be counted in the list whose first item is first:
+// its hash under the list's comparison (0 when the list has no table yet)
+// with the table slot it will be looked for in asked for ahead, so that the
+// look-up's miss overlaps other work. len: the text's length (at most 243
+// is used).
+uint32_t ListPrefetch(const CountItem* first, const char* text, size_t len);
+
+// add_item without a sub-text, for a text whose length the caller has
+// (cut at 243 as add_item cuts) and whose hash ListPrefetch gave (or 0),
+// with no change to the list in between.
+void AddTextOfLength(CountList* list, CountListInfo* info, const char* text, size_t len,
+                     uint32_t hash, int noCase);
+
 // Adds every item of *src to the list *dst (registry record dstInfo), as if
 // each of src's hits had been added after all of dst's: counts add up (held
 // at INT32_MAX), a text dst holds keeps dst's spelling, sub-lists merge the

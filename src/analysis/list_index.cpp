@@ -658,6 +658,14 @@ size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count) {
     return count;
 }
 
+uint32_t IndexHashAhead(const CountItem* head, const char* text, size_t len) {
+    const CountListIndex* index = head->index;
+    if (index == nullptr || index->slots == nullptr) return 0;
+    uint32_t hash = HashText(text, len, index->noCase);
+    __builtin_prefetch(&index->slots[hash & index->mask]);
+    return hash;
+}
+
 void IndexPrefetch(const CountItem* head, uint32_t hash) {
     const CountListIndex* index = head->index;
     if (index != nullptr && index->slots != nullptr)

@@ -86,6 +86,10 @@ size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count);
 // Links the chain first..last of count items, put with IndexPutShared, in
 // behind head, and counts them.
 void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count);
+// The hash of the first len bytes of text under the comparison of the list
+// whose first item is head, with its table slot asked for ahead of the
+// look-up; 0 when the list has no table.
+uint32_t IndexHashAhead(const CountItem* head, const char* text, size_t len);
 // Asks for the table slot where a text of this hash would be looked for,
 // ahead of the look-up.
 void IndexPrefetch(const CountItem* head, uint32_t hash);
