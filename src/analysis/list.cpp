@@ -10,14 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "analysis/list_index.h"
 #include "analysis/smart_memory.h"
 #include "common/alloc.h"
+#include "common/run_parts.h"
 
 namespace tw {
 
@@ -39,6 +38,8 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
                           CountItem* parent, int64_t srcItems, Grave* grave);
 static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                               CountItem* parent, Grave* grave);
+static int64_t AbsorbCopy(CountItem* known, CountItem* copy, CountListInfo* dstInfo, int noCase,
+                          Grave* grave);
 static CountItem* SortUnordered(CountItem* first, int64_t rows);
 
 static void AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
@@ -142,14 +143,7 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
         uint32_t hash = 0;
         CountItem* known = IndexFind(a, b->text, strlen(b->text), noCase, &hash);
         if (known != nullptr) {
-            int64_t sum = static_cast<int64_t>(known->count) + b->count;
-            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
-            if (b->subList != nullptr) {
-                released +=
-                    MergeChain(&known->subList, dstInfo, &b->subList, noCase, known, -1, grave);
-            }
-            Bury(grave, b);
-            released++;
+            released += AbsorbCopy(known, b, dstInfo, noCase, grave);
         } else {
             smart_adopt(kCountItemCharge, dstInfo, parent);
             AdoptChain(dstInfo, b->subList, b);
@@ -199,6 +193,19 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
     return released;
 }
 
+// Counts copy, src's item of a text that dst's item known holds too, into
+// known: its count, then its sub-list. Returns the items of src released.
+static int64_t AbsorbCopy(CountItem* known, CountItem* copy, CountListInfo* dstInfo, int noCase,
+                          Grave* grave) {
+    int64_t sum = static_cast<int64_t>(known->count) + copy->count;
+    known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+    int64_t released = 1;
+    if (copy->subList != nullptr)
+        released += MergeChain(&known->subList, dstInfo, &copy->subList, noCase, known, -1, grave);
+    Bury(grave, copy);
+    return released;
+}
+
 // The merge of two lists that do not keep their chains in text order (no
 // memory cap): each item of *src is looked up in *dst's table and counted
 // there, or linked in with its sub-list and charged to the accounting as
@@ -217,14 +224,7 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
         uint32_t hash = b->hash;
         CountItem* known = IndexFind(*dst, b->text, strlen(b->text), noCase, &hash);
         if (known != nullptr) {
-            int64_t sum = static_cast<int64_t>(known->count) + b->count;
-            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
-            if (b->subList != nullptr) {
-                released +=
-                    MergeChain(&known->subList, dstInfo, &b->subList, noCase, known, -1, grave);
-            }
-            Bury(grave, b);
-            released++;
+            released += AbsorbCopy(known, b, dstInfo, noCase, grave);
         } else {
             smart_adopt(kCountItemCharge, dstInfo, parent);
             AdoptChain(dstInfo, b->subList, b);
@@ -237,22 +237,6 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
     }
     if ((*dst)->index != nullptr) IndexSetSortedRows((*dst)->index, 0);
     return released;
-}
-
-// Runs work(0) to work(parts - 1), each but the first on a thread of its
-// own (or here, when no thread is to be had), and waits for all of them.
-template <typename Work>
-static void RunParts(int parts, const Work& work) {
-    std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; p++) {
-        try {
-            helpers.emplace_back(work, p);
-        } catch (const std::system_error&) {
-            work(p);
-        }
-    }
-    work(0);
-    for (std::thread& helper : helpers) helper.join();
 }
 
 void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
@@ -285,9 +269,7 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     constexpr size_t kAhead = 8;
     auto work = [a, dstInfo, srcIndex, slots, noCase, parts, &results](int p) {
         std::vector<CountItem*> items;
-        uint64_t begin = static_cast<uint64_t>(slots) * p / parts;
-        uint64_t end = static_cast<uint64_t>(slots) * (p + 1) / parts;
-        IndexGatherItems(srcIndex, static_cast<uint32_t>(begin), static_cast<uint32_t>(end),
+        IndexGatherItems(srcIndex, PartStart(slots, p, parts), PartStart(slots, p + 1, parts),
                          &items);
         Part& part = results[static_cast<size_t>(p)];
         for (size_t k = 0; k < items.size(); k++) {
@@ -301,14 +283,7 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
                 part.fresh.push_back(item);
                 continue;
             }
-            int64_t sum = static_cast<int64_t>(known->count) + item->count;
-            known->count = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
-            if (item->subList != nullptr) {
-                part.released += MergeChain(&known->subList, dstInfo, &item->subList, noCase, known,
-                                            -1, &part.grave);
-            }
-            Bury(&part.grave, item);
-            part.released++;
+            part.released += AbsorbCopy(known, item, dstInfo, noCase, &part.grave);
         }
     };
     RunParts(parts, work);

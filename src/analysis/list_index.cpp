@@ -17,12 +17,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "analysis/smart_memory.h"
 #include "common/alloc.h"
+#include "common/run_parts.h"
 
 namespace tw {
 
@@ -69,6 +68,32 @@ static inline uintptr_t SlotTag(uint32_t hash) {
 
 static inline CountItem* SlotItem(const CountListIndex* index, IndexSlot slot) {
     return reinterpret_cast<CountItem*>(index->bare ? slot.bits : slot.bits & kAddressBits);
+}
+
+// Calls visit(slot, item) for each used slot of slots[begin, end) of the
+// index's kind, with the items of the slots ahead asked for in the
+// meantime: a walk of the slots that does not wait on each item in turn.
+template <typename Visit>
+static void VisitSlots(const CountListIndex* index, const IndexSlot* slots, uint32_t begin,
+                       uint32_t end, const Visit& visit) {
+    // Far enough ahead to cover a miss, near enough to stay in the cache.
+    constexpr uint32_t kAhead = 16;
+    for (uint32_t i = begin; i < end; i++) {
+        if (i + kAhead < end && slots[i + kAhead].bits != 0)
+            __builtin_prefetch(SlotItem(index, slots[i + kAhead]));
+        if (slots[i].bits != 0) visit(slots[i], SlotItem(index, slots[i]));
+    }
+}
+
+// Takes the first free slot from hash's place on, with a compare-and-swap,
+// so that several threads may fill one table side by side.
+static void PutShared(IndexSlot* slots, uint32_t mask, uint32_t hash, uintptr_t bits) {
+    for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+        uintptr_t expected = 0;
+        if (__atomic_compare_exchange_n(&slots[i].bits, &expected, bits, false, __ATOMIC_RELAXED,
+                                        __ATOMIC_RELAXED))
+            return;
+    }
 }
 
 static uint32_t HashText(const char* text, size_t len, int noCase);
@@ -416,14 +441,8 @@ static void TableGrow(CountListIndex* index) {
     }
     index->slots = grown;
     index->mask = slotCount - 1;
-    // Far enough ahead to cover a miss, near enough to stay in the cache.
-    constexpr uint32_t kAhead = 16;
-    for (uint32_t i = 0; i < oldCount; i++) {
-        if (i + kAhead < oldCount && old[i + kAhead].bits != 0)
-            __builtin_prefetch(SlotItem(index, old[i + kAhead]));
-        CountItem* item = SlotItem(index, old[i]);
-        if (item != nullptr) TablePut(index, item->hash, item);
-    }
+    VisitSlots(index, old, 0, oldCount,
+               [index](IndexSlot, CountItem* item) { TablePut(index, item->hash, item); });
     free(old);
 }
 
@@ -607,16 +626,8 @@ uint32_t IndexItems(const CountListIndex* index) {
 
 void IndexGatherCounts(const CountListIndex* index,
                        std::vector<std::pair<int32_t, CountItem*>>* keys) {
-    // Far enough ahead to cover a miss, near enough to stay in the cache.
-    constexpr uint32_t kAhead = 16;
-    const IndexSlot* slots = index->slots;
-    const uint32_t count = index->mask + 1;
-    for (uint32_t i = 0; i < count; i++) {
-        if (i + kAhead < count && slots[i + kAhead].bits != 0)
-            __builtin_prefetch(SlotItem(index, slots[i + kAhead]));
-        CountItem* item = SlotItem(index, slots[i]);
-        if (item != nullptr) keys->emplace_back(item->count, item);
-    }
+    VisitSlots(index, index->slots, 0, index->mask + 1,
+               [keys](IndexSlot, CountItem* item) { keys->emplace_back(item->count, item); });
 }
 
 uint32_t IndexSlotCount(const CountListIndex* index) {
@@ -625,14 +636,8 @@ uint32_t IndexSlotCount(const CountListIndex* index) {
 
 void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
                       std::vector<CountItem*>* items) {
-    constexpr uint32_t kAhead = 16;
-    const IndexSlot* slots = index->slots;
-    for (uint32_t i = begin; i < end; i++) {
-        if (i + kAhead < end && slots[i + kAhead].bits != 0)
-            __builtin_prefetch(SlotItem(index, slots[i + kAhead]));
-        CountItem* item = SlotItem(index, slots[i]);
-        if (item != nullptr) items->push_back(item);
-    }
+    VisitSlots(index, index->slots, begin, end,
+               [items](IndexSlot, CountItem* item) { items->push_back(item); });
 }
 
 size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count) {
@@ -647,13 +652,7 @@ size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count) {
         uintptr_t address = reinterpret_cast<uintptr_t>(item);
         if ((address & ~kAddressBits) != 0) return k;
         item->next = k + 1 < count ? items[k + 1] : nullptr;
-        uintptr_t bits = address | SlotTag(item->hash) << kTagShift;
-        for (uint32_t i = item->hash & mask;; i = (i + 1) & mask) {
-            uintptr_t expected = 0;
-            if (__atomic_compare_exchange_n(&slots[i].bits, &expected, bits, false,
-                                            __ATOMIC_RELAXED, __ATOMIC_RELAXED))
-                break;
-        }
+        PutShared(slots, mask, item->hash, address | SlotTag(item->hash) << kTagShift);
     }
     return count;
 }
@@ -662,7 +661,7 @@ uint32_t IndexHashAhead(const CountItem* head, const char* text, size_t len) {
     const CountListIndex* index = head->index;
     if (index == nullptr || index->slots == nullptr) return 0;
     uint32_t hash = HashText(text, len, index->noCase);
-    __builtin_prefetch(&index->slots[hash & index->mask]);
+    IndexPrefetch(head, hash);
     return hash;
 }
 
@@ -697,37 +696,13 @@ void IndexReserve(CountItem* head, uint32_t items, int parts) {
     if (grown == nullptr) OutOfMemory();
     IndexSlot* old = index->slots;
     const uint32_t mask = slotCount - 1;
-    // Each part moves a run of the old slots; the slots of the new table
-    // are taken with a compare-and-swap, as IndexPutShared takes them.
-    auto move = [old, oldCount, grown, mask, parts](int p) {
-        constexpr uint32_t kAhead = 16;
-        uint32_t begin = static_cast<uint32_t>(static_cast<uint64_t>(oldCount) * p / parts);
-        uint32_t end = static_cast<uint32_t>(static_cast<uint64_t>(oldCount) * (p + 1) / parts);
-        for (uint32_t k = begin; k < end; k++) {
-            if (k + kAhead < end && old[k + kAhead].bits != 0)
-                __builtin_prefetch(
-                    reinterpret_cast<CountItem*>(old[k + kAhead].bits & kAddressBits));
-            uintptr_t bits = old[k].bits;
-            if (bits == 0) continue;
-            uint32_t hash = reinterpret_cast<CountItem*>(bits & kAddressBits)->hash;
-            for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
-                uintptr_t expected = 0;
-                if (__atomic_compare_exchange_n(&grown[i].bits, &expected, bits, false,
-                                                __ATOMIC_RELAXED, __ATOMIC_RELAXED))
-                    break;
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; p++) {
-        try {
-            helpers.emplace_back(move, p);
-        } catch (const std::system_error&) {
-            move(p);
-        }
-    }
-    move(0);
-    for (std::thread& helper : helpers) helper.join();
+    // Each part moves a run of the old slots, as IndexPutShared puts items.
+    RunParts(parts, [index, old, oldCount, grown, mask, parts](int p) {
+        VisitSlots(index, old, PartStart(oldCount, p, parts), PartStart(oldCount, p + 1, parts),
+                   [grown, mask](IndexSlot slot, CountItem* item) {
+                       PutShared(grown, mask, item->hash, slot.bits);
+                   });
+    });
     index->slots = grown;
     index->mask = mask;
     free(old);
