@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "analysis/list.h"
 #include "common/alloc.h"
@@ -36,15 +37,21 @@ struct SiteCacheSlot {
     SearchDomainInfo* rules[kSiteCacheRules];
 };
 
-// Per thread, so that the threads of one analysis never share a slot.
-static thread_local SiteCacheSlot mSiteCache[kSiteCacheSlots];
+// Per thread, so that the threads of one analysis never share a slot, and
+// made by a thread's first look-up: as thread storage it was cleared by
+// every thread at its start, 200 KB of fresh pages for each helper of a
+// merge that never looks a site up.
+struct SiteCacheFree {
+    void operator()(SiteCacheSlot* slots) const { free(slots); }
+};
+static thread_local std::unique_ptr<SiteCacheSlot[], SiteCacheFree> mSiteCache;
 
 static const SiteCacheSlot* RulesOfSite(const char* site);
 static int TryRule(SearchEngine* engine, SearchDomainInfo* rule, char* request, SearchTally* tally);
 
 void SearchPhrasesReset() {
     mHits_Search = 0;
-    memset(mSiteCache, 0, sizeof mSiteCache);
+    if (mSiteCache != nullptr) memset(mSiteCache.get(), 0, kSiteCacheSlots * sizeof(SiteCacheSlot));
 }
 
 int32_t Search_HitsSearch() {
@@ -158,6 +165,9 @@ static const SiteCacheSlot* RulesOfSite(const char* site) {
     for (size_t i = 0; i < len; i++) {
         hash = (hash ^ static_cast<unsigned char>(site[i])) * 16777619u;
     }
+    if (mSiteCache == nullptr)
+        mSiteCache.reset(
+            static_cast<SiteCacheSlot*>(CheckedCalloc(kSiteCacheSlots, sizeof(SiteCacheSlot))));
     SiteCacheSlot* slot = &mSiteCache[hash & (kSiteCacheSlots - 1)];
     uint32_t generation = Search_EnginesGeneration();
     if (slot->generation == generation && slot->siteLen == len &&
