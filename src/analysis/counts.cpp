@@ -4,14 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
 #include "classify/browser.h"
 #include "common/alloc.h"
+#include "common/run_parts.h"
 #include "search/phrases.h"
 
 namespace tw {
@@ -139,31 +137,29 @@ static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRe
         {&into->domainTypeList, into->domainTypeInfo, &share->domainTypeList,
          &share->domainTypeInfo, 1},
     };
-    std::vector<std::thread> helpers;
-    int here[kListsPerRecord] = {};
+    // Each large list is merged in a part of its own (which shares its
+    // look-ups out further), the others together in one more part.
+    int partOf[kListsPerRecord];
+    int parts = 0;
     for (int i = 0; i < kListsPerRecord; i++) {
         const Job& job = jobs[i];
-        here[i] = 1;
         // Into an empty list the share's chain moves over in one walk.
         int32_t intoItems = *job.into == nullptr ? kItemsWorthAThread : list_length(*job.into);
-        if (threads < 2 || intoItems < kItemsWorthAThread ||
-            list_length(*job.share) < kItemsWorthAThread)
-            continue;
-        try {
-            helpers.emplace_back([job, threads] {
+        partOf[i] = threads >= 2 && intoItems >= kItemsWorthAThread &&
+                            list_length(*job.share) >= kItemsWorthAThread
+                        ? parts++
+                        : -1;
+    }
+    for (int& part : partOf) {
+        if (part < 0) part = parts;
+    }
+    RunParts(parts + 1, [&jobs, &partOf, threads](int part) {
+        for (int i = 0; i < kListsPerRecord; i++) {
+            const Job& job = jobs[i];
+            if (partOf[i] == part)
                 MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase, threads);
-            });
-            here[i] = 0;
-        } catch (const std::system_error&) {
-            // No thread to be had: this one merges the list.
         }
-    }
-    for (int i = 0; i < kListsPerRecord; i++) {
-        const Job& job = jobs[i];
-        if (here[i])
-            MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase, threads);
-    }
-    for (std::thread& helper : helpers) helper.join();
+    });
 }
 
 // b's high words count whole thousand millions, so they add as they are.

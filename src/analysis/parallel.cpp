@@ -33,6 +33,7 @@
 #include "analysis/smart_memory.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
+#include "common/run_parts.h"
 #include "common/text.h"
 #include "didudaze/didudaze.h"
 #include "didudaze/log_file.h"
@@ -45,6 +46,12 @@ namespace tw {
 static constexpr int64_t kMinPiece = 4 * 1024;
 // Pieces per thread, so that threads that finish early find more work.
 static constexpr int64_t kPiecesPerThread = 1;
+#if defined(__GLIBC__)
+// The library's largest arena heap on 64-bit platforms, and its top pad
+// when none is set.
+static constexpr int kArenaHeap = 64 * 1024 * 1024;
+static constexpr int kUsualTopPad = 128 * 1024;
+#endif
 // The block size of the log reader: a one-thread reading that leaves a file
 // has read whole blocks up to the one holding the end of its last line.
 static constexpr int64_t kReadBlock = sizeof(BlockBuf::data);
@@ -107,10 +114,12 @@ struct Pool {
     int threads;
     std::mutex lock;
     std::condition_variable changed;
-    size_t next;  // the next piece to hand out
+    size_t next;     // the next piece to hand out
+    size_t started;  // workers that have taken their arena
 };
 
 static void Worker(Pool* pool);
+static void TakeArena();
 static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
                         const std::vector<FileWork>& files, int32_t* hitsRead);
 static void MergeNeighbours(Pool* pool, size_t first);
@@ -144,7 +153,16 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     // threshold hands their memory back. About a tenth of the peak of a run
     // with a text per line.
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    // A thread's arena heap is made writable a page at a time as it grows,
+    // and each such step changes the process's mappings, which stops the
+    // other threads and their page faults for a moment: some 30,000 steps
+    // on a 4M-line log with eight threads. While the threads make their
+    // arenas, a top pad as large as a heap has each one made writable
+    // whole (address space only: a page takes memory when first written);
+    // the usual pad after lets them give freed memory back as before.
+    mallopt(M_TOP_PAD, kArenaHeap);
 #endif
+    PartHelpers helpers(threads, TakeArena);
     // The filters cut their lists on first use; that happens here, before
     // any thread can use them.
     NotFilteredDomain(req, ".");
@@ -192,6 +210,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.files = &pieceFiles;
     pool.threads = threads;
     pool.next = 0;
+    pool.started = 0;
     std::vector<std::thread> workers;
     size_t count = static_cast<size_t>(threads) < pieces.size() ? threads : pieces.size();
     for (size_t i = 0; i < count; i++) {
@@ -201,6 +220,13 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             break;  // no more threads to be had: those started do the work
         }
     }
+    {
+        std::unique_lock<std::mutex> hold(pool.lock);
+        pool.changed.wait(hold, [&pool, &workers] { return pool.started == workers.size(); });
+    }
+#if defined(__GLIBC__)
+    mallopt(M_TOP_PAD, kUsualTopPad);
+#endif
     // Without any, this thread reads every piece before it gathers them.
     if (workers.empty()) Worker(&pool);
 
@@ -266,6 +292,13 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         AddBytes(DefaultLogReader()->file.bytesRead, gatheredBytes);
 }
 
+// The allocator gives a thread its arena at the thread's first allocation.
+// (volatile: the compiler drops an allocation that nothing uses).
+static void TakeArena() {
+    void* volatile block = malloc(1);
+    free(block);
+}
+
 // The one-thread reading over the files already listed, through the
 // default reader, whose time memo is the one a one-thread run goes on with.
 static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
@@ -286,6 +319,12 @@ static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t f
 }
 
 static void Worker(Pool* pool) {
+    TakeArena();
+    {
+        std::lock_guard<std::mutex> hold(pool->lock);
+        pool->started++;
+    }
+    pool->changed.notify_all();
     for (;;) {
         Piece* piece;
         {

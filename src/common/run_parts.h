@@ -2,26 +2,40 @@
 #pragma once
 
 #include <cstdint>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace tw {
 
-// Runs work(0) to work(parts - 1), each but the first on a thread of its
-// own (or here, when no thread is to be had), and waits for all of them.
+// Threads kept for RunParts while one is alive, so that the many short
+// calls of a run (each merge of two large lists makes three) hand their
+// parts to threads that wait for them instead of starting threads of their
+// own: starting one maps a stack and clears its thread storage, and the
+// library gives each new thread a new arena, all of it changes of the
+// mappings that stop the process's other threads for a moment. One set at
+// a time, made and ended by one thread; a RunParts running when it ends
+// must have returned.
+class PartHelpers {
+   public:
+    // Starts up to threads helpers (fewer when the system has no more),
+    // each of which runs atStart (when not null) first; returns once all
+    // have run it.
+    PartHelpers(int threads, void (*atStart)());
+    ~PartHelpers();
+    PartHelpers(const PartHelpers&) = delete;
+    PartHelpers& operator=(const PartHelpers&) = delete;
+};
+
+// Runs run(arg, 0) to run(arg, parts - 1) and returns when all have
+// returned: part 0 and any part no other thread has taken on this thread,
+// the others on the helpers while a PartHelpers is alive, else each on a
+// thread of its own (or here, when no thread is to be had). Parts may run
+// RunParts themselves.
+void RunPartsOf(int parts, void (*run)(void* arg, int part), void* arg);
+
 template <typename Work>
 void RunParts(int parts, const Work& work) {
-    std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; p++) {
-        try {
-            helpers.emplace_back(work, p);
-        } catch (const std::system_error&) {
-            work(p);
-        }
-    }
-    work(0);
-    for (std::thread& helper : helpers) helper.join();
+    RunPartsOf(
+        parts, [](void* arg, int part) { (*static_cast<const Work*>(arg))(part); },
+        const_cast<Work*>(&work));
 }
 
 // The first of count things that part p of parts takes; part p takes
