@@ -1,17 +1,22 @@
 // Reading the logs of one run on several threads. The files of the list are
 // cut into pieces (a compressed file, a small one or one whose dialect the
 // first lines do not settle stays whole; a large one is cut just after line
-// feeds), and the pieces go to the threads in list order. A thread that
-// finishes a piece merges it with the finished neighbours of the same file,
-// so that the merging runs on the threads too; the main thread merges each
-// file's one remaining share into the run's counts, in list order.
+// feeds), and the threads take stretches of consecutive pieces, each read
+// with one reader into one share, in list order. A thread with nothing left
+// to take splits off the back half of what a stretch of another thread has
+// not reached yet, so that a thread slowed down (by the machine's other
+// work, say) leaves its work to the others and every thread ends at about
+// the same time. A thread that finishes a stretch merges its share with the
+// finished neighbours of the same file, so that the merging runs on the
+// threads too; the main thread merges each file's one remaining share into
+// the run's counts, in list order.
 //
 // What a one-thread reading decides from what came before is handled here:
-// a piece that starts inside a file gets the dialect state the file's first
-// lines left (only when no later header line can change it, else the file
-// is read again whole); a file is left at its first hit after the range,
-// so the pieces after that one count nothing, and the bytes that reading
-// would have taken follow from the block size.
+// a stretch that starts inside a file gets the dialect state the file's
+// first lines left (only when no later header line can change it, else the
+// file is read again whole); a file is left at its first hit after the
+// range, so the stretches after that one count nothing, and the bytes that
+// reading would have taken follow from the block size.
 #include "analysis/parallel.h"
 
 #include <fcntl.h>
@@ -21,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -41,11 +47,11 @@
 
 namespace tw {
 
-// Smallest piece worth a thread: below it the share's set-up and merge
-// cost more than the reading saves.
+// Smallest piece worth cutting.
 static constexpr int64_t kMinPiece = 4 * 1024;
-// Pieces per thread, so that threads that finish early find more work.
-static constexpr int64_t kPiecesPerThread = 1;
+// A thread's first stretch of a large file is this many pieces, so that a
+// split can hand on a part of it.
+static constexpr int64_t kPiecesPerStretch = 8;
 #if defined(__GLIBC__)
 // The library's largest arena heap on 64-bit platforms, and its top pad
 // when none is set.
@@ -56,36 +62,7 @@ static constexpr int kUsualTopPad = 128 * 1024;
 // has read whole blocks up to the one holding the end of its last line.
 static constexpr int64_t kReadBlock = sizeof(BlockBuf::data);
 
-// One piece of the work and, once read, its results.
-struct Piece {
-    const char* path;  // the log list's path (lives until DidudAze_Uninit)
-    int split;         // 1: one of several pieces of its file
-    int index;         // 0 for the first piece of its file
-    int64_t start;
-    int64_t length;     // -1: to the end of the file
-    int64_t probeEnd;   // split files: offset after the line that fixed the dialect
-    HitParser* parser;  // split pieces after the first: the state at the start
-    AnalysisState share;
-    int32_t hitsRead;
-    int left;        // a hit after the range was read
-    int64_t leftAt;  // split pieces: offset just after the line of that hit
-    int64_t bytesRead;
-    int headerSeen;      // a header line where it could change the dialect
-    int orderDependent;  // a time conversion that the calls before decide
-    // As the first piece of a block of finished pieces [this one, last]
-    // whose results it holds: kPieceWaiting until read, then idle or being
-    // merged; level: the block's level in its file's merge tree.
-    int state;
-    size_t last;
-    int level;
-};
-
-static constexpr int kPieceWaiting = 0;
-static constexpr int kPieceIdle = 1;
-static constexpr int kPieceMerging = 2;
-static constexpr int kPieceAbsorbed = 3;
-
-// The files as the log list hands them out, with their pieces.
+// The files as the log list hands them out.
 struct FileWork {
     const char* path;
     // The file the log list opened, held through a descriptor of our own:
@@ -94,40 +71,91 @@ struct FileWork {
     int fd;
     char heldPath[32];
     int64_t size;
+    int split;          // 1: cut in several pieces
+    int64_t probeEnd;   // split files: offset after the line that fixed the dialect
+    HitParser* parser;  // split files: the parser state there
     size_t firstPiece;
     size_t pieces;
-    int split;
+    size_t firstStretch;  // its first stretch, which ends up holding the file
 };
 
-// For every piece, the range of pieces of its file.
-struct PieceFile {
-    size_t first;
-    size_t last;
+// One piece of a file: a stretch of whole lines.
+struct Piece {
+    size_t file;     // index in the run's files
+    int64_t start;   // offset in the file
+    int64_t length;  // -1: to the end of the file
 };
+
+// A stretch of consecutive pieces of one file, read by one thread into one
+// share, and, once read, the block of finished pieces whose results it
+// holds (the stretches after it in the file that it absorbed included).
+struct Stretch {
+    size_t file;
+    size_t first;  // its first piece
+    // The pieces not yet read: the next one in the high word, the end in
+    // the low one. The reader takes the next one; a split moves the end.
+    std::atomic<uint64_t> todo;
+    AnalysisState share;
+    int32_t hitsRead;
+    int left;        // a hit after the range was read
+    int64_t leftAt;  // split files: offset just after the line of that hit
+    int64_t bytesRead;
+    int headerSeen;      // a header line where it could change the dialect
+    int orderDependent;  // a time conversion that the calls before decide
+    // kStretchReading until read, then idle or being merged; the blocks of
+    // a file are linked in file order.
+    int state;
+    Stretch* before;
+    Stretch* after;
+};
+
+static constexpr int kStretchReading = 0;
+static constexpr int kStretchIdle = 1;
+static constexpr int kStretchMerging = 2;
+static constexpr int kStretchAbsorbed = 3;
 
 struct Pool {
     const ReportRequest* req;
     const AnalysisState* main;
     size_t findLen;
+    std::vector<FileWork>* files;
     std::vector<Piece>* pieces;
-    std::vector<PieceFile>* files;
+    // One stretch at most per piece; the first ones are handed out in
+    // order, the rest are made by splits.
+    std::vector<Stretch>* stretches;
     int threads;
     std::mutex lock;
     std::condition_variable changed;
-    size_t next;     // the next piece to hand out
+    size_t next;     // the next of the first stretches to hand out
+    size_t firsts;   // the first stretches
+    size_t made;     // stretches made so far
     size_t started;  // workers that have taken their arena
 };
+
+static uint64_t Todo(uint64_t next, uint64_t end) {
+    return next << 32 | end;
+}
+static uint64_t TodoNext(uint64_t todo) {
+    return todo >> 32;
+}
+static uint64_t TodoEnd(uint64_t todo) {
+    return todo & 0xffffffffu;
+}
 
 static void Worker(Pool* pool);
 static void TakeArena();
 static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
                         const std::vector<FileWork>& files, int32_t* hitsRead);
-static void MergeNeighbours(Pool* pool, size_t first);
-static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later, int threads);
-static void ReadPiece(const ReportRequest* req, const AnalysisState* main, size_t findLen,
-                      Piece* piece);
+static Stretch* SplitStretch(Pool* pool);
+static void MergeNeighbours(Pool* pool, Stretch* stretch);
+static void MergeBlocks(const ReportRequest* req, Stretch* earlier, Stretch* later, int threads);
+static void ReadStretch(Pool* pool, Stretch* stretch);
+static int TakePiece(Stretch* stretch, size_t* piece);
+static void ReadWholeFile(const ReportRequest* req, const AnalysisState* main, size_t findLen,
+                          const char* path, Stretch* stretch);
 static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser);
-static void CutFile(FileWork* file, int64_t pieceSize, std::vector<Piece>* pieces);
+static void CutFile(FileWork* file, size_t index, int64_t pieceSize, int64_t probeWithin,
+                    std::vector<Piece>* pieces);
 static int64_t NextLineStart(int fd, int64_t from, int64_t size);
 static int IsHeaderLine(const char* line);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
@@ -191,14 +219,32 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         if (file.fd >= 0) file.path = file.heldPath;
     }
 
-    int64_t pieceSize = splittable / (threads * kPiecesPerThread);
+    // A file of at least two threads' worth is cut into pieces of an eighth
+    // of that, and each thread's worth of them is one first stretch.
+    int64_t threadsWorth = splittable / threads;
+    int64_t pieceSize = threadsWorth / kPiecesPerStretch;
     if (pieceSize < kMinPiece) pieceSize = kMinPiece;
     std::vector<Piece> pieces;
-    for (FileWork& file : files) CutFile(&file, pieceSize, &pieces);
-    std::vector<PieceFile> pieceFiles(pieces.size());
-    for (const FileWork& file : files) {
-        for (size_t i = 0; i < file.pieces; i++) {
-            pieceFiles[file.firstPiece + i] = {file.firstPiece, file.firstPiece + file.pieces - 1};
+    for (size_t i = 0; i < files.size(); i++) {
+        files[i].split = files[i].size >= 2 * threadsWorth && files[i].size >= 2 * pieceSize;
+        CutFile(&files[i], i, pieceSize, threadsWorth, &pieces);
+    }
+    std::vector<Stretch> stretches(pieces.size());
+    size_t firsts = 0;
+    for (size_t i = 0; i < files.size(); i++) {
+        const FileWork& file = files[i];
+        size_t per = file.split ? static_cast<size_t>(kPiecesPerStretch) : 1;
+        files[i].firstStretch = firsts;
+        Stretch* previous = nullptr;
+        for (size_t at = 0; at < file.pieces; at += per) {
+            Stretch& stretch = stretches[firsts++];
+            size_t end = at + per < file.pieces ? at + per : file.pieces;
+            stretch.file = i;
+            stretch.first = file.firstPiece + at;
+            stretch.todo.store(Todo(file.firstPiece + at, file.firstPiece + end));
+            stretch.before = previous;
+            if (previous != nullptr) previous->after = &stretch;
+            previous = &stretch;
         }
     }
 
@@ -206,10 +252,13 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.req = req;
     pool.main = state;
     pool.findLen = findLen;
+    pool.files = &files;
     pool.pieces = &pieces;
-    pool.files = &pieceFiles;
+    pool.stretches = &stretches;
     pool.threads = threads;
     pool.next = 0;
+    pool.firsts = firsts;
+    pool.made = firsts;
     pool.started = 0;
     std::vector<std::thread> workers;
     size_t count = static_cast<size_t>(threads) < pieces.size() ? threads : pieces.size();
@@ -239,24 +288,19 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     int64_t gatheredBytes = 0;
     int orderDependent = 0;
     for (FileWork& file : files) {
-        // The file is done when one idle block holds all its pieces.
-        Piece* root = &pieces[file.firstPiece];
-        size_t lastPiece = file.firstPiece + file.pieces - 1;
+        // The file is done when one idle block holds all its pieces: its
+        // first stretch, with nothing after it.
+        Stretch* root = &stretches[file.firstStretch];
         {
             std::unique_lock<std::mutex> hold(pool.lock);
-            pool.changed.wait(hold, [root, lastPiece] {
-                return root->state == kPieceIdle && root->last == lastPiece;
-            });
+            pool.changed.wait(
+                hold, [root] { return root->state == kStretchIdle && root->after == nullptr; });
         }
         if (root->headerSeen) {
-            // A header line may change the dialect after the first piece
+            // A header line may change the dialect after the first stretch
             // started: read the file again, whole, on this thread.
             DiscardShare(&root->share);
-            Piece whole = {};
-            whole.path = file.path;
-            whole.length = -1;
-            ReadPiece(req, state, findLen, &whole);
-            *root = whole;
+            ReadWholeFile(req, state, findLen, file.path, root);
             file.split = 0;
         }
         if (root->orderDependent) orderDependent = 1;
@@ -279,6 +323,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         gatheredBytes += fileBytes;
     }
     for (std::thread& worker : workers) worker.join();
+    for (FileWork& file : files) free(file.parser);
     if (orderDependent) {
         DiscardShare(&gathered);
         ReadInOrder(req, state, findLen, files, hitsRead);
@@ -292,7 +337,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         AddBytes(DefaultLogReader()->file.bytesRead, gatheredBytes);
 }
 
-// The allocator gives a thread its arena at the thread's first allocation.
+// The allocator gives a thread its arena at the thread's first allocation
 // (volatile: the compiler drops an allocation that nothing uses).
 static void TakeArena() {
     void* volatile block = malloc(1);
@@ -326,66 +371,107 @@ static void Worker(Pool* pool) {
     }
     pool->changed.notify_all();
     for (;;) {
-        Piece* piece;
+        Stretch* stretch;
         {
             std::lock_guard<std::mutex> hold(pool->lock);
-            if (pool->next >= pool->pieces->size()) return;
-            piece = &(*pool->pieces)[pool->next++];
+            if (pool->next < pool->firsts) {
+                stretch = &(*pool->stretches)[pool->next++];
+            } else {
+                stretch = SplitStretch(pool);
+                if (stretch == nullptr) return;
+            }
         }
-        ReadPiece(pool->req, pool->main, pool->findLen, piece);
-        free(piece->parser);
-        piece->parser = nullptr;
-        MergeNeighbours(pool, static_cast<size_t>(piece - pool->pieces->data()));
+        ReadStretch(pool, stretch);
+        MergeNeighbours(pool, stretch);
         pool->changed.notify_all();
     }
 }
 
-// Piece i has just been read. The blocks of a file are those of a binary
-// tree over its pieces: a block of level k starts at a multiple of 2^k
-// (counted from the file's first piece) and holds up to 2^k pieces, and it
-// merges only with its sibling, once that is idle and of the same level.
-// So the last merges join halves of the file rather than the whole file
-// so far with one more piece, and the merges of a level run side by side.
-// Whoever makes a block idle looks at its sibling under the lock, so no two
-// idle siblings are left.
-static void MergeNeighbours(Pool* pool, size_t i) {
-    std::vector<Piece>& pieces = *pool->pieces;
-    const PieceFile& file = (*pool->files)[i];
-    const size_t count = file.last - file.first + 1;
-    std::unique_lock<std::mutex> hold(pool->lock);
-    Piece* block = &pieces[i];
-    block->state = kPieceIdle;
-    block->last = i;
-    block->level = 0;
+// Under the pool's lock, once every first stretch is handed out: the back
+// half of the pieces that the stretch with the most of them left has not
+// taken yet, as a stretch of its own right after it; null when no stretch
+// has a piece to give. Only the splits move a stretch's end, and they do so
+// under the lock; the reader moves its next piece on with an atomic swap
+// that fails when the end moved in between. A stretch whose reader has not
+// taken a piece yet keeps one, so that every stretch reads at least one
+// piece and there are never more stretches than pieces.
+static Stretch* SplitStretch(Pool* pool) {
+    std::vector<Stretch>& stretches = *pool->stretches;
     for (;;) {
-        size_t at = static_cast<size_t>(block - pieces.data()) - file.first;
-        // A block with no sibling after it holds what its parent would.
-        while ((at >> block->level & 1) == 0 && at + (size_t{1} << block->level) >= count &&
-               (size_t{1} << block->level) < count) {
-            block->level++;
+        Stretch* most = nullptr;
+        uint64_t mostGiven = 0;
+        uint64_t mostTodo = 0;
+        for (size_t i = 0; i < pool->made; i++) {
+            Stretch& stretch = stretches[i];
+            if (stretch.state != kStretchReading) continue;
+            uint64_t todo = stretch.todo.load();
+            if (TodoNext(todo) >= TodoEnd(todo)) continue;
+            uint64_t left = TodoEnd(todo) - TodoNext(todo);
+            uint64_t given = TodoNext(todo) > stretch.first ? (left + 1) / 2 : left / 2;
+            if (given > mostGiven) {
+                most = &stretch;
+                mostGiven = given;
+                mostTodo = todo;
+            }
         }
-        size_t span = size_t{1} << block->level;
-        if (at == 0 && span >= count) return;  // the whole file
-        Piece* earlier;
-        Piece* later;
-        if ((at >> block->level & 1) == 0) {
+        if (most == nullptr || pool->made >= stretches.size()) return nullptr;
+        uint64_t end = TodoEnd(mostTodo);
+        uint64_t middle = end - mostGiven;
+        if (!most->todo.compare_exchange_strong(mostTodo, Todo(TodoNext(mostTodo), middle)))
+            continue;  // its reader took a piece meanwhile
+        Stretch* split = &stretches[pool->made++];
+        split->file = most->file;
+        split->first = static_cast<size_t>(middle);
+        split->todo.store(Todo(middle, end));
+        split->before = most;
+        split->after = most->after;
+        if (most->after != nullptr) most->after->before = split;
+        most->after = split;
+        return split;
+    }
+}
+
+// The next piece of the stretch into *piece; 0 when none is left.
+static int TakePiece(Stretch* stretch, size_t* piece) {
+    uint64_t todo = stretch->todo.load();
+    for (;;) {
+        if (TodoNext(todo) >= TodoEnd(todo)) return 0;
+        if (stretch->todo.compare_exchange_weak(todo, Todo(TodoNext(todo) + 1, TodoEnd(todo)))) {
+            *piece = static_cast<size_t>(TodoNext(todo));
+            return 1;
+        }
+    }
+}
+
+// The blocks of finished stretches of a file merge with their finished
+// neighbours: whoever makes a block idle looks at the blocks on both sides
+// under the lock, so no two idle neighbours are left. The merges of
+// different pairs run side by side.
+static void MergeNeighbours(Pool* pool, Stretch* stretch) {
+    std::unique_lock<std::mutex> hold(pool->lock);
+    Stretch* block = stretch;
+    block->state = kStretchIdle;
+    for (;;) {
+        Stretch* earlier;
+        Stretch* later;
+        if (block->after != nullptr && block->after->state == kStretchIdle) {
             earlier = block;
-            later = &pieces[file.first + at + span];
-        } else {
-            earlier = &pieces[file.first + at - span];
+            later = block->after;
+        } else if (block->before != nullptr && block->before->state == kStretchIdle) {
+            earlier = block->before;
             later = block;
+        } else {
+            return;
         }
-        Piece* sibling = earlier == block ? later : earlier;
-        if (sibling->state != kPieceIdle || sibling->level != block->level) return;
-        earlier->state = kPieceMerging;
-        later->state = kPieceMerging;
+        earlier->state = kStretchMerging;
+        later->state = kStretchMerging;
         hold.unlock();
         MergeBlocks(pool->req, earlier, later, pool->threads);
         hold.lock();
-        earlier->last = later->last;
-        earlier->level++;
-        later->state = kPieceAbsorbed;
-        earlier->state = kPieceIdle;
+        earlier->after = later->after;
+        if (later->after != nullptr) later->after->before = earlier;
+        later->state = kStretchAbsorbed;
+        earlier->state = kStretchIdle;
         block = earlier;
         pool->changed.notify_all();
     }
@@ -393,7 +479,7 @@ static void MergeNeighbours(Pool* pool, size_t i) {
 
 // Folds the block that follows into the one before it, within one file:
 // nothing of a file after its first hit beyond the range counts.
-static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later, int threads) {
+static void MergeBlocks(const ReportRequest* req, Stretch* earlier, Stretch* later, int threads) {
     if (earlier->left || earlier->headerSeen) {
         DiscardShare(&later->share);
         return;
@@ -407,67 +493,114 @@ static void MergeBlocks(const ReportRequest* req, Piece* earlier, Piece* later, 
     earlier->orderDependent |= later->orderDependent;
 }
 
-// The reading loop of the one-thread driver over one piece, into the
-// piece's own reader and share.
-static void ReadPiece(const ReportRequest* req, const AnalysisState* main, size_t findLen,
-                      Piece* piece) {
-    InitShare(&piece->share, main);
+// The reading loop of the one-thread driver over the stretch's pieces, one
+// after the other through one reader, into the stretch's own share.
+static void ReadStretch(Pool* pool, Stretch* stretch) {
+    const AnalysisState* main = pool->main;
+    const FileWork& file = (*pool->files)[stretch->file];
+    const std::vector<Piece>& pieces = *pool->pieces;
+    InitShare(&stretch->share, main);
+    size_t at;
+    if (!TakePiece(stretch, &at)) return;
+    const int fromFileStart = at == file.firstPiece;
+    const int64_t start = pieces[at].start;
     auto* reader = static_cast<LogReader*>(CheckedCalloc(1, sizeof(LogReader)));
     LogReader_Reset(reader);
-    int opened = piece->split
-                     ? LogFile_OpenRange(&reader->file, piece->path, piece->start, piece->length)
-                     : LogFile_Open(&reader->file, piece->path);
+    int opened = file.split ? LogFile_OpenRange(&reader->file, file.path, start, pieces[at].length)
+                            : LogFile_Open(&reader->file, file.path);
     if (opened) {
-        if (piece->parser != nullptr) {
-            reader->parser = *piece->parser;
+        if (!fromFileStart) {
+            reader->parser = *file.parser;
             reader->parser.time.orderDependent = 0;
         }
         HitRecord hit;
         for (;;) {
             ClearHit(&hit);
-            if (LogFile_ReadLine(&reader->file, &reader->line) == 0) break;
-            if (piece->split && IsHeaderLine(reader->line.text) &&
-                (piece->index > 0 || LogFile_Consumed(&reader->file) > piece->probeEnd)) {
-                piece->headerSeen = 1;
+            if (LogFile_ReadLine(&reader->file, &reader->line) == 0) {
+                // The piece is read; the next one follows on in the file.
+                if (!file.split || !TakePiece(stretch, &at)) break;
+                int64_t more = pieces[at].length;
+                reader->file.limit = more < 0 ? -1 : more;
+                continue;
+            }
+            if (file.split && IsHeaderLine(reader->line.text) &&
+                (!fromFileStart || LogFile_Consumed(&reader->file) > file.probeEnd)) {
+                stretch->headerSeen = 1;
                 break;
             }
             if (!ParseHitLine(&reader->parser, reader->line.text, &hit)) continue;
-            piece->hitsRead++;
+            stretch->hitsRead++;
             if (hit.time < main->startTime) continue;
             if (hit.time > main->endTime) {
-                piece->left = 1;
-                piece->leftAt = piece->start + LogFile_Consumed(&reader->file);
+                stretch->left = 1;
+                stretch->leftAt = start + LogFile_Consumed(&reader->file);
                 break;
             }
-            CountHit(req, &piece->share, &hit, findLen);
+            CountHit(pool->req, &stretch->share, &hit, pool->findLen);
         }
     }
-    if (reader->parser.time.orderDependent != 0) piece->orderDependent = 1;
+    // What is left of the stretch counts nothing: no split takes it on.
+    uint64_t todo = stretch->todo.load();
+    while (!stretch->todo.compare_exchange_weak(todo, Todo(TodoNext(todo), TodoNext(todo)))) {
+    }
+    if (reader->parser.time.orderDependent != 0) stretch->orderDependent = 1;
     SuperLong read = reader->file.bytesRead;
-    piece->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
+    stretch->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
     LogFile_Close(&reader->file);
     free(reader);
 }
 
-// A file worth cutting is cut after line feeds near every multiple of the
-// piece size; the rest stay whole.
-static void CutFile(FileWork* file, int64_t pieceSize, std::vector<Piece>* pieces) {
+// The file read whole, as a one-thread reading would, into the stretch.
+static void ReadWholeFile(const ReportRequest* req, const AnalysisState* main, size_t findLen,
+                          const char* path, Stretch* stretch) {
+    InitShare(&stretch->share, main);
+    stretch->hitsRead = 0;
+    stretch->left = 0;
+    stretch->leftAt = 0;
+    stretch->headerSeen = 0;
+    stretch->orderDependent = 0;
+    auto* reader = static_cast<LogReader*>(CheckedCalloc(1, sizeof(LogReader)));
+    LogReader_Reset(reader);
+    if (LogFile_Open(&reader->file, path)) {
+        HitRecord hit;
+        for (;;) {
+            ClearHit(&hit);
+            if (LogFile_ReadLine(&reader->file, &reader->line) == 0) break;
+            if (!ParseHitLine(&reader->parser, reader->line.text, &hit)) continue;
+            stretch->hitsRead++;
+            if (hit.time < main->startTime) continue;
+            if (hit.time > main->endTime) {
+                stretch->left = 1;
+                break;
+            }
+            CountHit(req, &stretch->share, &hit, findLen);
+        }
+    }
+    if (reader->parser.time.orderDependent != 0) stretch->orderDependent = 1;
+    SuperLong read = reader->file.bytesRead;
+    stretch->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
+    LogFile_Close(&reader->file);
+    free(reader);
+}
+
+// A file to be split is cut after line feeds near every multiple of the
+// piece size; the rest stay whole, as one piece.
+static void CutFile(FileWork* file, size_t index, int64_t pieceSize, int64_t probeWithin,
+                    std::vector<Piece>* pieces) {
     file->firstPiece = pieces->size();
-    Piece whole = {};
-    whole.path = file->path;
-    whole.length = -1;
-    HitParser* parser = nullptr;
-    int64_t probeEnd = -1;
-    if (file->size >= 2 * pieceSize) probeEnd = ProbeDialect(file->path, pieceSize, &parser);
-    int fd = probeEnd >= 0 ? open(file->path, O_RDONLY | O_CLOEXEC) : -1;
+    file->pieces = 1;
+    Piece whole = {index, 0, -1};
+    if (file->split) file->probeEnd = ProbeDialect(file->path, probeWithin, &file->parser);
+    int fd = file->split && file->probeEnd >= 0 ? open(file->path, O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) {
-        free(parser);
+        free(file->parser);
+        file->parser = nullptr;
+        file->split = 0;
         pieces->push_back(whole);
-        file->pieces = 1;
         return;
     }
     std::vector<int64_t> cuts;
-    int64_t from = probeEnd;
+    int64_t from = file->probeEnd;
     for (int64_t target = pieceSize; target < file->size; target += pieceSize) {
         int64_t cut = NextLineStart(fd, target > from ? target : from, file->size);
         if (cut < 0 || cut >= file->size) break;
@@ -476,23 +609,19 @@ static void CutFile(FileWork* file, int64_t pieceSize, std::vector<Piece>* piece
         from = cut;
     }
     close(fd);
-    file->split = cuts.empty() ? 0 : 1;
+    if (cuts.empty()) {
+        free(file->parser);
+        file->parser = nullptr;
+        file->split = 0;
+        pieces->push_back(whole);
+        return;
+    }
     int64_t start = 0;
     for (size_t i = 0; i <= cuts.size(); i++) {
-        Piece piece = whole;
-        piece.split = file->split;
-        piece.index = static_cast<int>(i);
-        piece.start = start;
-        piece.length = i < cuts.size() ? cuts[i] - start : -1;
-        piece.probeEnd = probeEnd;
-        if (i > 0) {
-            piece.parser = static_cast<HitParser*>(CheckedCalloc(1, sizeof(HitParser)));
-            *piece.parser = *parser;
-        }
-        pieces->push_back(piece);
-        if (i < cuts.size()) start = cuts[i];
+        int64_t end = i < cuts.size() ? cuts[i] : -1;
+        pieces->push_back({index, start, end < 0 ? -1 : end - start});
+        start = end;
     }
-    free(parser);
     file->pieces = cuts.size() + 1;
 }
 

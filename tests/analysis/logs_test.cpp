@@ -620,6 +620,50 @@ TEST_F(Driver, TablesSortedAheadAreThoseOfOneThread) {
     }
 }
 
+// A log of a few pieces read by many more threads: the threads without a
+// stretch of their own split the others', down to single pieces, in a
+// different way on every run. The page is the one-thread page each time:
+// the first of the spellings that differ in case, the hit after the range
+// in the middle of the file (the lines after it count nothing, though some
+// fall inside the range again) and the bytes read up to it.
+TEST_F(Driver, ThreadsSplittingAFewPiecesGiveTheOneThreadPage) {
+    std::vector<std::string> lines;
+    char url[64];
+    for (int i = 0; i < 600; i++) {
+        snprintf(url, sizeof url, i % 3 == 0 ? "/Docs/Page%03d.html" : "/docs/page%03d.html",
+                 i % 200);
+        char at[16];
+        snprintf(at, sizeof at, "10:%02d:%02d", i / 60, i % 60);
+        lines.push_back(Line("h1", at, url, 200, 100, "http://www.google.com/search?q=tw"));
+        if (i == 450)
+            lines.push_back(Line("h1", "10:00:00", "/late.html", 200, 100, "-",
+                                 "Mozilla/4.7 [en] (X11; I; Linux)", "-", "-", 6));
+    }
+    auto masked = [](std::string out) {
+        size_t at = out.find("Time required to generate report");
+        if (at != std::string::npos) out.erase(at, out.find('\n', at) - at);
+        return out;
+    };
+    std::string one;
+    for (int run = 0; run < 12; run++) {
+        Fresh();
+        WriteLog("access_log", lines);
+        req_.requests = ReportSwitch{1, 0, 0, 0};
+        req_.referrers = ReportSwitch{1, 0, 0, 0};
+        req_.search = ReportSwitch{1, 0, 0, 0};
+        req_.threads = run == 0 ? 1 : 16;
+        std::string page = masked(Run());
+        if (run == 0) {
+            one = page;
+            ASSERT_NE(one.find("/Docs/Page000.html"), std::string::npos);
+            ASSERT_EQ(one.find("/late.html"), std::string::npos);
+            ASSERT_EQ(HeaderCell(one, "HTTP Requests:"), "451");
+            continue;
+        }
+        ASSERT_EQ(page, one) << "run " << run;
+    }
+}
+
 TEST_F(Driver, WithoutReclaimTheMaximumIsTheCurrentCount) {
     WriteLog("access_log", {Line("h1", "10:00:00", "/a"), Line("h1", "10:00:01", "/b")});
     req_.requests = ReportSwitch{1, 10, 0, 0};
