@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
@@ -21,11 +22,13 @@ static constexpr int32_t kItemsWorthAThread = 4096;
 
 static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
                             int threads);
-static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
-                       int threads);
+static void MergeTotals(AnalysisState* into, AnalysisState* share);
+static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int count,
+                       const ReportRequest* req, int threads);
+static void MergeTallies(AnalysisState* into, AnalysisState* share);
 static SuperLong AddSuperLongs(SuperLong a, SuperLong b);
-static void MergeList(CountList* into, CountListInfo* intoInfo, CountList* share,
-                      CountListInfo** shareInfo, int noCase, int threads);
+static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shares,
+                      CountListInfo*** shareInfos, int count, int noCase, int threads);
 
 int UrlListNoCase(const ReportRequest* req) {
     return req->findCaseSensitive ? 0 : 1;
@@ -68,6 +71,44 @@ void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const Repor
 
 static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
                             int threads) {
+    MergeTotals(into, share);
+    MergeLists(into, &share, 1, req, threads);
+    MergeTallies(into, share);
+}
+
+void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int count,
+                        const ReportRequest* req, int threads) {
+    if (!into->local) {
+        for (int i = 0; i < count; i++) MergeCountsOnThreads(into, shares[i], req, threads);
+        return;
+    }
+    for (int i = 0; i < count; i++) {
+        MergeTotals(into, shares[i]);
+        into->msieCount += shares[i]->msieCount;
+        into->navCount += shares[i]->navCount;
+    }
+    // The lists and the search phrases are apart, so they merge side by side.
+    RunParts(2, [into, shares, count, req, threads](int part) {
+        if (part == 0) {
+            MergeLists(into, shares, count, req, threads);
+            return;
+        }
+        std::vector<SearchTally*> tallies;
+        for (int i = 0; i < count; i++) {
+            if (shares[i]->search != nullptr) tallies.push_back(shares[i]->search);
+        }
+        if (into->search != nullptr)
+            SearchTally_MergeMany(into->search, tallies.data(), static_cast<int>(tallies.size()),
+                                  threads);
+    });
+    for (int i = 0; i < count; i++) {
+        SearchTally_Free(shares[i]->search);
+        memset(shares[i], 0, sizeof *shares[i]);
+    }
+}
+
+// The totals and counters, which add up in any order.
+static void MergeTotals(AnalysisState* into, AnalysisState* share) {
     into->hits += share->hits;
     into->bytes = AddSuperLongs(into->bytes, share->bytes);
     into->requestHits += share->requestHits;
@@ -85,7 +126,10 @@ static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const Rep
     free(share->dayCounts);
     for (int i = 0; i < kDaysInWeek; i++) into->weekdayCounts[i] += share->weekdayCounts[i];
     for (int i = 0; i < kHoursInDay; i++) into->hourCounts[i] += share->hourCounts[i];
-    MergeLists(into, share, req, threads);
+}
+
+// The brands and search phrases, after the lists; the share is then done.
+static void MergeTallies(AnalysisState* into, AnalysisState* share) {
     if (into->local) {
         into->msieCount += share->msieCount;
         into->navCount += share->navCount;
@@ -114,50 +158,56 @@ void DiscardShare(AnalysisState* share) {
 }
 
 // The lists are independent of one another, and a merge that charges no
-// memory accounting touches nothing but the two lists, so that each large
-// one can be merged on a thread of its own with the same result.
-static void MergeLists(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
-                       int threads) {
-    struct Job {
-        CountList* into;
-        CountListInfo* intoInfo;
-        CountList* share;
-        CountListInfo** shareInfo;
+// memory accounting touches nothing but the lists it merges, so that each
+// large one can be merged on a thread of its own with the same result.
+static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int count,
+                       const ReportRequest* req, int threads) {
+    // The comparisons are those the driver counts each list with.
+    struct Kind {
+        CountList AnalysisState::*list;
+        CountListInfo* AnalysisState::*info;
         int noCase;
     };
-    // The comparisons are those the driver counts each list with.
-    const Job jobs[kListsPerRecord] = {
-        {&into->urls, into->urlsInfo, &share->urls, &share->urlsInfo, UrlListNoCase(req)},
-        {&into->referrerList, into->referrerInfo, &share->referrerList, &share->referrerInfo, 1},
-        {&into->browserList, into->browserInfo, &share->browserList, &share->browserInfo, 0},
-        {&into->badUrlList, into->badUrlInfo, &share->badUrlList, &share->badUrlInfo, 0},
-        {&into->badReferrerList, into->badReferrerInfo, &share->badReferrerList,
-         &share->badReferrerInfo, 0},
-        {&into->domainList, into->domainInfo, &share->domainList, &share->domainInfo, 0},
-        {&into->domainTypeList, into->domainTypeInfo, &share->domainTypeList,
-         &share->domainTypeInfo, 1},
+    const Kind kinds[kListsPerRecord] = {
+        {&AnalysisState::urls, &AnalysisState::urlsInfo, UrlListNoCase(req)},
+        {&AnalysisState::referrerList, &AnalysisState::referrerInfo, 1},
+        {&AnalysisState::browserList, &AnalysisState::browserInfo, 0},
+        {&AnalysisState::badUrlList, &AnalysisState::badUrlInfo, 0},
+        {&AnalysisState::badReferrerList, &AnalysisState::badReferrerInfo, 0},
+        {&AnalysisState::domainList, &AnalysisState::domainInfo, 0},
+        {&AnalysisState::domainTypeList, &AnalysisState::domainTypeInfo, 1},
     };
     // Each large list is merged in a part of its own (which shares its
     // look-ups out further), the others together in one more part.
     int partOf[kListsPerRecord];
     int parts = 0;
     for (int i = 0; i < kListsPerRecord; i++) {
-        const Job& job = jobs[i];
+        const Kind& kind = kinds[i];
         // Into an empty list the share's chain moves over in one walk.
-        int32_t intoItems = *job.into == nullptr ? kItemsWorthAThread : list_length(*job.into);
-        partOf[i] = threads >= 2 && intoItems >= kItemsWorthAThread &&
-                            list_length(*job.share) >= kItemsWorthAThread
-                        ? parts++
-                        : -1;
+        CountList first = into->*kind.list;
+        int32_t intoItems = first == nullptr ? kItemsWorthAThread : list_length(first);
+        int64_t shareItems = 0;
+        for (int s = 0; s < count; s++) shareItems += list_length(shares[s]->*kind.list);
+        partOf[i] =
+            threads >= 2 && intoItems >= kItemsWorthAThread && shareItems >= kItemsWorthAThread
+                ? parts++
+                : -1;
     }
     for (int& part : partOf) {
         if (part < 0) part = parts;
     }
-    RunParts(parts + 1, [&jobs, &partOf, threads](int part) {
+    RunParts(parts + 1, [into, shares, count, &kinds, &partOf, threads](int part) {
+        std::vector<CountList*> lists(static_cast<size_t>(count));
+        std::vector<CountListInfo**> infos(static_cast<size_t>(count));
         for (int i = 0; i < kListsPerRecord; i++) {
-            const Job& job = jobs[i];
-            if (partOf[i] == part)
-                MergeList(job.into, job.intoInfo, job.share, job.shareInfo, job.noCase, threads);
+            if (partOf[i] != part) continue;
+            const Kind& kind = kinds[i];
+            for (int s = 0; s < count; s++) {
+                lists[static_cast<size_t>(s)] = &(shares[s]->*kind.list);
+                infos[static_cast<size_t>(s)] = &(shares[s]->*kind.info);
+            }
+            MergeList(&(into->*kind.list), into->*kind.info, lists.data(), infos.data(), count,
+                      kind.noCase, threads);
         }
     });
 }
@@ -169,11 +219,19 @@ static SuperLong AddSuperLongs(SuperLong a, SuperLong b) {
     return sum;
 }
 
-static void MergeList(CountList* into, CountListInfo* intoInfo, CountList* share,
-                      CountListInfo** shareInfo, int noCase, int threads) {
-    ListMergeOnThreads(into, intoInfo, share, *shareInfo, noCase, threads);
-    free(*shareInfo);
-    *shareInfo = nullptr;
+static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shares,
+                      CountListInfo*** shareInfos, int count, int noCase, int threads) {
+    if (count == 1) {
+        ListMergeOnThreads(into, intoInfo, shares[0], *shareInfos[0], noCase, threads);
+    } else {
+        std::vector<CountListInfo*> infos(static_cast<size_t>(count));
+        for (int s = 0; s < count; s++) infos[static_cast<size_t>(s)] = *shareInfos[s];
+        ListMergeMany(into, intoInfo, shares, infos.data(), count, noCase, threads);
+    }
+    for (int s = 0; s < count; s++) {
+        free(*shareInfos[s]);
+        *shareInfos[s] = nullptr;
+    }
 }
 
 }  // namespace tw

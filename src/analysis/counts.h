@@ -88,6 +88,12 @@ void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest*
 void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const ReportRequest* req,
                           int threads);
 
+// MergeCountsOnThreads of shares[0] to shares[count - 1], one after the
+// other, into the share *into, with the large lists of all of them merged
+// in one go (ListMergeMany).
+void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int count,
+                        const ReportRequest* req, int threads);
+
 // Releases a local state's lists, records and tally without merging.
 void DiscardShare(AnalysisState* share);
 

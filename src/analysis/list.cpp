@@ -319,6 +319,175 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     }
 }
 
+void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* srcs,
+                   CountListInfo* const* srcInfos, int count, int noCase, int parts) {
+    // Below this many items of the later lists the groups cost more than
+    // the merges one after the other.
+    constexpr uint64_t kItemsWorthGroups = 16384;
+    // 2^kGroupBits groups: a group's table of a few thousand items stays in
+    // a core's cache.
+    constexpr int kGroupBits = 10;
+    constexpr uint32_t kGroups = 1u << kGroupBits;
+    CountItem* a = *dst;
+    uint64_t later = 0;
+    int unordered = a != nullptr && !IndexInTextOrder(a->index) && !IndexKeepsOrder(a->index);
+    for (int s = 0; s < count; s++) {
+        later += static_cast<uint64_t>(list_length(*srcs[s]));
+        if (*srcs[s] != nullptr && IndexKeepsOrder((*srcs[s])->index)) unordered = 0;
+    }
+    if (parts < 2 || !unordered || dstInfo == nullptr || !dstInfo->local ||
+        later < kItemsWorthGroups) {
+        for (int s = 0; s < count; s++)
+            ListMergeOnThreads(dst, dstInfo, srcs[s], srcInfos[s], noCase, parts);
+        return;
+    }
+    // Every list's items sorted by group, the lists on threads side by
+    // side: list 0 is dst, list s + 1 is *srcs[s].
+    struct Grouped {
+        CountItem* head = nullptr;
+        std::vector<CountItem*> items;
+        std::vector<uint32_t> start;  // items of group g: start[g] to start[g + 1] - 1
+    };
+    std::vector<Grouped> lists(static_cast<size_t>(count) + 1);
+    lists[0].head = a;
+    for (int s = 0; s < count; s++) lists[static_cast<size_t>(s) + 1].head = *srcs[s];
+    RunParts(count + 1, [&lists, noCase](int l) {
+        Grouped& list = lists[static_cast<size_t>(l)];
+        list.start.assign(kGroups + 1, 0);
+        if (list.head == nullptr) return;
+        // Two walks, one to count the items of each group and one to place
+        // them, so that each list takes one array of the right size.
+        uint32_t* start = list.start.data();
+        const int table = !IndexInTextOrder(list.head->index);
+        if (table) {
+            IndexVisitParts(
+                list.head->index, kGroupBits,
+                [](void* at, CountItem*, uint32_t g) { static_cast<uint32_t*>(at)[g + 1]++; },
+                start);
+        } else {
+            // A small list has no table and its items no hash yet.
+            for (CountItem* item = list.head; item != nullptr; item = item->next) {
+                item->hash = IndexTextHash(item->text, strlen(item->text), noCase);
+                start[IndexHashPart(item->hash, kGroupBits) + 1]++;
+            }
+        }
+        for (uint32_t g = 0; g < kGroups; g++) start[g + 1] += start[g];
+        list.items.resize(start[kGroups]);
+        struct Fill {
+            std::vector<uint32_t> next;
+            CountItem** items;
+        } fill = {std::vector<uint32_t>(list.start.begin(), list.start.end() - 1),
+                  list.items.data()};
+        auto place = [](void* at, CountItem* item, uint32_t g) {
+            auto* f = static_cast<Fill*>(at);
+            f->items[f->next[g]++] = item;
+        };
+        if (table) {
+            IndexVisitParts(list.head->index, kGroupBits, place, &fill);
+        } else {
+            for (CountItem* item = list.head; item != nullptr; item = item->next)
+                place(&fill, item, IndexHashPart(item->hash, kGroupBits));
+        }
+    });
+    for (int s = 0; s < count; s++) {
+        CountItem* head = *srcs[s];
+        *srcs[s] = nullptr;
+        if (head == nullptr) continue;
+        ReleaseIndex(head->index);
+        head->index = nullptr;
+    }
+    struct Part {
+        std::vector<CountItem*> fresh;  // texts new to dst, first copies
+        size_t put = 0;
+        int64_t released = 0;
+        Grave grave;
+    };
+    std::vector<Part> results(static_cast<size_t>(parts));
+    RunParts(parts, [&lists, &results, dstInfo, noCase, parts](int p) {
+        Part& part = results[static_cast<size_t>(p)];
+        const uint32_t first = PartStart(kGroups, p, parts);
+        const uint32_t end = PartStart(kGroups, p + 1, parts);
+        // The arrays are taken once, for the largest group, and the new
+        // texts' at their most.
+        size_t largest = 0;
+        size_t later = 0;
+        for (uint32_t g = first; g < end; g++) {
+            size_t total = 0;
+            for (const Grouped& list : lists) total += list.start[g + 1] - list.start[g];
+            if (total > largest) largest = total;
+        }
+        for (size_t l = 1; l < lists.size(); l++)
+            later += lists[l].start[end] - lists[l].start[first];
+        part.fresh.reserve(later);
+        size_t most = 16;
+        while (most < 2 * largest) most *= 2;
+        std::vector<CountItem*> table(most);
+        std::vector<uint32_t> hashes(most);
+        for (uint32_t g = first; g < end; g++) {
+            size_t total = 0;
+            for (const Grouped& list : lists) total += list.start[g + 1] - list.start[g];
+            size_t size = 16;
+            while (size < 2 * total) size *= 2;
+            std::fill(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(size), nullptr);
+            const size_t mask = size - 1;
+            // The lists in order: a text's first copy stays, the later ones
+            // are counted into it, as merging them one after the other would.
+            for (size_t l = 0; l < lists.size(); l++) {
+                const Grouped& list = lists[l];
+                constexpr uint32_t kAhead = 8;
+                const uint32_t stop = list.start[g + 1];
+                for (uint32_t k = list.start[g]; k < stop; k++) {
+                    if (k + kAhead < stop) __builtin_prefetch(list.items[k + kAhead]);
+                    CountItem* item = list.items[k];
+                    const uint32_t hash = item->hash;
+                    size_t i = hash & mask;
+                    while (
+                        table[i] != nullptr &&
+                        (hashes[i] != hash || CompareText(table[i]->text, item->text, noCase) != 0))
+                        i = (i + 1) & mask;
+                    if (table[i] != nullptr) {
+                        part.released += AbsorbCopy(table[i], item, dstInfo, noCase, &part.grave);
+                        continue;
+                    }
+                    table[i] = item;
+                    hashes[i] = hash;
+                    if (l == 0) continue;  // dst's own
+                    item->left = nullptr;
+                    item->right = nullptr;
+                    part.fresh.push_back(item);
+                }
+            }
+        }
+    });
+    uint64_t fresh = 0;
+    int64_t released = 0;
+    for (const Part& part : results) {
+        fresh += part.fresh.size();
+        released += part.released;
+    }
+    uint64_t total = static_cast<uint64_t>(list_length(a)) + fresh;
+    IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
+    RunParts(parts, [a, &results](int p) {
+        Part& part = results[static_cast<size_t>(p)];
+        part.put = IndexPutShared(a, part.fresh.data(), part.fresh.size());
+    });
+    for (Part& part : results) {
+        KeepGrave(part.grave);
+        if (part.put > 0) IndexSplice(a, part.fresh[0], part.fresh[part.put - 1], part.put);
+        for (size_t k = part.put; k < part.fresh.size(); k++) {
+            part.fresh[k]->next = nullptr;
+            IndexLink(dst, part.fresh[k], noCase, part.fresh[k]->hash);
+        }
+    }
+    IndexSetSortedRows(a->index, 0);
+    dstInfo->deepItems -= released;
+    for (int s = 0; s < count; s++) {
+        if (srcInfos[s] == nullptr) continue;
+        dstInfo->deepItems += srcInfos[s]->deepItems;
+        srcInfos[s]->deepItems = 0;
+    }
+}
+
 int32_t list_length(const CountItem* first) {
     // The index counts the items of the list whose head holds it.
     if (first != nullptr && first->index != nullptr) {

@@ -51,6 +51,17 @@ void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountList
 void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
                         CountListInfo* srcInfo, int noCase, int parts);
 
+// ListMerge of *srcs[0] to *srcs[count - 1] into *dst, one after the
+// other, for the lists of several thread shares of one stretch of hits (dst
+// the first): with parts above 1 and large lists, each text of all of them
+// is placed by its hash in one of many small groups, and the groups are
+// merged side by side on parts threads, each text looked up once in a
+// table that fits in a cache instead of once per merge of two lists. The
+// result is that of the merges one after the other; srcInfos[i] may be
+// null.
+void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* srcs,
+                   CountListInfo* const* srcInfos, int count, int noCase, int parts);
+
 // Number of items of the chain (sub-lists not counted); 0 for null.
 int32_t list_length(const CountItem* first);
 // Sum of the counts of the chain's items (sub-lists not counted); 0 for null.

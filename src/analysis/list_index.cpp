@@ -640,6 +640,28 @@ void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
                [items](IndexSlot, CountItem* item) { items->push_back(item); });
 }
 
+uint32_t IndexTextHash(const char* text, size_t len, int noCase) {
+    return HashText(text, len, noCase);
+}
+
+uint32_t IndexHashPart(uint32_t hash, int bits) {
+    return static_cast<uint32_t>(SlotTag(hash) >> (16 - bits));
+}
+
+void IndexVisitParts(const CountListIndex* index, int bits,
+                     void (*visit)(void* arg, CountItem* item, uint32_t part), void* arg) {
+    const IndexSlot* slots = index->slots;
+    const uint32_t count = IndexSlotCount(index);
+    for (uint32_t i = 0; i < count; i++) {
+        if (slots[i].bits == 0) continue;
+        CountItem* item = SlotItem(index, slots[i]);
+        // A bare slot holds no tag: the item's hash gives it.
+        uint32_t tag = index->bare ? static_cast<uint32_t>(SlotTag(item->hash))
+                                   : static_cast<uint32_t>(slots[i].bits >> kTagShift);
+        visit(arg, item, tag >> (16 - bits));
+    }
+}
+
 size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count) {
     CountListIndex* index = head->index;
     if (index->bare) return 0;

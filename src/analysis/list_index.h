@@ -69,6 +69,22 @@ uint32_t IndexSlotCount(const CountListIndex* index);
 void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
                       std::vector<CountItem*>* items);
 
+// The hash of the first len bytes of text under the comparison noCase, as
+// a list's table files it (never 0).
+uint32_t IndexTextHash(const char* text, size_t len, int noCase);
+
+// The part, of 2^bits (at most 16), that a text of this hash belongs to: a
+// function of the hash that a table's slots hold, so that a walk of the
+// slots can place the items without reading them.
+uint32_t IndexHashPart(uint32_t hash, int bits);
+
+// Calls visit(arg, item, part) for every item of the table of a list that
+// is not in text order, in the table's order, with part its
+// IndexHashPart(item's hash, bits), read from the slot where the slot holds
+// it, so that the item itself is not read.
+void IndexVisitParts(const CountListIndex* index, int bits,
+                     void (*visit)(void* arg, CountItem* item, uint32_t part), void* arg);
+
 // Grows the table of the list whose first item is head (when it has one)
 // to take items items without growing again; with parts above 1, the slots
 // move on that many threads.

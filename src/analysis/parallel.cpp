@@ -6,10 +6,10 @@
 // to take splits off the back half of what a stretch of another thread has
 // not reached yet, so that a thread slowed down (by the machine's other
 // work, say) leaves its work to the others and every thread ends at about
-// the same time. A thread that finishes a stretch merges its share with the
-// finished neighbours of the same file, so that the merging runs on the
-// threads too; the main thread merges each file's one remaining share into
-// the run's counts, in list order.
+// the same time. The thread that finishes the last stretch of a file merges
+// the file's shares, all in one go and on the helper threads too; the main
+// thread merges each file's one remaining share into the run's counts, in
+// list order.
 //
 // What a one-thread reading decides from what came before is handled here:
 // a stretch that starts inside a file gets the dialect state the file's
@@ -87,8 +87,7 @@ struct Piece {
 };
 
 // A stretch of consecutive pieces of one file, read by one thread into one
-// share, and, once read, the block of finished pieces whose results it
-// holds (the stretches after it in the file that it absorbed included).
+// share; the file's first stretch ends up holding the results of them all.
 struct Stretch {
     size_t file;
     size_t first;  // its first piece
@@ -102,10 +101,9 @@ struct Stretch {
     int64_t bytesRead;
     int headerSeen;      // a header line where it could change the dialect
     int orderDependent;  // a time conversion that the calls before decide
-    // kStretchReading until read, then idle or being merged; the blocks of
-    // a file are linked in file order.
+    // kStretchReading until read, then idle or being merged; the stretches
+    // of a file are linked in file order.
     int state;
-    Stretch* before;
     Stretch* after;
 };
 
@@ -147,8 +145,7 @@ static void TakeArena();
 static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
                         const std::vector<FileWork>& files, int32_t* hitsRead);
 static Stretch* SplitStretch(Pool* pool);
-static void MergeNeighbours(Pool* pool, Stretch* stretch);
-static void MergeBlocks(const ReportRequest* req, Stretch* earlier, Stretch* later, int threads);
+static void MergeWhenFileRead(Pool* pool, Stretch* stretch);
 static void ReadStretch(Pool* pool, Stretch* stretch);
 static int TakePiece(Stretch* stretch, size_t* piece);
 static void ReadWholeFile(const ReportRequest* req, const AnalysisState* main, size_t findLen,
@@ -242,7 +239,6 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             stretch.file = i;
             stretch.first = file.firstPiece + at;
             stretch.todo.store(Todo(file.firstPiece + at, file.firstPiece + end));
-            stretch.before = previous;
             if (previous != nullptr) previous->after = &stretch;
             previous = &stretch;
         }
@@ -288,8 +284,8 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     int64_t gatheredBytes = 0;
     int orderDependent = 0;
     for (FileWork& file : files) {
-        // The file is done when one idle block holds all its pieces: its
-        // first stretch, with nothing after it.
+        // The file is done when its first stretch is idle with nothing after
+        // it: read alone, or with the others merged into it.
         Stretch* root = &stretches[file.firstStretch];
         {
             std::unique_lock<std::mutex> hold(pool.lock);
@@ -382,7 +378,7 @@ static void Worker(Pool* pool) {
             }
         }
         ReadStretch(pool, stretch);
-        MergeNeighbours(pool, stretch);
+        MergeWhenFileRead(pool, stretch);
         pool->changed.notify_all();
     }
 }
@@ -423,9 +419,7 @@ static Stretch* SplitStretch(Pool* pool) {
         split->file = most->file;
         split->first = static_cast<size_t>(middle);
         split->todo.store(Todo(middle, end));
-        split->before = most;
         split->after = most->after;
-        if (most->after != nullptr) most->after->before = split;
         most->after = split;
         return split;
     }
@@ -443,54 +437,48 @@ static int TakePiece(Stretch* stretch, size_t* piece) {
     }
 }
 
-// The blocks of finished stretches of a file merge with their finished
-// neighbours: whoever makes a block idle looks at the blocks on both sides
-// under the lock, so no two idle neighbours are left. The merges of
-// different pairs run side by side.
-static void MergeNeighbours(Pool* pool, Stretch* stretch) {
-    std::unique_lock<std::mutex> hold(pool->lock);
-    Stretch* block = stretch;
-    block->state = kStretchIdle;
-    for (;;) {
-        Stretch* earlier;
-        Stretch* later;
-        if (block->after != nullptr && block->after->state == kStretchIdle) {
-            earlier = block;
-            later = block->after;
-        } else if (block->before != nullptr && block->before->state == kStretchIdle) {
-            earlier = block->before;
-            later = block;
-        } else {
-            return;
+// The stretch is read. Once every stretch of its file is, the thread that
+// read the last one merges them all into the file's first one, in one go:
+// the shares up to the first that left the file at a hit after the range
+// (or saw a header line), in file order; nothing after that counts.
+static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
+    Stretch* root = &(*pool->stretches)[(*pool->files)[stretch->file].firstStretch];
+    std::vector<Stretch*> later;
+    {
+        std::lock_guard<std::mutex> hold(pool->lock);
+        stretch->state = kStretchIdle;
+        for (Stretch* block = root; block != nullptr; block = block->after) {
+            if (block->state != kStretchIdle) return;
         }
-        earlier->state = kStretchMerging;
-        later->state = kStretchMerging;
-        hold.unlock();
-        MergeBlocks(pool->req, earlier, later, pool->threads);
-        hold.lock();
-        earlier->after = later->after;
-        if (later->after != nullptr) later->after->before = earlier;
-        later->state = kStretchAbsorbed;
-        earlier->state = kStretchIdle;
-        block = earlier;
-        pool->changed.notify_all();
+        if (root->after == nullptr) return;  // one stretch: nothing to merge
+        for (Stretch* block = root->after; block != nullptr; block = block->after) {
+            block->state = kStretchMerging;
+            later.push_back(block);
+        }
+        root->state = kStretchMerging;
     }
-}
-
-// Folds the block that follows into the one before it, within one file:
-// nothing of a file after its first hit beyond the range counts.
-static void MergeBlocks(const ReportRequest* req, Stretch* earlier, Stretch* later, int threads) {
-    if (earlier->left || earlier->headerSeen) {
-        DiscardShare(&later->share);
-        return;
+    std::vector<AnalysisState*> shares;
+    int ended = root->left || root->headerSeen;
+    for (Stretch* block : later) {
+        if (ended) {
+            DiscardShare(&block->share);
+            continue;
+        }
+        shares.push_back(&block->share);
+        root->hitsRead += block->hitsRead;
+        root->bytesRead += block->bytesRead;
+        root->left = block->left;
+        root->leftAt = block->leftAt;
+        root->headerSeen = block->headerSeen;
+        root->orderDependent |= block->orderDependent;
+        ended = root->left || root->headerSeen;
     }
-    MergeCountsOnThreads(&earlier->share, &later->share, req, threads);
-    earlier->hitsRead += later->hitsRead;
-    earlier->bytesRead += later->bytesRead;
-    earlier->left = later->left;
-    earlier->leftAt = later->leftAt;
-    earlier->headerSeen = later->headerSeen;
-    earlier->orderDependent |= later->orderDependent;
+    MergeManyOnThreads(&root->share, shares.data(), static_cast<int>(shares.size()), pool->req,
+                       pool->threads);
+    std::lock_guard<std::mutex> hold(pool->lock);
+    for (Stretch* block : later) block->state = kStretchAbsorbed;
+    root->after = nullptr;
+    root->state = kStretchIdle;
 }
 
 // The reading loop of the one-thread driver over the stretch's pieces, one

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "analysis/list.h"
 #include "common/alloc.h"
+#include "common/run_parts.h"
 #include "common/text.h"
 #include "search/search.h"
 
@@ -94,6 +96,24 @@ void SearchTally_MergeInto(SearchTally* into, SearchTally* from) {
     }
     into->hits += from->hits;
     from->hits = 0;
+}
+
+void SearchTally_MergeMany(SearchTally* into, SearchTally* const* from, int count, int threads) {
+    RunParts(into->engines, [into, from, count, threads](int engine) {
+        std::vector<CountList*> lists;
+        std::vector<CountListInfo*> infos;
+        for (int s = 0; s < count; s++) {
+            if (engine >= from[s]->engines) continue;
+            lists.push_back(&from[s]->phrases[engine]);
+            infos.push_back(from[s]->infos[engine]);
+        }
+        ListMergeMany(&into->phrases[engine], into->infos[engine], lists.data(), infos.data(),
+                      static_cast<int>(lists.size()), 0, threads);
+    });
+    for (int s = 0; s < count; s++) {
+        into->hits += from[s]->hits;
+        from[s]->hits = 0;
+    }
 }
 
 void SearchTally_Free(SearchTally* tally) {

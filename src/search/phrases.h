@@ -37,6 +37,10 @@ void SearchTally_Merge(SearchTally* tally);
 // Adds from's phrases and hits to into's (from is the later part); from is
 // left empty. Both tallies are of the same engines.
 void SearchTally_MergeInto(SearchTally* into, SearchTally* from);
+// SearchTally_MergeInto of from[0] to from[count - 1] (none null), one
+// after the other, with the engines' lists merged side by side and each
+// large one in one go on up to threads threads (ListMergeMany).
+void SearchTally_MergeMany(SearchTally* into, SearchTally* const* from, int count, int threads);
 // Releases the tally with whatever its lists still hold; null is ignored.
 void SearchTally_Free(SearchTally* tally);
 

@@ -91,5 +91,62 @@ TEST(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
     ListReset();
 }
 
+// Several shares merged in one go, as a file's stretches are: the same lists
+// as merging them one after the other, with the first of the spellings
+// (each share spells the texts it shares with the others its own way), a
+// small share without tables among them and an empty one.
+TEST(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
+    ListReset();
+    SmartMemoryReset();
+    ReportRequest req;
+    memset(&req, 0, sizeof req);
+    AnalysisState main;
+    memset(&main, 0, sizeof main);
+    struct Part {
+        int from, to;
+        const char* spelling;
+    };
+    const Part parts[] = {{0, 12000, "site"},
+                          {9000, 21000, "Site"},
+                          {20990, 21000, "SITE"},
+                          {21000, 21000, "sItE"},
+                          {5000, 33000, "siTE"}};
+    const int count = static_cast<int>(sizeof parts / sizeof parts[0]);
+    AnalysisState plain[count];
+    AnalysisState many[count];
+    for (int i = 0; i < count; i++) {
+        Fill(&plain[i], &main, parts[i].from, parts[i].to, parts[i].spelling);
+        Fill(&many[i], &main, parts[i].from, parts[i].to, parts[i].spelling);
+    }
+    for (int i = 1; i < count; i++) MergeCounts(&plain[0], &plain[i], &req);
+    AnalysisState* later[count - 1];
+    for (int i = 1; i < count; i++) later[i - 1] = &many[i];
+    MergeManyOnThreads(&many[0], later, count - 1, &req, 4);
+
+    EXPECT_EQ(many[0].hits, plain[0].hits);
+    std::vector<Row> referrers = Rows(many[0].referrerList);
+    ASSERT_EQ(referrers.size(), 33000u);
+    // 0-11999 spelt as the first share spells them, 12000-20999 as the
+    // second, the rest as the last.
+    EXPECT_EQ(std::count_if(
+                  referrers.begin(), referrers.end(),
+                  [](const Row& row) { return std::get<0>(row).rfind("http://Site.", 0) == 0; }),
+              9000);
+    EXPECT_EQ(referrers, Rows(plain[0].referrerList));
+    EXPECT_EQ(Rows(many[0].urls), Rows(plain[0].urls));
+    EXPECT_EQ(Rows(many[0].badUrlList), Rows(plain[0].badUrlList));
+    EXPECT_EQ(Rows(many[0].domainList), Rows(plain[0].domainList));
+    EXPECT_EQ(many[0].urlsInfo->deepItems, plain[0].urlsInfo->deepItems);
+    EXPECT_EQ(many[0].badUrlInfo->deepItems, plain[0].badUrlInfo->deepItems);
+    for (int i = 1; i < count; i++) {
+        EXPECT_EQ(many[i].urls, nullptr);
+        EXPECT_EQ(many[i].referrerInfo, nullptr);
+    }
+
+    DiscardShare(&plain[0]);
+    DiscardShare(&many[0]);
+    ListReset();
+}
+
 }  // namespace
 }  // namespace tw
