@@ -501,7 +501,11 @@ int32_t list_length(const CountItem* first) {
 
 int32_t TotalList(const CountItem* first) {
     int64_t total = 0;
-    for (const CountItem* it = first; it != nullptr; it = it->next) total += it->count;
+    if (first != nullptr && !IndexInTextOrder(first->index)) {
+        total = IndexSumCounts(first->index);
+    } else {
+        for (const CountItem* it = first; it != nullptr; it = it->next) total += it->count;
+    }
     return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
 }
 

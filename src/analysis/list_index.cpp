@@ -630,6 +630,13 @@ void IndexGatherCounts(const CountListIndex* index,
                [keys](IndexSlot, CountItem* item) { keys->emplace_back(item->count, item); });
 }
 
+int64_t IndexSumCounts(const CountListIndex* index) {
+    int64_t total = 0;
+    VisitSlots(index, index->slots, 0, index->mask + 1,
+               [&total](IndexSlot, CountItem* item) { total += item->count; });
+    return total;
+}
+
 uint32_t IndexSlotCount(const CountListIndex* index) {
     return index != nullptr && index->slots != nullptr ? index->mask + 1 : 0;
 }

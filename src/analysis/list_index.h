@@ -61,6 +61,10 @@ void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int no
 void IndexGatherCounts(const CountListIndex* index,
                        std::vector<std::pair<int32_t, CountItem*>>* keys);
 
+// The sum of the counts of the items of a list that is not in text order,
+// read through its table's slots, which can fetch items ahead.
+int64_t IndexSumCounts(const CountListIndex* index);
+
 // The number of slots of the list's table, 0 when it has none.
 uint32_t IndexSlotCount(const CountListIndex* index);
 

@@ -251,28 +251,30 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
 // such a list does not depend on when or how often it is sorted.
 static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
     // Below this many items a thread costs more than the sort.
-    constexpr int32_t kItemsWorthAThread = 65536;
+    constexpr int32_t kItemsWorthAThread = 16384;
     struct Table {
-        int enabled;
         CountItem** list;
-        const ReportSwitch* sw;
+        TopNLimit limit;
     };
-    const Table tables[] = {
-        {req->requests.enabled, &state->urls, &req->requests},
-        {req->referrers.enabled, &state->referrerList, &req->referrers},
-        {req->browsers.enabled, &state->browserList, &req->browsers},
-        {req->badUrls.enabled, &state->badUrlList, &req->badUrls},
-        {req->badReferrers.enabled, &state->badReferrerList, &req->badReferrers},
-        {req->domains.enabled, &state->domainList, &req->domains},
-        {req->domainTypes.enabled, &state->domainTypeList, &req->domainTypes},
+    std::vector<Table> tables;
+    auto add = [&tables](int enabled, CountItem** list, const ReportSwitch& sw, int percent) {
+        if (!enabled || !ListIsUnordered(*list) || list_length(*list) < kItemsWorthAThread) return;
+        tables.push_back({list, TopNLimit{sw.top, percent ? sw.topIsPercent : 0, sw.greater}});
     };
+    add(req->requests.enabled, &state->urls, req->requests, 1);
+    add(req->referrers.enabled, &state->referrerList, req->referrers, 1);
+    add(req->browsers.enabled, &state->browserList, req->browsers, 1);
+    add(req->badUrls.enabled, &state->badUrlList, req->badUrls, 1);
+    add(req->badReferrers.enabled, &state->badReferrerList, req->badReferrers, 1);
+    add(req->domains.enabled, &state->domainList, req->domains, 1);
+    add(req->domainTypes.enabled, &state->domainTypeList, req->domainTypes, 1);
+    // The search phrases show their top rows per engine, whatever the
+    // percent setting says.
+    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next)
+        add(req->search.enabled, &engine->phrases, req->search, 0);
     std::vector<std::thread> sorters;
     for (const Table& table : tables) {
-        if (!table.enabled || !ListIsUnordered(*table.list) ||
-            list_length(*table.list) < kItemsWorthAThread)
-            continue;
-        TopNLimit limit = {table.sw->top, table.sw->topIsPercent, table.sw->greater};
-        int64_t rows = TopNShownRows(*table.list, &limit);
+        int64_t rows = TopNShownRows(*table.list, &table.limit);
         CountItem** list = table.list;
         try {
             sorters.emplace_back([list, rows] { *list = SortListHead(*list, rows); });
