@@ -325,8 +325,9 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
     // the merges one after the other.
     constexpr uint64_t kItemsWorthGroups = 16384;
     // 2^kGroupBits groups: a group's table of a few thousand items stays in
-    // a core's cache.
-    constexpr int kGroupBits = 10;
+    // a core's cache, and the items are placed into few enough groups for
+    // the writes to stay in the cache too (1024 groups were slower).
+    constexpr int kGroupBits = 8;
     constexpr uint32_t kGroups = 1u << kGroupBits;
     CountItem* a = *dst;
     uint64_t later = 0;

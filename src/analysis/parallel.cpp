@@ -50,8 +50,10 @@ namespace tw {
 // Smallest piece worth cutting.
 static constexpr int64_t kMinPiece = 4 * 1024;
 // A thread's first stretch of a large file is this many pieces, so that a
-// split can hand on a part of it.
-static constexpr int64_t kPiecesPerStretch = 8;
+// split can hand on a part of it, and the last piece a thread reads, which
+// nothing can split, is short (8 and 16 were slower on 4M lines and eight
+// threads, 64 no faster).
+static constexpr int64_t kPiecesPerStretch = 32;
 #if defined(__GLIBC__)
 // The library's largest arena heap on 64-bit platforms, and its top pad
 // when none is set.
@@ -216,8 +218,8 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         if (file.fd >= 0) file.path = file.heldPath;
     }
 
-    // A file of at least two threads' worth is cut into pieces of an eighth
-    // of that, and each thread's worth of them is one first stretch.
+    // A file of at least two threads' worth is cut into pieces of a 32nd of
+    // that, and each thread's worth of them is one first stretch.
     int64_t threadsWorth = splittable / threads;
     int64_t pieceSize = threadsWorth / kPiecesPerStretch;
     if (pieceSize < kMinPiece) pieceSize = kMinPiece;
