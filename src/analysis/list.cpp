@@ -40,7 +40,8 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
                               CountItem* parent, Grave* grave);
 static int64_t AbsorbCopy(CountItem* known, CountItem* copy, CountListInfo* dstInfo, int noCase,
                           Grave* grave);
-static CountItem* SortUnordered(CountItem* first, int64_t rows);
+static CountItem* SortUnordered(CountItem* first, int64_t rows, int parts = 1);
+static CountItem* SortHeadOnParts(CountItem* first, size_t rows, int parts);
 
 static void AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
                     uint32_t hash, const char* subText, CountItem* parent, int noCase);
@@ -548,6 +549,12 @@ CountItem* SortList(CountItem* first) {
     return sorted;
 }
 
+CountItem* SortListHeadOnThreads(CountItem* first, int64_t rows, int parts) {
+    if (first == nullptr || rows <= 0 || IndexInTextOrder(first->index))
+        return SortListHead(first, rows);
+    return SortUnordered(first, rows, parts);
+}
+
 CountItem* SortListHead(CountItem* first, int64_t rows) {
     if (first == nullptr || rows == 0) return first;
     if (rows < 0 || !IndexInTextOrder(first->index)) {
@@ -686,11 +693,16 @@ void ReleaseListsLeftForExit() {
 // they give a chain in text order is by count, highest first, and then by
 // text, highest first, so that is the key here; texts are distinct under
 // the list's comparison, so the order is the same whatever the chain's.
-static CountItem* SortUnordered(CountItem* first, int64_t rows) {
+static CountItem* SortUnordered(CountItem* first, int64_t rows, int parts) {
     CountListIndex* index = first->index;
     // Sorted as far already (SortListsAhead): the same order again.
     const uint64_t wanted = rows < 0 ? UINT64_MAX : static_cast<uint64_t>(rows);
     if (IndexSortedRows(index) >= wanted) return first;
+    // A large list that shows a few rows is gathered and linked on threads.
+    constexpr uint32_t kItemsWorthParts = 65536;
+    if (parts > 1 && rows >= 0 && IndexItems(index) >= kItemsWorthParts &&
+        static_cast<uint64_t>(rows) * static_cast<uint64_t>(parts) * 4 <= IndexItems(index))
+        return SortHeadOnParts(first, static_cast<size_t>(rows), parts);
     first->index = nullptr;
     const int noCase = IndexNoCase(index);
     std::vector<std::pair<int32_t, CountItem*>> keys;
@@ -712,6 +724,76 @@ static CountItem* SortUnordered(CountItem* first, int64_t rows) {
     CountItem* head = keys.front().second;
     head->index = index;
     IndexSetSortedRows(index, wanted >= keys.size() ? UINT64_MAX : wanted);
+    return head;
+}
+
+// SortUnordered of the first rows rows on parts threads: each takes a range
+// of the table's slots, gathers its items and finds its own first rows; the
+// first rows of them all are the list's, in the same order, as the order is
+// total. Each part then links the rest of its items, and the chains follow
+// the rows in part order.
+static CountItem* SortHeadOnParts(CountItem* first, size_t rows, int parts) {
+    CountListIndex* index = first->index;
+    first->index = nullptr;
+    const int noCase = IndexNoCase(index);
+    using Key = std::pair<int32_t, CountItem*>;
+    auto before = [noCase](const Key& a, const Key& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return CompareText(a.second->text, b.second->text, noCase) > 0;
+    };
+    struct Part {
+        std::vector<Key> keys;  // its own first rows at the front, in order
+        size_t shown = 0;       // of them, rows of the list
+        CountItem* head = nullptr;
+        CountItem* tail = nullptr;
+    };
+    std::vector<Part> results(static_cast<size_t>(parts));
+    const uint32_t slots = IndexSlotCount(index);
+    RunParts(parts, [&results, &before, index, slots, rows, parts](int p) {
+        Part& part = results[static_cast<size_t>(p)];
+        IndexGatherCountsOf(index, PartStart(slots, p, parts), PartStart(slots, p + 1, parts),
+                            &part.keys);
+        size_t top = rows < part.keys.size() ? rows : part.keys.size();
+        std::partial_sort(part.keys.begin(), part.keys.begin() + static_cast<std::ptrdiff_t>(top),
+                          part.keys.end(), before);
+    });
+    std::vector<std::pair<Key, size_t>> candidates;
+    for (size_t p = 0; p < results.size(); p++) {
+        const std::vector<Key>& keys = results[p].keys;
+        for (size_t k = 0; k < rows && k < keys.size(); k++) candidates.emplace_back(keys[k], p);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [&before](const std::pair<Key, size_t>& a, const std::pair<Key, size_t>& b) {
+                  return before(a.first, b.first);
+              });
+    if (candidates.size() > rows) candidates.resize(rows);
+    for (const auto& candidate : candidates) results[candidate.second].shown++;
+    RunParts(parts, [&results](int p) {
+        Part& part = results[static_cast<size_t>(p)];
+        for (size_t k = part.shown; k < part.keys.size(); k++) {
+            CountItem* item = part.keys[k].second;
+            if (part.tail == nullptr) {
+                part.head = item;
+            } else {
+                part.tail->next = item;
+            }
+            part.tail = item;
+        }
+    });
+    CountItem* head = nullptr;
+    CountItem** tail = &head;
+    for (const auto& candidate : candidates) {
+        *tail = candidate.first.second;
+        tail = &(*tail)->next;
+    }
+    for (Part& part : results) {
+        if (part.head == nullptr) continue;
+        *tail = part.head;
+        tail = &part.tail->next;
+    }
+    *tail = nullptr;
+    head->index = index;
+    IndexSetSortedRows(index, rows >= IndexItems(index) ? UINT64_MAX : rows);
     return head;
 }
 

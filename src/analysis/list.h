@@ -77,6 +77,9 @@ CountItem* SortList(CountItem* first);
 // the same order; the items after them follow in no particular order. For
 // a table that shows only its top rows. rows below 0 sorts the whole chain.
 CountItem* SortListHead(CountItem* first, int64_t rows);
+// SortListHead with the items of a large unordered list gathered and
+// linked on up to parts threads; the first rows items come out the same.
+CountItem* SortListHeadOnThreads(CountItem* first, int64_t rows, int parts);
 
 // The chain is in no particular order (a large list without a memory cap).
 // Sorting such a list for a table gives the same order however often it is

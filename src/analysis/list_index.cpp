@@ -626,7 +626,12 @@ uint32_t IndexItems(const CountListIndex* index) {
 
 void IndexGatherCounts(const CountListIndex* index,
                        std::vector<std::pair<int32_t, CountItem*>>* keys) {
-    VisitSlots(index, index->slots, 0, index->mask + 1,
+    IndexGatherCountsOf(index, 0, index->mask + 1, keys);
+}
+
+void IndexGatherCountsOf(const CountListIndex* index, uint32_t begin, uint32_t end,
+                         std::vector<std::pair<int32_t, CountItem*>>* keys) {
+    VisitSlots(index, index->slots, begin, end,
                [keys](IndexSlot, CountItem* item) { keys->emplace_back(item->count, item); });
 }
 

@@ -60,6 +60,10 @@ void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int no
 // where a walk of the chain waits for each item before the next.
 void IndexGatherCounts(const CountListIndex* index,
                        std::vector<std::pair<int32_t, CountItem*>>* keys);
+// The same for the slots begin to end - 1 only: a share of the table that
+// one thread can walk while others walk the rest.
+void IndexGatherCountsOf(const CountListIndex* index, uint32_t begin, uint32_t end,
+                         std::vector<std::pair<int32_t, CountItem*>>* keys);
 
 // The sum of the counts of the items of a list that is not in text order,
 // read through its table's slots, which can fetch items ahead.

@@ -272,12 +272,20 @@ static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
     // percent setting says.
     for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next)
         add(req->search.enabled, &engine->phrases, req->search, 0);
+    // The run's threads are shared out by the lists' sizes, so that the
+    // largest lists gather and link their items on several.
+    const int threads = AnalysisThreadCount(req);
+    int64_t items = 0;
+    for (const Table& table : tables) items += list_length(*table.list);
     std::vector<std::thread> sorters;
     for (const Table& table : tables) {
         int64_t rows = TopNShownRows(*table.list, &table.limit);
         CountItem** list = table.list;
+        int parts = static_cast<int>(threads * static_cast<int64_t>(list_length(*list)) / items);
+        if (parts < 1) parts = 1;
         try {
-            sorters.emplace_back([list, rows] { *list = SortListHead(*list, rows); });
+            sorters.emplace_back(
+                [list, rows, parts] { *list = SortListHeadOnThreads(*list, rows, parts); });
         } catch (const std::system_error&) {
             break;  // no thread to be had: the tables sort their lists
         }

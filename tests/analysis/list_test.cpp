@@ -385,6 +385,43 @@ TEST_F(ListTest, SortListHeadOrdersTheRowsShownAsSortListDoes) {
     }
 }
 
+// A list large enough for its head to be sorted on threads: the same rows
+// in the same order as one thread gives, ties in count among them (each
+// part of the table finds its own first rows), and every item still in the
+// chain once.
+TEST_F(ListTest, HeadSortedOnThreadsIsTheOneThreadHead) {
+    std::mt19937 rng(5);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 160000; i++) texts.push_back("/u" + std::to_string(rng() % 90000));
+    for (int64_t rows : {int64_t{1}, int64_t{10}, int64_t{25}, int64_t{3000}}) {
+        SmartMemoryReset();
+        CountList one = nullptr;
+        CountList many = nullptr;
+        CountListInfo* oneInfo = nullptr;
+        CountListInfo* manyInfo = nullptr;
+        init_list(&one, &oneInfo, "one");
+        init_list(&many, &manyInfo, "many");
+        for (const std::string& t : texts) {
+            add_item(&one, oneInfo, t.c_str(), nullptr, nullptr, 1);
+            add_item(&many, manyInfo, t.c_str(), nullptr, nullptr, 1);
+        }
+        ASSERT_TRUE(ListIsUnordered(many));
+        one = SortListHead(one, rows);
+        many = SortListHeadOnThreads(many, rows, 4);
+        std::vector<Row> expected = Rows(one);
+        std::vector<Row> got = Rows(many);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + rows, got.begin())) << rows;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << "every item is still in the chain, rows " << rows;
+        // Sorted as far: a table asking for those rows again finds them.
+        EXPECT_EQ(SortListHead(many, rows), many);
+        destroy(one);
+        destroy(many);
+    }
+}
+
 // A list sorted as far as a table shows it is not sorted again for the
 // same rows, but a hit or a merge after it puts it back in question.
 TEST_F(ListTest, SortedHeadLastsUntilTheListChanges) {
