@@ -33,6 +33,15 @@ struct Grave {
 };
 static void Bury(Grave* grave, CountItem* item);
 static void KeepGrave(const Grave& grave);
+// What one thread of a merge on threads found: the texts new to dst (first
+// copies, in no order) and the copies it counted into dst's items.
+struct MergePart {
+    std::vector<CountItem*> fresh;
+    size_t put = 0;  // fresh items put into the table beside the other parts
+    int64_t released = 0;
+    Grave grave;
+};
+static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int noCase, int parts);
 
 static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                           CountItem* parent, int64_t srcItems, Grave* grave);
@@ -259,20 +268,14 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     CountListIndex* srcIndex = b->index;
     b->index = nullptr;
     const uint32_t slots = IndexSlotCount(srcIndex);
-    struct Part {
-        std::vector<CountItem*> fresh;
-        size_t put = 0;  // fresh items put into the table beside the other parts
-        int64_t released = 0;
-        Grave grave;
-    };
-    std::vector<Part> results(static_cast<size_t>(parts));
+    std::vector<MergePart> results(static_cast<size_t>(parts));
     // Far enough ahead to cover a miss on dst's table.
     constexpr size_t kAhead = 8;
     auto work = [a, dstInfo, srcIndex, slots, noCase, parts, &results](int p) {
         std::vector<CountItem*> items;
         IndexGatherItems(srcIndex, PartStart(slots, p, parts), PartStart(slots, p + 1, parts),
                          &items);
-        Part& part = results[static_cast<size_t>(p)];
+        MergePart& part = results[static_cast<size_t>(p)];
         for (size_t k = 0; k < items.size(); k++) {
             if (k + kAhead < items.size()) IndexPrefetch(a, items[k + kAhead]->hash);
             CountItem* item = items[k];
@@ -291,29 +294,7 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     ReleaseIndex(srcIndex);
     *src = nullptr;
 
-    uint64_t fresh = 0;
-    int64_t released = 0;
-    for (const Part& part : results) {
-        fresh += part.fresh.size();
-        released += part.released;
-    }
-    uint64_t total = static_cast<uint64_t>(list_length(a)) + fresh;
-    IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
-    // The new texts go into the table side by side too; those that cannot
-    // (see IndexPutShared) are linked one by one after.
-    RunParts(parts, [a, &results](int p) {
-        Part& part = results[static_cast<size_t>(p)];
-        part.put = IndexPutShared(a, part.fresh.data(), part.fresh.size());
-    });
-    for (Part& part : results) {
-        KeepGrave(part.grave);
-        if (part.put > 0) IndexSplice(a, part.fresh[0], part.fresh[part.put - 1], part.put);
-        for (size_t k = part.put; k < part.fresh.size(); k++) {
-            part.fresh[k]->next = nullptr;
-            IndexLink(dst, part.fresh[k], noCase, part.fresh[k]->hash);
-        }
-    }
-    IndexSetSortedRows(a->index, 0);
+    int64_t released = LinkFresh(dst, &results, noCase, parts);
     if (srcInfo != nullptr) {
         dstInfo->deepItems += srcInfo->deepItems - released;
         srcInfo->deepItems = 0;
@@ -398,15 +379,9 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
         ReleaseIndex(head->index);
         head->index = nullptr;
     }
-    struct Part {
-        std::vector<CountItem*> fresh;  // texts new to dst, first copies
-        size_t put = 0;
-        int64_t released = 0;
-        Grave grave;
-    };
-    std::vector<Part> results(static_cast<size_t>(parts));
+    std::vector<MergePart> results(static_cast<size_t>(parts));
     RunParts(parts, [&lists, &results, dstInfo, noCase, parts](int p) {
-        Part& part = results[static_cast<size_t>(p)];
+        MergePart& part = results[static_cast<size_t>(p)];
         const uint32_t first = PartStart(kGroups, p, parts);
         const uint32_t end = PartStart(kGroups, p + 1, parts);
         // The arrays are taken once, for the largest group, and the new
@@ -461,19 +436,33 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
             }
         }
     });
+    dstInfo->deepItems -= LinkFresh(dst, &results, noCase, parts);
+    for (int s = 0; s < count; s++) {
+        if (srcInfos[s] == nullptr) continue;
+        dstInfo->deepItems += srcInfos[s]->deepItems;
+        srcInfos[s]->deepItems = 0;
+    }
+}
+
+// The end of a merge on threads: dst's table grows once for the new texts,
+// which go into it side by side (those that cannot, see IndexPutShared,
+// are linked one by one after) and into the chain; the copies counted into
+// dst's items are kept for the end. Returns how many copies were counted.
+static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int noCase, int parts) {
+    CountItem* a = *dst;
     uint64_t fresh = 0;
     int64_t released = 0;
-    for (const Part& part : results) {
+    for (const MergePart& part : *results) {
         fresh += part.fresh.size();
         released += part.released;
     }
     uint64_t total = static_cast<uint64_t>(list_length(a)) + fresh;
     IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
-    RunParts(parts, [a, &results](int p) {
-        Part& part = results[static_cast<size_t>(p)];
+    RunParts(parts, [a, results](int p) {
+        MergePart& part = (*results)[static_cast<size_t>(p)];
         part.put = IndexPutShared(a, part.fresh.data(), part.fresh.size());
     });
-    for (Part& part : results) {
+    for (MergePart& part : *results) {
         KeepGrave(part.grave);
         if (part.put > 0) IndexSplice(a, part.fresh[0], part.fresh[part.put - 1], part.put);
         for (size_t k = part.put; k < part.fresh.size(); k++) {
@@ -482,12 +471,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
         }
     }
     IndexSetSortedRows(a->index, 0);
-    dstInfo->deepItems -= released;
-    for (int s = 0; s < count; s++) {
-        if (srcInfos[s] == nullptr) continue;
-        dstInfo->deepItems += srcInfos[s]->deepItems;
-        srcInfos[s]->deepItems = 0;
-    }
+    return released;
 }
 
 int32_t list_length(const CountItem* first) {

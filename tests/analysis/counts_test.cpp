@@ -32,6 +32,21 @@ std::vector<Row> Rows(const CountItem* first) {
     return rows;
 }
 
+// A clean list registry and memory layer, an empty request and the run's
+// record the shares are made for.
+class MergeSharesTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        ListReset();
+        SmartMemoryReset();
+        memset(&req, 0, sizeof req);
+        memset(&main, 0, sizeof main);
+    }
+    void TearDown() override { ListReset(); }
+    ReportRequest req;
+    AnalysisState main;
+};
+
 // Two shares with large, overlapping lists whose texts differ in case only
 // at times: the lists that ignore case must keep the earlier spelling.
 void Fill(AnalysisState* share, const AnalysisState* main, int from, int to, const char* spelling) {
@@ -47,14 +62,7 @@ void Fill(AnalysisState* share, const AnalysisState* main, int from, int to, con
     }
 }
 
-TEST(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
-    ListReset();
-    SmartMemoryReset();
-    ReportRequest req;
-    memset(&req, 0, sizeof req);
-    AnalysisState main;
-    memset(&main, 0, sizeof main);
-
+TEST_F(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
     // Large enough for the look-ups of the bigger lists to be shared out
     // over threads as well.
     AnalysisState plain, plainLater, threaded, threadedLater;
@@ -88,20 +96,13 @@ TEST(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
 
     DiscardShare(&plain);
     DiscardShare(&threaded);
-    ListReset();
 }
 
 // Several shares merged in one go, as a file's stretches are: the same lists
 // as merging them one after the other, with the first of the spellings
 // (each share spells the texts it shares with the others its own way), a
 // small share without tables among them and an empty one.
-TEST(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
-    ListReset();
-    SmartMemoryReset();
-    ReportRequest req;
-    memset(&req, 0, sizeof req);
-    AnalysisState main;
-    memset(&main, 0, sizeof main);
+TEST_F(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
     struct Part {
         int from, to;
         const char* spelling;
@@ -145,7 +146,6 @@ TEST(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
 
     DiscardShare(&plain[0]);
     DiscardShare(&many[0]);
-    ListReset();
 }
 
 }  // namespace
