@@ -150,8 +150,6 @@ static Stretch* SplitStretch(Pool* pool);
 static void MergeWhenFileRead(Pool* pool, Stretch* stretch);
 static void ReadStretch(Pool* pool, Stretch* stretch);
 static int TakePiece(Stretch* stretch, size_t* piece);
-static void ReadWholeFile(const ReportRequest* req, const AnalysisState* main, size_t findLen,
-                          const char* path, Stretch* stretch);
 static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser);
 static void CutFile(FileWork* file, size_t index, int64_t pieceSize, int64_t probeWithin,
                     std::vector<Piece>* pieces);
@@ -298,8 +296,13 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             // A header line may change the dialect after the first stretch
             // started: read the file again, whole, on this thread.
             DiscardShare(&root->share);
-            ReadWholeFile(req, state, findLen, file.path, root);
             file.split = 0;
+            root->todo.store(Todo(file.firstPiece, file.firstPiece + 1));
+            root->hitsRead = 0;
+            root->left = 0;
+            root->headerSeen = 0;
+            root->orderDependent = 0;
+            ReadStretch(&pool, root);
         }
         if (root->orderDependent) orderDependent = 1;
         if (&file == &files.front()) {
@@ -532,39 +535,6 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     // What is left of the stretch counts nothing: no split takes it on.
     uint64_t todo = stretch->todo.load();
     while (!stretch->todo.compare_exchange_weak(todo, Todo(TodoNext(todo), TodoNext(todo)))) {
-    }
-    if (reader->parser.time.orderDependent != 0) stretch->orderDependent = 1;
-    SuperLong read = reader->file.bytesRead;
-    stretch->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
-    LogFile_Close(&reader->file);
-    free(reader);
-}
-
-// The file read whole, as a one-thread reading would, into the stretch.
-static void ReadWholeFile(const ReportRequest* req, const AnalysisState* main, size_t findLen,
-                          const char* path, Stretch* stretch) {
-    InitShare(&stretch->share, main);
-    stretch->hitsRead = 0;
-    stretch->left = 0;
-    stretch->leftAt = 0;
-    stretch->headerSeen = 0;
-    stretch->orderDependent = 0;
-    auto* reader = static_cast<LogReader*>(CheckedCalloc(1, sizeof(LogReader)));
-    LogReader_Reset(reader);
-    if (LogFile_Open(&reader->file, path)) {
-        HitRecord hit;
-        for (;;) {
-            ClearHit(&hit);
-            if (LogFile_ReadLine(&reader->file, &reader->line) == 0) break;
-            if (!ParseHitLine(&reader->parser, reader->line.text, &hit)) continue;
-            stretch->hitsRead++;
-            if (hit.time < main->startTime) continue;
-            if (hit.time > main->endTime) {
-                stretch->left = 1;
-                break;
-            }
-            CountHit(req, &stretch->share, &hit, findLen);
-        }
     }
     if (reader->parser.time.orderDependent != 0) stretch->orderDependent = 1;
     SuperLong read = reader->file.bytesRead;

@@ -664,6 +664,35 @@ TEST_F(Driver, ThreadsSplittingAFewPiecesGiveTheOneThreadPage) {
     }
 }
 
+// A header line in the middle of a file cut into pieces may change the
+// dialect from there on: the file is read again whole, and the page is the
+// one-thread page, the line after the header counted in its own dialect.
+TEST_F(Driver, HeaderLineInASplitFileGivesTheOneThreadPage) {
+    std::vector<std::string> lines;
+    char url[64];
+    for (int i = 0; i < 1200; i++) {
+        snprintf(url, sizeof url, "/page%03d.html", i % 300);
+        lines.push_back(Line("h1", "10:00:00", url));
+        if (i == 600) {
+            lines.push_back("#Fields: date time c-ip cs-uri-stem sc-status");
+            lines.push_back("2001-03-05 10:00:00 1.2.3.4 /w3c.html 200");
+        }
+    }
+    std::string pages[2];
+    for (int threads : {1, 4}) {
+        Fresh();
+        WriteLog("access_log", lines);
+        req_.requests = ReportSwitch{1, 0, 0, 0};
+        req_.threads = threads;
+        std::string page = Run();
+        size_t at = page.find("Time required to generate report");
+        if (at != std::string::npos) page.erase(at, page.find('\n', at) - at);
+        pages[threads == 1 ? 0 : 1] = page;
+    }
+    ASSERT_NE(pages[0].find("/w3c.html"), std::string::npos);
+    EXPECT_EQ(pages[1], pages[0]);
+}
+
 TEST_F(Driver, WithoutReclaimTheMaximumIsTheCurrentCount) {
     WriteLog("access_log", {Line("h1", "10:00:00", "/a"), Line("h1", "10:00:01", "/b")});
     req_.requests = ReportSwitch{1, 10, 0, 0};
