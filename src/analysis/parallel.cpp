@@ -154,6 +154,7 @@ static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser
 static void CutFile(FileWork* file, size_t index, int64_t pieceSize, int64_t probeWithin,
                     std::vector<Piece>* pieces);
 static int64_t NextLineStart(int fd, int64_t from, int64_t size);
+static LogReader* NewReader();
 static int IsHeaderLine(const char* line);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
 static void HoldListedFile(FileWork* file, int fd);
@@ -497,8 +498,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     if (!TakePiece(stretch, &at)) return;
     const int fromFileStart = at == file.firstPiece;
     const int64_t start = pieces[at].start;
-    auto* reader = static_cast<LogReader*>(CheckedCalloc(1, sizeof(LogReader)));
-    LogReader_Reset(reader);
+    LogReader* reader = NewReader();
     int opened = file.split ? LogFile_OpenRange(&reader->file, file.path, start, pieces[at].length)
                             : LogFile_Open(&reader->file, file.path);
     if (opened) {
@@ -541,6 +541,22 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     stretch->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
     LogFile_Close(&reader->file);
     free(reader);
+}
+
+// A reader of its own, zeroed and reset, from a page-aligned allocation.
+// From calloc (a mapping of its own, the reader 16 bytes into it) the copy
+// of each line from the block into the line took about four times as long
+// as in the static one-thread reader, some 2.5% of the cycles of a run on
+// eight threads; from an aligned allocation, zeroed by hand, it costs what
+// it costs on one thread. Measured on 4M lines, not explained further.
+static LogReader* NewReader() {
+    constexpr size_t kPage = 4096;
+    size_t size = (sizeof(LogReader) + kPage - 1) / kPage * kPage;
+    auto* reader = static_cast<LogReader*>(aligned_alloc(kPage, size));
+    if (reader == nullptr) OutOfMemory();
+    memset(reader, 0, sizeof *reader);
+    LogReader_Reset(reader);
+    return reader;
 }
 
 // A file to be split is cut after line feeds near every multiple of the
@@ -592,8 +608,7 @@ static void CutFile(FileWork* file, size_t index, int64_t pieceSize, int64_t pro
 // from one line to the next.
 static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser) {
     *parser = nullptr;
-    auto* reader = static_cast<LogReader*>(CheckedCalloc(1, sizeof(LogReader)));
-    LogReader_Reset(reader);
+    LogReader* reader = NewReader();
     int64_t end = -1;
     if (LogFile_Open(&reader->file, path) && reader->file.file != nullptr) {
         HitRecord hit;
