@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "analysis/charts.h"
@@ -30,6 +28,7 @@
 #include "common/number.h"
 #include "common/output.h"
 #include "common/progress.h"
+#include "common/run_parts.h"
 #include "common/text.h"
 #include "config/date.h"
 #include "didudaze/didudaze.h"
@@ -245,10 +244,11 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     return status;
 }
 
-// Sorts the large unordered lists of the tables to be written side by side,
-// each on a thread of its own, as far as each table shows them; the tables
-// then find them in order. The lists are independent, and the order of
-// such a list does not depend on when or how often it is sorted.
+// Sorts the large unordered lists of the tables to be written side by side
+// on the run's threads, as far as each table shows them; the tables then
+// find them in order. The lists are independent, and the order of such a
+// list does not depend on when, how often or in how many parts it is
+// sorted.
 static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
     // Below this many items a thread costs more than the sort.
     constexpr int32_t kItemsWorthAThread = 16384;
@@ -272,25 +272,21 @@ static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
     // percent setting says.
     for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next)
         add(req->search.enabled, &engine->phrases, req->search, 0);
-    // The run's threads are shared out by the lists' sizes, so that the
-    // largest lists gather and link their items on several.
+    // Each list is gathered and linked in parts of about this many items,
+    // which the run's threads take as they come: the largest lists do not
+    // hold the others' threads up at the end (with one thread per share of
+    // the items, a list of 233,000 URLs took two threads and 17 ms while
+    // the rest were done after 8).
+    constexpr int32_t kItemsPerPart = 16384;
     const int threads = AnalysisThreadCount(req);
-    int64_t items = 0;
-    for (const Table& table : tables) items += list_length(*table.list);
-    std::vector<std::thread> sorters;
-    for (const Table& table : tables) {
-        int64_t rows = TopNShownRows(*table.list, &table.limit);
+    PartHelpers helpers(threads - 1, nullptr);
+    RunParts(static_cast<int>(tables.size()), [&tables](int t) {
+        const Table& table = tables[static_cast<size_t>(t)];
         CountItem** list = table.list;
-        int parts = static_cast<int>(threads * static_cast<int64_t>(list_length(*list)) / items);
-        if (parts < 1) parts = 1;
-        try {
-            sorters.emplace_back(
-                [list, rows, parts] { *list = SortListHeadOnThreads(*list, rows, parts); });
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: the tables sort their lists
-        }
-    }
-    for (std::thread& sorter : sorters) sorter.join();
+        int64_t rows = TopNShownRows(*list, &table.limit);
+        int parts = static_cast<int>((list_length(*list) + kItemsPerPart - 1) / kItemsPerPart);
+        *list = SortListHeadOnThreads(*list, rows, parts);
+    });
 }
 
 // The error line of a range outside every log: the first and the last day
