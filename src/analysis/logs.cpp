@@ -250,7 +250,8 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
 // list does not depend on when, how often or in how many parts it is
 // sorted.
 static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
-    // Below this many items a thread costs more than the sort.
+    // A smaller list is sorted as its table is written: handing it out
+    // costs more than sorting it there.
     constexpr int32_t kItemsWorthAThread = 16384;
     struct Table {
         CountItem** list;

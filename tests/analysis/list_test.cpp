@@ -24,6 +24,23 @@ std::vector<Row> Rows(const CountItem* first) {
     return rows;
 }
 
+// Two registry lists of the same texts, counted alike: one to sort the
+// usual way, one the way under test.
+struct TwinLists {
+    TwinLists(const char* a, const char* b, const std::vector<std::string>& texts, int noCase) {
+        init_list(&first, &firstInfo, a);
+        init_list(&second, &secondInfo, b);
+        for (const std::string& t : texts) {
+            add_item(&first, firstInfo, t.c_str(), nullptr, nullptr, noCase);
+            add_item(&second, secondInfo, t.c_str(), nullptr, nullptr, noCase);
+        }
+    }
+    CountList first = nullptr;
+    CountList second = nullptr;
+    CountListInfo* firstInfo = nullptr;
+    CountListInfo* secondInfo = nullptr;
+};
+
 class ListTest : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -353,16 +370,9 @@ TEST_F(ListTest, SortListHeadOrdersTheRowsShownAsSortListDoes) {
         for (bool capped : {false, true}) {
             SmartMemoryReset();
             if (capped) KeepTextOrder();
-            CountList whole = nullptr;
-            CountList head = nullptr;
-            CountListInfo* wholeInfo = nullptr;
-            CountListInfo* headInfo = nullptr;
-            init_list(&whole, &wholeInfo, "whole");
-            init_list(&head, &headInfo, "head");
-            for (const std::string& t : texts) {
-                add_item(&whole, wholeInfo, t.c_str(), nullptr, nullptr, 0);
-                add_item(&head, headInfo, t.c_str(), nullptr, nullptr, 0);
-            }
+            TwinLists twins("whole", "head", texts, 0);
+            CountList whole = twins.first;
+            CountList head = twins.second;
             std::vector<Row> before = Rows(head);
             whole = SortList(whole);
             head = SortListHead(head, rows);
@@ -395,16 +405,9 @@ TEST_F(ListTest, HeadSortedOnThreadsIsTheOneThreadHead) {
     for (int i = 0; i < 160000; i++) texts.push_back("/u" + std::to_string(rng() % 90000));
     for (int64_t rows : {int64_t{1}, int64_t{10}, int64_t{25}, int64_t{3000}}) {
         SmartMemoryReset();
-        CountList one = nullptr;
-        CountList many = nullptr;
-        CountListInfo* oneInfo = nullptr;
-        CountListInfo* manyInfo = nullptr;
-        init_list(&one, &oneInfo, "one");
-        init_list(&many, &manyInfo, "many");
-        for (const std::string& t : texts) {
-            add_item(&one, oneInfo, t.c_str(), nullptr, nullptr, 1);
-            add_item(&many, manyInfo, t.c_str(), nullptr, nullptr, 1);
-        }
+        TwinLists twins("one", "many", texts, 1);
+        CountList one = twins.first;
+        CountList many = twins.second;
         ASSERT_TRUE(ListIsUnordered(many));
         one = SortListHead(one, rows);
         many = SortListHeadOnThreads(many, rows, 4);

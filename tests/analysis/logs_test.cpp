@@ -42,6 +42,14 @@ static std::string Line(const char* host, const char* time, const char* url, int
 }
 
 // The value cell of a header row.
+// The page without its line of the time the report took, which differs
+// from one run to the next.
+static std::string WithoutTimeLine(std::string page) {
+    size_t at = page.find("Time required to generate report");
+    if (at != std::string::npos) page.erase(at, page.find('\n', at) - at);
+    return page;
+}
+
 static std::string HeaderCell(const std::string& out, const std::string& label) {
     std::string key = "<b>" + label + "</b></td><td width=\"50%\">";
     size_t at = out.find(key);
@@ -639,11 +647,6 @@ TEST_F(Driver, ThreadsSplittingAFewPiecesGiveTheOneThreadPage) {
             lines.push_back(Line("h1", "10:00:00", "/late.html", 200, 100, "-",
                                  "Mozilla/4.7 [en] (X11; I; Linux)", "-", "-", 6));
     }
-    auto masked = [](std::string out) {
-        size_t at = out.find("Time required to generate report");
-        if (at != std::string::npos) out.erase(at, out.find('\n', at) - at);
-        return out;
-    };
     std::string one;
     for (int run = 0; run < 12; run++) {
         Fresh();
@@ -652,7 +655,7 @@ TEST_F(Driver, ThreadsSplittingAFewPiecesGiveTheOneThreadPage) {
         req_.referrers = ReportSwitch{1, 0, 0, 0};
         req_.search = ReportSwitch{1, 0, 0, 0};
         req_.threads = run == 0 ? 1 : 16;
-        std::string page = masked(Run());
+        std::string page = WithoutTimeLine(Run());
         if (run == 0) {
             one = page;
             ASSERT_NE(one.find("/Docs/Page000.html"), std::string::npos);
@@ -684,10 +687,7 @@ TEST_F(Driver, HeaderLineInASplitFileGivesTheOneThreadPage) {
         WriteLog("access_log", lines);
         req_.requests = ReportSwitch{1, 0, 0, 0};
         req_.threads = threads;
-        std::string page = Run();
-        size_t at = page.find("Time required to generate report");
-        if (at != std::string::npos) page.erase(at, page.find('\n', at) - at);
-        pages[threads == 1 ? 0 : 1] = page;
+        pages[threads == 1 ? 0 : 1] = WithoutTimeLine(Run());
     }
     ASSERT_NE(pages[0].find("/w3c.html"), std::string::npos);
     EXPECT_EQ(pages[1], pages[0]);
