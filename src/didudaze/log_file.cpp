@@ -112,6 +112,10 @@ int LogFile_OpenFd(LogFile* log, int fd) {
         close(fd);
         return 0;
     }
+    // The block is the only buffer: a buffered stream read from an offset
+    // that is not a multiple of its own buffer (a piece of a file cut for
+    // the threads) splits every block's read in two system calls.
+    setvbuf(log->file, nullptr, _IONBF, 0);
     return 1;
 }
 
