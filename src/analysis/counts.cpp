@@ -15,7 +15,6 @@
 
 namespace tw {
 
-static constexpr int kListsPerRecord = 7;
 // A list with fewer items than this is merged on the calling thread: a
 // thread of its own would cost more than it saves.
 static constexpr int32_t kItemsWorthAThread = 4096;
@@ -28,7 +27,18 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
 static void MergeTallies(AnalysisState* into, AnalysisState* share);
 static SuperLong AddSuperLongs(SuperLong a, SuperLong b);
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shares,
-                      CountListInfo*** shareInfos, int count, int noCase, int threads);
+                      CountListInfo*** shareInfos, ListGroups** groups, int count, int noCase,
+                      int threads);
+static void FreeGroups(AnalysisState* state);
+
+// The lists of a record in the order of its groups, with the comparison
+// the driver counts each with.
+struct ListKind {
+    CountList AnalysisState::*list;
+    CountListInfo* AnalysisState::*info;
+    int noCase;
+};
+static void ListKinds(const ReportRequest* req, ListKind (&kinds)[kListsPerRecord]);
 
 int UrlListNoCase(const ReportRequest* req) {
     return req->findCaseSensitive ? 0 : 1;
@@ -150,6 +160,7 @@ void DiscardShare(AnalysisState* share) {
     CountListInfo* infos[] = {share->urlsInfo,      share->referrerInfo,    share->browserInfo,
                               share->badUrlInfo,    share->badReferrerInfo, share->domainInfo,
                               share->domainTypeInfo};
+    FreeGroups(share);
     for (CountList* list : lists) destroy(*list);
     for (CountListInfo* info : infos) free(info);
     free(share->dayCounts);
@@ -162,27 +173,14 @@ void DiscardShare(AnalysisState* share) {
 // large one can be merged on a thread of its own with the same result.
 static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int count,
                        const ReportRequest* req, int threads) {
-    // The comparisons are those the driver counts each list with.
-    struct Kind {
-        CountList AnalysisState::*list;
-        CountListInfo* AnalysisState::*info;
-        int noCase;
-    };
-    const Kind kinds[kListsPerRecord] = {
-        {&AnalysisState::urls, &AnalysisState::urlsInfo, UrlListNoCase(req)},
-        {&AnalysisState::referrerList, &AnalysisState::referrerInfo, 1},
-        {&AnalysisState::browserList, &AnalysisState::browserInfo, 0},
-        {&AnalysisState::badUrlList, &AnalysisState::badUrlInfo, 0},
-        {&AnalysisState::badReferrerList, &AnalysisState::badReferrerInfo, 0},
-        {&AnalysisState::domainList, &AnalysisState::domainInfo, 0},
-        {&AnalysisState::domainTypeList, &AnalysisState::domainTypeInfo, 1},
-    };
+    ListKind kinds[kListsPerRecord];
+    ListKinds(req, kinds);
     // Each large list is merged in a part of its own (which shares its
     // look-ups out further), the others together in one more part.
     int partOf[kListsPerRecord];
     int parts = 0;
     for (int i = 0; i < kListsPerRecord; i++) {
-        const Kind& kind = kinds[i];
+        const ListKind& kind = kinds[i];
         // Into an empty list the share's chain moves over in one walk.
         CountList first = into->*kind.list;
         int32_t intoItems = first == nullptr ? kItemsWorthAThread : list_length(first);
@@ -199,17 +197,51 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
     RunParts(parts + 1, [into, shares, count, &kinds, &partOf, threads](int part) {
         std::vector<CountList*> lists(static_cast<size_t>(count));
         std::vector<CountListInfo**> infos(static_cast<size_t>(count));
+        std::vector<ListGroups*> groups(static_cast<size_t>(count) + 1);
         for (int i = 0; i < kListsPerRecord; i++) {
             if (partOf[i] != part) continue;
-            const Kind& kind = kinds[i];
+            const ListKind& kind = kinds[i];
+            groups[0] = into->groups[i];
+            into->groups[i] = nullptr;
             for (int s = 0; s < count; s++) {
                 lists[static_cast<size_t>(s)] = &(shares[s]->*kind.list);
                 infos[static_cast<size_t>(s)] = &(shares[s]->*kind.info);
+                groups[static_cast<size_t>(s) + 1] = shares[s]->groups[i];
+                shares[s]->groups[i] = nullptr;
             }
-            MergeList(&(into->*kind.list), into->*kind.info, lists.data(), infos.data(), count,
-                      kind.noCase, threads);
+            MergeList(&(into->*kind.list), into->*kind.info, lists.data(), infos.data(),
+                      groups.data(), count, kind.noCase, threads);
         }
     });
+}
+
+static void ListKinds(const ReportRequest* req, ListKind (&kinds)[kListsPerRecord]) {
+    const ListKind all[kListsPerRecord] = {
+        {&AnalysisState::urls, &AnalysisState::urlsInfo, UrlListNoCase(req)},
+        {&AnalysisState::referrerList, &AnalysisState::referrerInfo, 1},
+        {&AnalysisState::browserList, &AnalysisState::browserInfo, 0},
+        {&AnalysisState::badUrlList, &AnalysisState::badUrlInfo, 0},
+        {&AnalysisState::badReferrerList, &AnalysisState::badReferrerInfo, 0},
+        {&AnalysisState::domainList, &AnalysisState::domainInfo, 0},
+        {&AnalysisState::domainTypeList, &AnalysisState::domainTypeInfo, 1},
+    };
+    for (int i = 0; i < kListsPerRecord; i++) kinds[i] = all[i];
+}
+
+void GroupShareAhead(AnalysisState* share, const ReportRequest* req) {
+    ListKind kinds[kListsPerRecord];
+    ListKinds(req, kinds);
+    for (int i = 0; i < kListsPerRecord; i++) {
+        FreeListGroups(share->groups[i]);
+        share->groups[i] = ListGroupAhead(share->*kinds[i].list, kinds[i].noCase);
+    }
+}
+
+static void FreeGroups(AnalysisState* state) {
+    for (ListGroups*& groups : state->groups) {
+        FreeListGroups(groups);
+        groups = nullptr;
+    }
 }
 
 // b's high words count whole thousand millions, so they add as they are.
@@ -220,13 +252,16 @@ static SuperLong AddSuperLongs(SuperLong a, SuperLong b) {
 }
 
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shares,
-                      CountListInfo*** shareInfos, int count, int noCase, int threads) {
+                      CountListInfo*** shareInfos, ListGroups** groups, int count, int noCase,
+                      int threads) {
     if (count == 1) {
+        FreeListGroups(groups[0]);
+        FreeListGroups(groups[1]);
         ListMergeOnThreads(into, intoInfo, shares[0], *shareInfos[0], noCase, threads);
     } else {
         std::vector<CountListInfo*> infos(static_cast<size_t>(count));
         for (int s = 0; s < count; s++) infos[static_cast<size_t>(s)] = *shareInfos[s];
-        ListMergeMany(into, intoInfo, shares, infos.data(), count, noCase, threads);
+        ListMergeMany(into, intoInfo, shares, infos.data(), groups, count, noCase, threads);
     }
     for (int s = 0; s < count; s++) {
         free(*shareInfos[s]);

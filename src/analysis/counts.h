@@ -15,6 +15,7 @@ namespace tw {
 struct SearchTally;
 
 constexpr int kDaysInWeek = 7;
+constexpr int kListsPerRecord = 7;
 constexpr int kHoursInDay = 24;
 
 // The driver's counters and lists for one analysis.
@@ -64,6 +65,10 @@ struct AnalysisState {
     int32_t msieCount;
     int32_t navCount;
     SearchTally* search;
+    // The share's large lists' items placed ahead of a merge with other
+    // shares (GroupShareAhead), in the order of the lists above; null for
+    // each list not placed.
+    ListGroups* groups[kListsPerRecord];
 };
 
 // The comparison of the URL list: ignoring case unless the find
@@ -80,6 +85,11 @@ void InitShare(AnalysisState* share, const AnalysisState* main);
 // phrases (to the modules' counters when into is not local). *share is
 // released and left zeroed.
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req);
+
+// Places the items of the share's large lists by the groups of a merge of
+// many shares (ListGroupAhead), once its hits are all counted and while
+// other threads still count theirs, for MergeManyOnThreads.
+void GroupShareAhead(AnalysisState* share, const ReportRequest* req);
 
 // As MergeCounts; when *share is a share and *into a share too or the memory
 // accounting is off, the larger lists are merged on threads of their own,

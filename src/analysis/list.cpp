@@ -42,6 +42,17 @@ struct MergePart {
     Grave grave;
 };
 static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int noCase, int parts);
+// 2^kGroupBits groups of a merge of many lists: a group's table of a few
+// thousand items stays in a core's cache, and the items are placed into
+// few enough groups for the writes to stay in the cache too (1024 groups
+// were slower).
+constexpr int kGroupBits = 8;
+constexpr uint32_t kGroups = 1u << kGroupBits;
+struct ListGroups {
+    std::vector<CountItem*> items;
+    std::vector<uint32_t> start;  // items of group g: start[g] to start[g + 1] - 1
+};
+static void PlaceInGroups(CountItem* head, int noCase, ListGroups* list);
 
 static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                           CountItem* parent, int64_t srcItems, Grave* grave);
@@ -302,15 +313,11 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
 }
 
 void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* srcs,
-                   CountListInfo* const* srcInfos, int count, int noCase, int parts) {
+                   CountListInfo* const* srcInfos, ListGroups** groups, int count, int noCase,
+                   int parts) {
     // Below this many items of the later lists the groups cost more than
     // the merges one after the other.
     constexpr uint64_t kItemsWorthGroups = 16384;
-    // 2^kGroupBits groups: a group's table of a few thousand items stays in
-    // a core's cache, and the items are placed into few enough groups for
-    // the writes to stay in the cache too (1024 groups were slower).
-    constexpr int kGroupBits = 8;
-    constexpr uint32_t kGroups = 1u << kGroupBits;
     CountItem* a = *dst;
     uint64_t later = 0;
     int unordered = a != nullptr && !IndexInTextOrder(a->index) && !IndexKeepsOrder(a->index);
@@ -320,57 +327,29 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
     }
     if (parts < 2 || !unordered || dstInfo == nullptr || !dstInfo->local ||
         later < kItemsWorthGroups) {
+        for (int l = 0; groups != nullptr && l <= count; l++) {
+            delete groups[l];
+            groups[l] = nullptr;
+        }
         for (int s = 0; s < count; s++)
             ListMergeOnThreads(dst, dstInfo, srcs[s], srcInfos[s], noCase, parts);
         return;
     }
     // Every list's items sorted by group, the lists on threads side by
-    // side: list 0 is dst, list s + 1 is *srcs[s].
-    struct Grouped {
-        CountItem* head = nullptr;
-        std::vector<CountItem*> items;
-        std::vector<uint32_t> start;  // items of group g: start[g] to start[g + 1] - 1
-    };
-    std::vector<Grouped> lists(static_cast<size_t>(count) + 1);
-    lists[0].head = a;
-    for (int s = 0; s < count; s++) lists[static_cast<size_t>(s) + 1].head = *srcs[s];
-    RunParts(count + 1, [&lists, noCase](int l) {
-        Grouped& list = lists[static_cast<size_t>(l)];
-        list.start.assign(kGroups + 1, 0);
-        if (list.head == nullptr) return;
-        // Two walks, one to count the items of each group and one to place
-        // them, so that each list takes one array of the right size.
-        uint32_t* start = list.start.data();
-        const int table = !IndexInTextOrder(list.head->index);
-        if (table) {
-            IndexVisitParts(
-                list.head->index, kGroupBits,
-                [](void* at, CountItem*, uint32_t g) { static_cast<uint32_t*>(at)[g + 1]++; },
-                start);
-        } else {
-            // A small list has no table and its items no hash yet.
-            for (CountItem* item = list.head; item != nullptr; item = item->next) {
-                item->hash = IndexTextHash(item->text, strlen(item->text), noCase);
-                start[IndexHashPart(item->hash, kGroupBits) + 1]++;
-            }
-        }
-        for (uint32_t g = 0; g < kGroups; g++) start[g + 1] += start[g];
-        list.items.resize(start[kGroups]);
-        struct Fill {
-            std::vector<uint32_t> next;
-            CountItem** items;
-        } fill = {std::vector<uint32_t>(list.start.begin(), list.start.end() - 1),
-                  list.items.data()};
-        auto place = [](void* at, CountItem* item, uint32_t g) {
-            auto* f = static_cast<Fill*>(at);
-            f->items[f->next[g]++] = item;
-        };
-        if (table) {
-            IndexVisitParts(list.head->index, kGroupBits, place, &fill);
-        } else {
-            for (CountItem* item = list.head; item != nullptr; item = item->next)
-                place(&fill, item, IndexHashPart(item->hash, kGroupBits));
-        }
+    // side (those placed ahead taken as they are): list 0 is dst, list
+    // s + 1 is *srcs[s].
+    std::vector<ListGroups> lists(static_cast<size_t>(count) + 1);
+    for (int l = 0; groups != nullptr && l <= count; l++) {
+        ListGroups*& ahead = groups[l];
+        if (ahead == nullptr) continue;
+        lists[static_cast<size_t>(l)] = std::move(*ahead);
+        delete ahead;
+        ahead = nullptr;
+    }
+    RunParts(count + 1, [&lists, a, srcs, noCase](int l) {
+        ListGroups& list = lists[static_cast<size_t>(l)];
+        if (!list.start.empty()) return;
+        PlaceInGroups(l == 0 ? a : *srcs[l - 1], noCase, &list);
     });
     for (int s = 0; s < count; s++) {
         CountItem* head = *srcs[s];
@@ -390,7 +369,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
         size_t later = 0;
         for (uint32_t g = first; g < end; g++) {
             size_t total = 0;
-            for (const Grouped& list : lists) total += list.start[g + 1] - list.start[g];
+            for (const ListGroups& list : lists) total += list.start[g + 1] - list.start[g];
             if (total > largest) largest = total;
         }
         for (size_t l = 1; l < lists.size(); l++)
@@ -402,7 +381,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
         std::vector<uint32_t> hashes(most);
         for (uint32_t g = first; g < end; g++) {
             size_t total = 0;
-            for (const Grouped& list : lists) total += list.start[g + 1] - list.start[g];
+            for (const ListGroups& list : lists) total += list.start[g + 1] - list.start[g];
             size_t size = 16;
             while (size < 2 * total) size *= 2;
             std::fill(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(size), nullptr);
@@ -410,7 +389,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
             // The lists in order: a text's first copy stays, the later ones
             // are counted into it, as merging them one after the other would.
             for (size_t l = 0; l < lists.size(); l++) {
-                const Grouped& list = lists[l];
+                const ListGroups& list = lists[l];
                 constexpr uint32_t kAhead = 8;
                 const uint32_t stop = list.start[g + 1];
                 for (uint32_t k = list.start[g]; k < stop; k++) {
@@ -441,6 +420,57 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
         if (srcInfos[s] == nullptr) continue;
         dstInfo->deepItems += srcInfos[s]->deepItems;
         srcInfos[s]->deepItems = 0;
+    }
+}
+
+ListGroups* ListGroupAhead(CountList list, int noCase) {
+    if (list == nullptr || IndexInTextOrder(list->index) || IndexKeepsOrder(list->index))
+        return nullptr;
+    auto* groups = new ListGroups;
+    PlaceInGroups(list, noCase, groups);
+    return groups;
+}
+
+void FreeListGroups(ListGroups* groups) {
+    delete groups;
+}
+
+// The items of the list whose first item is head, by group, in the
+// table's order (a small list's in its chain's).
+static void PlaceInGroups(CountItem* head, int noCase, ListGroups* list) {
+    list->start.assign(kGroups + 1, 0);
+    if (head == nullptr) return;
+    // Two walks, one to count the items of each group and one to place
+    // them, so that each list takes one array of the right size.
+    uint32_t* start = list->start.data();
+    const int table = !IndexInTextOrder(head->index);
+    if (table) {
+        IndexVisitParts(
+            head->index, kGroupBits,
+            [](void* at, CountItem*, uint32_t g) { static_cast<uint32_t*>(at)[g + 1]++; }, start);
+    } else {
+        // A small list has no table and its items no hash yet.
+        for (CountItem* item = head; item != nullptr; item = item->next) {
+            item->hash = IndexTextHash(item->text, strlen(item->text), noCase);
+            start[IndexHashPart(item->hash, kGroupBits) + 1]++;
+        }
+    }
+    for (uint32_t g = 0; g < kGroups; g++) start[g + 1] += start[g];
+    list->items.resize(start[kGroups]);
+    struct Fill {
+        std::vector<uint32_t> next;
+        CountItem** items;
+    } fill = {std::vector<uint32_t>(list->start.begin(), list->start.end() - 1),
+              list->items.data()};
+    auto place = [](void* at, CountItem* item, uint32_t g) {
+        auto* f = static_cast<Fill*>(at);
+        f->items[f->next[g]++] = item;
+    };
+    if (table) {
+        IndexVisitParts(head->index, kGroupBits, place, &fill);
+    } else {
+        for (CountItem* item = head; item != nullptr; item = item->next)
+            place(&fill, item, IndexHashPart(item->hash, kGroupBits));
     }
 }
 

@@ -45,6 +45,8 @@ void AddTextOfLength(CountList* list, CountListInfo* info, const char* text, siz
 void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountListInfo* srcInfo,
                int noCase);
 
+struct ListGroups;
+
 // ListMerge with the look-ups of src's texts shared out over parts threads
 // (this one among them), for two large lists of thread shares; any other
 // pair is merged by ListMerge on this thread. The result is ListMerge's.
@@ -59,8 +61,20 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
 // table that fits in a cache instead of once per merge of two lists. The
 // result is that of the merges one after the other; srcInfos[i] may be
 // null.
+//
+// groups, unless null, holds the lists' items placed ahead by
+// ListGroupAhead, groups[0] dst's and groups[s + 1] *srcs[s]'s, null where
+// none were: they are used, or not, and freed.
 void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* srcs,
-                   CountListInfo* const* srcInfos, int count, int noCase, int parts);
+                   CountListInfo* const* srcInfos, ListGroups** groups, int count, int noCase,
+                   int parts);
+
+// The items of a large list placed by the groups of ListMergeMany ahead of
+// the merge, on the thread that counted the list while others still count
+// theirs; null for a list that the merge would not place. The list must
+// not change until the merge, or FreeListGroups.
+ListGroups* ListGroupAhead(CountList list, int noCase);
+void FreeListGroups(ListGroups* groups);
 
 // Number of items of the chain (sub-lists not counted); 0 for null.
 int32_t list_length(const CountItem* first);

@@ -541,6 +541,10 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     stretch->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
     LogFile_Close(&reader->file);
     free(reader);
+    // The share is complete: its items are placed for the merge of the
+    // file's shares here, while the other threads still read, instead of
+    // after the last stretch, when they all wait for the merge.
+    if (file.split && !stretch->headerSeen) GroupShareAhead(&stretch->share, pool->req);
 }
 
 // A reader of its own, zeroed and reset, from a page-aligned allocation.

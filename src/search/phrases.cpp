@@ -108,7 +108,7 @@ void SearchTally_MergeMany(SearchTally* into, SearchTally* const* from, int coun
             infos.push_back(from[s]->infos[engine]);
         }
         ListMergeMany(&into->phrases[engine], into->infos[engine], lists.data(), infos.data(),
-                      static_cast<int>(lists.size()), 0, threads);
+                      nullptr, static_cast<int>(lists.size()), 0, threads);
     });
     for (int s = 0; s < count; s++) {
         into->hits += from[s]->hits;

@@ -101,7 +101,8 @@ TEST_F(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
 // Several shares merged in one go, as a file's stretches are: the same lists
 // as merging them one after the other, with the first of the spellings
 // (each share spells the texts it shares with the others its own way), a
-// small share without tables among them and an empty one.
+// small share without tables among them and an empty one, some of them
+// placed ahead by groups.
 TEST_F(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
     struct Part {
         int from, to;
@@ -120,6 +121,9 @@ TEST_F(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
         Fill(&many[i], &main, parts[i].from, parts[i].to, parts[i].spelling);
     }
     for (int i = 1; i < count; i++) MergeCounts(&plain[0], &plain[i], &req);
+    // Some placed ahead, as the threads that read them place them, the
+    // others by the merge itself.
+    for (int i : {0, 1, 4}) GroupShareAhead(&many[i], &req);
     AnalysisState* later[count - 1];
     for (int i = 1; i < count; i++) later[i - 1] = &many[i];
     MergeManyOnThreads(&many[0], later, count - 1, &req, 4);
