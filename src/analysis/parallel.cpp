@@ -188,7 +188,6 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     // the usual pad after lets them give freed memory back as before.
     mallopt(M_TOP_PAD, kArenaHeap);
 #endif
-    PartHelpers helpers(threads, TakeArena);
     // The filters cut their lists on first use; that happens here, before
     // any thread can use them.
     NotFilteredDomain(req, ".");
@@ -266,6 +265,10 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
             break;  // no more threads to be had: those started do the work
         }
     }
+    // The merges' helpers start while the workers read: the first merge
+    // comes long after (a RunParts before they are there starts threads
+    // of its own).
+    PartHelpers helpers(threads, TakeArena);
     {
         std::unique_lock<std::mutex> hold(pool.lock);
         pool.changed.wait(hold, [&pool, &workers] { return pool.started == workers.size(); });
@@ -645,9 +648,12 @@ static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser
 // Offset just after the first line feed at or after from; -1 when none
 // comes before size.
 static int64_t NextLineStart(int fd, int64_t from, int64_t size) {
+    // A first look of 1 KiB finds the end of a usual line; a longer line
+    // is looked through 16 KiB at a time.
     char buf[16 * 1024];
-    for (int64_t pos = from; pos < size;) {
-        ssize_t got = pread(fd, buf, sizeof buf, static_cast<off_t>(pos));
+    size_t want = 1024;
+    for (int64_t pos = from; pos < size; want = sizeof buf) {
+        ssize_t got = pread(fd, buf, want, static_cast<off_t>(pos));
         if (got <= 0) return -1;
         const void* lf = memchr(buf, '\n', static_cast<size_t>(got));
         if (lf != nullptr) return pos + (static_cast<const char*>(lf) - buf) + 1;
@@ -658,7 +664,17 @@ static int64_t NextLineStart(int fd, int64_t from, int64_t size) {
 
 // The lines the dialect detection takes as headers.
 static int IsHeaderLine(const char* line) {
-    return line[0] == '#' || (line[0] == '!' && line[1] == '!') || strncmp(line, "format=", 7) == 0;
+    // Asked of every line: the first character settles nearly all of them.
+    switch (line[0]) {
+        case '#':
+            return 1;
+        case '!':
+            return line[1] == '!';
+        case 'f':
+            return strncmp(line, "format=", 7) == 0;
+        default:
+            return 0;
+    }
 }
 
 static SuperLong AddBytes(SuperLong total, int64_t bytes) {
