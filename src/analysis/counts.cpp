@@ -23,12 +23,13 @@ static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const Rep
                             int threads);
 static void MergeTotals(AnalysisState* into, AnalysisState* share);
 static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int count,
-                       const ReportRequest* req, int threads);
+                       const ReportRequest* req, int threads,
+                       const HeadRows* const* heads = nullptr);
 static void MergeTallies(AnalysisState* into, AnalysisState* share);
 static SuperLong AddSuperLongs(SuperLong a, SuperLong b);
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shares,
                       CountListInfo*** shareInfos, ListGroups** groups, int count, int noCase,
-                      int threads);
+                      int threads, const HeadRows* head);
 static void FreeGroups(AnalysisState* state);
 
 // The lists of a record in the order of its groups, with the comparison
@@ -87,7 +88,7 @@ static void MergeCountsWith(AnalysisState* into, AnalysisState* share, const Rep
 }
 
 void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int count,
-                        const ReportRequest* req, int threads) {
+                        const ReportRequest* req, int threads, const HeadRows* const* heads) {
     if (!into->local) {
         for (int i = 0; i < count; i++) MergeCountsOnThreads(into, shares[i], req, threads);
         return;
@@ -98,9 +99,9 @@ void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int c
         into->navCount += shares[i]->navCount;
     }
     // The lists and the search phrases are apart, so they merge side by side.
-    RunParts(2, [into, shares, count, req, threads](int part) {
+    RunParts(2, [into, shares, count, req, threads, heads](int part) {
         if (part == 0) {
-            MergeLists(into, shares, count, req, threads);
+            MergeLists(into, shares, count, req, threads, heads);
             return;
         }
         std::vector<SearchTally*> tallies;
@@ -172,7 +173,7 @@ void DiscardShare(AnalysisState* share) {
 // memory accounting touches nothing but the lists it merges, so that each
 // large one can be merged on a thread of its own with the same result.
 static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int count,
-                       const ReportRequest* req, int threads) {
+                       const ReportRequest* req, int threads, const HeadRows* const* heads) {
     ListKind kinds[kListsPerRecord];
     ListKinds(req, kinds);
     // Each large list is merged in a part of its own (which shares its
@@ -194,7 +195,7 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
     for (int& part : partOf) {
         if (part < 0) part = parts;
     }
-    RunParts(parts + 1, [into, shares, count, &kinds, &partOf, threads](int part) {
+    RunParts(parts + 1, [into, shares, count, &kinds, &partOf, threads, heads](int part) {
         std::vector<CountList*> lists(static_cast<size_t>(count));
         std::vector<CountListInfo**> infos(static_cast<size_t>(count));
         std::vector<ListGroups*> groups(static_cast<size_t>(count) + 1);
@@ -210,7 +211,8 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
                 shares[s]->groups[i] = nullptr;
             }
             MergeList(&(into->*kind.list), into->*kind.info, lists.data(), infos.data(),
-                      groups.data(), count, kind.noCase, threads);
+                      groups.data(), count, kind.noCase, threads,
+                      heads != nullptr ? heads[i] : nullptr);
         }
     });
 }
@@ -253,7 +255,7 @@ static SuperLong AddSuperLongs(SuperLong a, SuperLong b) {
 
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shares,
                       CountListInfo*** shareInfos, ListGroups** groups, int count, int noCase,
-                      int threads) {
+                      int threads, const HeadRows* head) {
     if (count == 1) {
         FreeListGroups(groups[0]);
         FreeListGroups(groups[1]);
@@ -261,7 +263,7 @@ static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shar
     } else {
         std::vector<CountListInfo*> infos(static_cast<size_t>(count));
         for (int s = 0; s < count; s++) infos[static_cast<size_t>(s)] = *shareInfos[s];
-        ListMergeMany(into, intoInfo, shares, infos.data(), groups, count, noCase, threads);
+        ListMergeMany(into, intoInfo, shares, infos.data(), groups, count, noCase, threads, head);
     }
     for (int s = 0; s < count; s++) {
         free(*shareInfos[s]);

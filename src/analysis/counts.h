@@ -15,6 +15,9 @@ namespace tw {
 struct SearchTally;
 
 constexpr int kDaysInWeek = 7;
+// A record's lists, in the order in which its groups, and the heads of a
+// merge, take them: URLs, referrers, browsers, bad URLs, bad referrers,
+// domains, domain types.
 constexpr int kListsPerRecord = 7;
 constexpr int kHoursInDay = 24;
 
@@ -100,9 +103,12 @@ void MergeCountsOnThreads(AnalysisState* into, AnalysisState* share, const Repor
 
 // MergeCountsOnThreads of shares[0] to shares[count - 1], one after the
 // other, into the share *into, with the large lists of all of them merged
-// in one go (ListMergeMany).
+// in one go (ListMergeMany). heads, unless null, holds for each list (in
+// the order of groups) the rows its table shows, or null, when no later
+// merge changes *into: those lists have their heads sorted in the merge.
 void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int count,
-                        const ReportRequest* req, int threads);
+                        const ReportRequest* req, int threads,
+                        const HeadRows* const* heads = nullptr);
 
 // Releases a local state's lists, records and tally without merging.
 void DiscardShare(AnalysisState* share);

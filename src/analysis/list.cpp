@@ -40,8 +40,24 @@ struct MergePart {
     size_t put = 0;  // fresh items put into the table beside the other parts
     int64_t released = 0;
     Grave grave;
+    // For a merge that sorts the head: the chain of every item of its
+    // groups, how many, and its own first rows so far (a heap, its last
+    // row on top), each with the item linked before it.
+    struct Row {
+        int32_t count;
+        CountItem* item;
+        CountItem* before;
+        uint64_t place;  // in the part's chain
+    };
+    CountItem* head = nullptr;
+    CountItem* tail = nullptr;
+    uint64_t items = 0;
+    std::vector<Row> firsts;
 };
 static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int noCase, int parts);
+static int64_t LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size_t rows,
+                              int noCase, int parts);
+static bool RowBefore(const MergePart::Row& a, const MergePart::Row& b, int noCase);
 // 2^kGroupBits groups of a merge of many lists: a group's table of a few
 // thousand items stays in a core's cache, and the items are placed into
 // few enough groups for the writes to stay in the cache too (1024 groups
@@ -312,9 +328,15 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     }
 }
 
+int64_t ListHeadRows(const HeadRows& head, int64_t items) {
+    // A share of the distinct items, counted before any row is cut.
+    if (head.top == 0) return -1;
+    return head.percent ? items * head.top / 100 : head.top;
+}
+
 void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* srcs,
                    CountListInfo* const* srcInfos, ListGroups** groups, int count, int noCase,
-                   int parts) {
+                   int parts, const HeadRows* head) {
     // Below this many items of the later lists the groups cost more than
     // the merges one after the other.
     constexpr uint64_t kItemsWorthGroups = 16384;
@@ -358,9 +380,18 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
         ReleaseIndex(head->index);
         head->index = nullptr;
     }
+    // Only a table that shows a set number of rows, a few of each part's,
+    // has its head sorted here.
+    const size_t rows =
+        head != nullptr && !head->percent && head->top > 0 ? static_cast<size_t>(head->top) : 0;
+    const int sortHead =
+        rows > 0 && rows * static_cast<uint64_t>(parts) * 4 <= list_length(a) + later;
     std::vector<MergePart> results(static_cast<size_t>(parts));
-    RunParts(parts, [&lists, &results, dstInfo, noCase, parts](int p) {
-        MergePart& part = results[static_cast<size_t>(p)];
+    RunParts(parts, [&lists, &results, dstInfo, noCase, parts, sortHead, rows](int p) {
+        // Filled here and moved to its place at the end: the parts' records
+        // lie side by side, and writing them for each item made the threads
+        // fight over their cache lines.
+        MergePart part;
         const uint32_t first = PartStart(kGroups, p, parts);
         const uint32_t end = PartStart(kGroups, p + 1, parts);
         // The arrays are taken once, for the largest group, and the new
@@ -413,9 +444,36 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
                     part.fresh.push_back(item);
                 }
             }
+            if (!sortHead) continue;
+            // The group's counts are final, and its items in the cache.
+            auto worse = [noCase](const MergePart::Row& x, const MergePart::Row& y) {
+                return RowBefore(x, y, noCase);
+            };
+            for (size_t i = 0; i < size; i++) {
+                CountItem* item = table[i];
+                if (item == nullptr) continue;
+                MergePart::Row row = {item->count, item, part.tail, part.items++};
+                if (part.tail == nullptr)
+                    part.head = item;
+                else
+                    part.tail->next = item;
+                part.tail = item;
+                if (part.firsts.size() < rows) {
+                    part.firsts.push_back(row);
+                    std::push_heap(part.firsts.begin(), part.firsts.end(), worse);
+                } else if (RowBefore(row, part.firsts.front(), noCase)) {
+                    std::pop_heap(part.firsts.begin(), part.firsts.end(), worse);
+                    part.firsts.back() = row;
+                    std::push_heap(part.firsts.begin(), part.firsts.end(), worse);
+                }
+            }
         }
+        results[static_cast<size_t>(p)] = std::move(part);
     });
-    dstInfo->deepItems -= LinkFresh(dst, &results, noCase, parts);
+    lists.clear();
+    lists.shrink_to_fit();
+    dstInfo->deepItems -= sortHead ? LinkSortedHead(dst, &results, rows, noCase, parts)
+                                   : LinkFresh(dst, &results, noCase, parts);
     for (int s = 0; s < count; s++) {
         if (srcInfos[s] == nullptr) continue;
         dstInfo->deepItems += srcInfos[s]->deepItems;
@@ -502,6 +560,87 @@ static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int no
     }
     IndexSetSortedRows(a->index, 0);
     return released;
+}
+
+// LinkFresh for a merge whose parts chained their groups' items and kept
+// their own first rows: the new texts go into dst's table, and the chain is
+// made anew, the first rows rows of the list in order (the order being
+// total, those of all the parts' first rows), then the parts' chains
+// without them. Returns how many copies were counted.
+static int64_t LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size_t rows,
+                              int noCase, int parts) {
+    CountItem* a = *dst;
+    uint64_t total = 0;
+    int64_t released = 0;
+    for (const MergePart& part : *results) {
+        total += part.items;
+        released += part.released;
+    }
+    IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
+    RunParts(parts, [a, results](int p) {
+        MergePart& part = (*results)[static_cast<size_t>(p)];
+        part.put = IndexPutShared(a, part.fresh.data(), part.fresh.size(), 0);
+    });
+    uint64_t put = 0;
+    for (const MergePart& part : *results) {
+        KeepGrave(part.grave);
+        put += part.put;
+    }
+    IndexAddItems(a, static_cast<size_t>(put));
+    // Those it could not put, already in the parts' chains.
+    for (const MergePart& part : *results) {
+        for (size_t k = part.put; k < part.fresh.size(); k++) IndexPutOne(a, part.fresh[k]);
+    }
+    CountListIndex* index = a->index;
+    a->index = nullptr;
+    std::vector<std::pair<MergePart::Row, size_t>> chosen;  // row, part
+    for (size_t p = 0; p < results->size(); p++) {
+        for (const MergePart::Row& row : (*results)[p].firsts) chosen.emplace_back(row, p);
+    }
+    std::sort(chosen.begin(), chosen.end(),
+              [noCase](const std::pair<MergePart::Row, size_t>& x,
+                       const std::pair<MergePart::Row, size_t>& y) {
+                  return RowBefore(x.first, y.first, noCase);
+              });
+    if (chosen.size() > rows) chosen.resize(rows);
+    // The rows leave their parts' chains, the last in a chain first, so
+    // that the item linked before each is still in the chain when it goes.
+    std::vector<std::pair<MergePart::Row, size_t>> leaving(chosen);
+    std::sort(
+        leaving.begin(), leaving.end(),
+        [](const std::pair<MergePart::Row, size_t>& x, const std::pair<MergePart::Row, size_t>& y) {
+            return x.second != y.second ? x.second < y.second : x.first.place > y.first.place;
+        });
+    for (const auto& [row, p] : leaving) {
+        MergePart& part = (*results)[p];
+        if (row.before == nullptr)
+            part.head = row.item->next;
+        else
+            row.before->next = row.item->next;
+        if (part.tail == row.item) part.tail = row.before;
+    }
+    CountItem* first = nullptr;
+    CountItem** tail = &first;
+    for (const auto& [row, p] : chosen) {
+        *tail = row.item;
+        tail = &row.item->next;
+    }
+    for (MergePart& part : *results) {
+        if (part.head == nullptr) continue;
+        *tail = part.head;
+        tail = &part.tail->next;
+    }
+    *tail = nullptr;
+    first->index = index;
+    *dst = first;
+    IndexSetSortedRows(index, rows >= total ? UINT64_MAX : rows);
+    return released;
+}
+
+// SortUnordered's order: count first, then text, highest first.
+static bool RowBefore(const MergePart::Row& a, const MergePart::Row& b, int noCase) {
+    if (a.count != b.count) return a.count > b.count;
+    return CompareText(a.item->text, b.item->text, noCase) > 0;
 }
 
 int32_t list_length(const CountItem* first) {

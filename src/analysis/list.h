@@ -47,6 +47,15 @@ void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountList
 
 struct ListGroups;
 
+// The rows a list's table shows: top rows, or top percent of its items
+// when percent is set; top 0 shows them all.
+struct HeadRows {
+    int64_t top;
+    int percent;
+};
+// How many of a list of items items the table shows; -1 for all of them.
+int64_t ListHeadRows(const HeadRows& head, int64_t items);
+
 // ListMerge with the look-ups of src's texts shared out over parts threads
 // (this one among them), for two large lists of thread shares; any other
 // pair is merged by ListMerge on this thread. The result is ListMerge's.
@@ -65,9 +74,14 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
 // groups, unless null, holds the lists' items placed ahead by
 // ListGroupAhead, groups[0] dst's and groups[s + 1] *srcs[s]'s, null where
 // none were: they are used, or not, and freed.
+//
+// head, unless null, gives the rows of dst's table when no later merge
+// changes dst: a merge in groups then puts those first rows of dst in the
+// report's order, as SortListHead would, while it holds each group's items
+// at hand, instead of a sort after it walking every item again.
 void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* srcs,
                    CountListInfo* const* srcInfos, ListGroups** groups, int count, int noCase,
-                   int parts);
+                   int parts, const HeadRows* head = nullptr);
 
 // The items of a large list placed by the groups of ListMergeMany ahead of
 // the merge, on the thread that counted the list while others still count

@@ -674,7 +674,7 @@ void IndexVisitParts(const CountListIndex* index, int bits,
     }
 }
 
-size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count) {
+size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count, int chain) {
     CountListIndex* index = head->index;
     if (index->bare) return 0;
     const uint32_t mask = index->mask;
@@ -685,7 +685,7 @@ size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count) {
         CountItem* item = items[k];
         uintptr_t address = reinterpret_cast<uintptr_t>(item);
         if ((address & ~kAddressBits) != 0) return k;
-        item->next = k + 1 < count ? items[k + 1] : nullptr;
+        if (chain) item->next = k + 1 < count ? items[k + 1] : nullptr;
         PutShared(slots, mask, item->hash, address | SlotTag(item->hash) << kTagShift);
     }
     return count;
@@ -708,8 +708,17 @@ void IndexPrefetch(const CountItem* head, uint32_t hash) {
 void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count) {
     last->next = head->next;
     head->next = first;
+    IndexAddItems(head, count);
+}
+
+void IndexAddItems(CountItem* head, size_t count) {
     head->index->items += static_cast<uint32_t>(count);
     head->index->sortedRows = 0;
+}
+
+void IndexPutOne(CountItem* head, CountItem* item) {
+    TablePut(head->index, item->hash, item);
+    IndexAddItems(head, 1);
 }
 
 void IndexReserve(CountItem* head, uint32_t items, int parts) {

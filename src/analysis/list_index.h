@@ -106,7 +106,13 @@ void IndexReserve(CountItem* head, uint32_t items, int parts);
 // meanwhile. Returns how many it put, in order: it stops at an address that
 // leaves no room for its tag, and the caller links the rest with IndexLink.
 // IndexSplice links the chain of those put in after.
-size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count);
+// With chain 0 the items' links are left alone, for a caller that links
+// the chain itself and counts them with IndexAddItems.
+size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count, int chain = 1);
+void IndexAddItems(CountItem* head, size_t count);
+// Puts one item, with its hash, into the table of the list whose first item
+// is head, grown to take it, and counts it; the caller links it.
+void IndexPutOne(CountItem* head, CountItem* item);
 // Links the chain first..last of count items, put with IndexPutShared, in
 // behind head, and counts them.
 void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count);

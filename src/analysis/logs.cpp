@@ -54,6 +54,8 @@ static int32_t RangeTime(time_t t);
 static void WriteNoLogsInRangeLine();
 static void AllocateDayCounts(AnalysisState* state);
 static void SortListsAhead(const ReportRequest* req, AnalysisState* state);
+static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListsPerRecord],
+                       const HeadRows* (&heads)[kListsPerRecord]);
 
 int AnalysisThreadCount(const ReportRequest* req) {
     long n = req->threads;
@@ -147,7 +149,10 @@ int do_bigass_analysis(ReportRequest* req, CgiEnvironment* env) {
     int threads = AnalysisThreadCount(req);
     if (CanReadInParallel(req, &state, threads)) {
         int32_t hitsRead = 0;
-        ReadLogsInParallel(req, &state, findLen, threads, &hitsRead);
+        HeadRows rows[kListsPerRecord];
+        const HeadRows* heads[kListsPerRecord];
+        TableHeads(req, rows, heads);
+        ReadLogsInParallel(req, &state, findLen, threads, &hitsRead, heads);
         // Nothing else is written while the logs are read, so the spaces
         // that a one-thread reading spreads over it can follow it instead.
         if (req->flushToServer) {
@@ -288,6 +293,19 @@ static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
         int parts = static_cast<int>((list_length(*list) + kItemsPerPart - 1) / kItemsPerPart);
         *list = SortListHeadOnThreads(*list, rows, parts);
     });
+}
+
+// The rows each list's table shows, as SortListsAhead sorts them, in the
+// order of a record's lists; null for a table that is off.
+static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListsPerRecord],
+                       const HeadRows* (&heads)[kListsPerRecord]) {
+    const ReportSwitch* switches[kListsPerRecord] = {
+        &req->requests,     &req->referrers, &req->browsers,   &req->badUrls,
+        &req->badReferrers, &req->domains,   &req->domainTypes};
+    for (int i = 0; i < kListsPerRecord; i++) {
+        rows[i] = HeadRows{switches[i]->top, switches[i]->topIsPercent};
+        heads[i] = switches[i]->enabled ? &rows[i] : nullptr;
+    }
 }
 
 // The error line of a range outside every log: the first and the last day

@@ -130,6 +130,8 @@ struct Pool {
     size_t firsts;   // the first stretches
     size_t made;     // stretches made so far
     size_t started;  // workers that have taken their arena
+    // Set when the run reads one file, whose merge is then the lists' last.
+    const HeadRows* const* heads;
 };
 
 static uint64_t Todo(uint64_t next, uint64_t end) {
@@ -170,7 +172,7 @@ int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int 
 }
 
 void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t findLen, int threads,
-                        int32_t* hitsRead) {
+                        int32_t* hitsRead, const HeadRows* const* heads) {
     *hitsRead = 0;
 #if defined(__GLIBC__)
     // Each thread allocates from an arena of its own, and the library's
@@ -256,6 +258,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.firsts = firsts;
     pool.made = firsts;
     pool.started = 0;
+    pool.heads = files.size() == 1 ? heads : nullptr;
     std::vector<std::thread> workers;
     size_t count = static_cast<size_t>(threads) < pieces.size() ? threads : pieces.size();
     for (size_t i = 0; i < count; i++) {
@@ -483,7 +486,7 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
         ended = root->left || root->headerSeen;
     }
     MergeManyOnThreads(&root->share, shares.data(), static_cast<int>(shares.size()), pool->req,
-                       pool->threads);
+                       pool->threads, pool->heads);
     std::lock_guard<std::mutex> hold(pool->lock);
     for (Stretch* block : later) block->state = kStretchAbsorbed;
     root->after = nullptr;

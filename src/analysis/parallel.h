@@ -27,8 +27,11 @@ int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int 
 // hit after it included). Piece sizes follow the file sizes and threads.
 // When a time conversion of the library turns out to depend on the calls
 // before it (near a change of the zone's offset), the logs are read again
-// in order on the calling thread.
+// in order on the calling thread. heads, unless null, gives for each list
+// (in the order of a record's groups) the rows its table shows, or null:
+// a run of one file has those lists' heads sorted by the merge of its
+// shares (MergeManyOnThreads).
 void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t findLen, int threads,
-                        int32_t* hitsRead);
+                        int32_t* hitsRead, const HeadRows* const* heads = nullptr);
 
 }  // namespace tw

@@ -116,9 +116,7 @@ void display_list(const ReportRequest* req, CountItem** list, int32_t top, int32
 }
 
 int64_t TopNShownRows(const CountItem* list, const TopNLimit* limit) {
-    // A share of the distinct items, counted before any row is cut.
-    int64_t percentLimit = static_cast<int64_t>(list_length(list)) * limit->top / 100;
-    return limit->top == 0 ? -1 : limit->topIsPercent ? percentLimit : limit->top;
+    return ListHeadRows(HeadRows{limit->top, limit->topIsPercent}, list_length(list));
 }
 
 void WriteTopNRows(const ReportRequest* req, CountItem** list, const TopNLimit* limit,

@@ -152,5 +152,60 @@ TEST_F(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
     DiscardShare(&many[0]);
 }
 
+// The rows a table shows, sorted in the merge of many shares: the first
+// rows of each chain are the report's first rows, in its order (counts tie
+// often here, so the texts decide), the rest of the chain holds every other
+// item once, and the report's own sort finds the head sorted already. Ten
+// rows, and so many that rows follow one another in a part's chain.
+TEST_F(MergeSharesTest, MergingWithHeadsGivesTheReportsFirstRows) {
+    const int ranges[][2] = {{0, 12000}, {9000, 21000}, {20000, 26000}, {5000, 33000}};
+    const char* spellings[] = {"site", "Site", "SITE", "siTE"};
+    const int count = 4;
+    for (int top : {10, 2000}) {
+        SCOPED_TRACE(top);
+        AnalysisState plain[count];
+        AnalysisState many[count];
+        for (int i = 0; i < count; i++) {
+            Fill(&plain[i], &main, ranges[i][0], ranges[i][1], spellings[i]);
+            Fill(&many[i], &main, ranges[i][0], ranges[i][1], spellings[i]);
+        }
+        for (int i = 1; i < count; i++) MergeCounts(&plain[0], &plain[i], &req);
+        for (int i = 0; i < count; i++) GroupShareAhead(&many[i], &req);
+        AnalysisState* later[count - 1];
+        for (int i = 1; i < count; i++) later[i - 1] = &many[i];
+        const HeadRows rows = {top, 0};
+        // The URLs, referrers and bad URLs; the domain list is too short.
+        const HeadRows* heads[kListsPerRecord] = {&rows,   &rows, nullptr, &rows,
+                                                  nullptr, &rows, nullptr};
+        MergeManyOnThreads(&many[0], later, count - 1, &req, 4, heads);
+
+        CountItem** lists[][2] = {{&many[0].urls, &plain[0].urls},
+                                  {&many[0].referrerList, &plain[0].referrerList},
+                                  {&many[0].badUrlList, &plain[0].badUrlList}};
+        for (auto& list : lists) {
+            CountItem* merged = *list[0];
+            *list[1] = SortListHead(*list[1], top);
+            const CountItem* expected = *list[1];
+            const CountItem* got = merged;
+            for (int row = 0; row < top; row++, got = got->next, expected = expected->next) {
+                ASSERT_NE(got, nullptr);
+                ASSERT_STREQ(got->text, expected->text) << "row " << row;
+                ASSERT_EQ(got->count, expected->count) << "row " << row;
+            }
+            int32_t walked = 0;
+            for (const CountItem* it = merged; it != nullptr && walked <= list_length(merged);
+                 it = it->next)
+                walked++;
+            EXPECT_EQ(walked, list_length(merged));
+            EXPECT_EQ(Rows(merged), Rows(*list[1]));
+            EXPECT_EQ(SortListHead(merged, top), merged);
+        }
+        EXPECT_EQ(Rows(many[0].domainList), Rows(plain[0].domainList));
+
+        DiscardShare(&plain[0]);
+        DiscardShare(&many[0]);
+    }
+}
+
 }  // namespace
 }  // namespace tw
