@@ -53,10 +53,16 @@ struct MergePart {
     CountItem* tail = nullptr;
     uint64_t items = 0;
     std::vector<Row> firsts;
+    // For a merge in groups: every item of its groups with its hash, for
+    // dst's table, and the chain of the new texts.
+    std::vector<HashedItem> placed;
+    CountItem* freshHead = nullptr;
+    CountItem* freshTail = nullptr;
 };
 static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int noCase, int parts);
-static int64_t LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size_t rows,
-                              int noCase, int parts);
+static void PlaceInTable(CountItem* dst, std::vector<MergePart>* results, int parts);
+static void LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size_t rows,
+                           int noCase);
 static bool RowBefore(const MergePart::Row& a, const MergePart::Row& b, int noCase);
 // 2^kGroupBits groups of a merge of many lists: a group's table of a few
 // thousand items stays in a core's cache, and the items are placed into
@@ -403,9 +409,9 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
             for (const ListGroups& list : lists) total += list.start[g + 1] - list.start[g];
             if (total > largest) largest = total;
         }
-        for (size_t l = 1; l < lists.size(); l++)
+        for (size_t l = 0; l < lists.size(); l++)
             later += lists[l].start[end] - lists[l].start[first];
-        part.fresh.reserve(later);
+        part.placed.reserve(later);
         size_t most = 16;
         while (most < 2 * largest) most *= 2;
         std::vector<CountItem*> table(most);
@@ -441,10 +447,14 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
                     if (l == 0) continue;  // dst's own
                     item->left = nullptr;
                     item->right = nullptr;
-                    part.fresh.push_back(item);
+                    if (sortHead) continue;  // chained with the rest below
+                    if (part.freshTail == nullptr)
+                        part.freshHead = item;
+                    else
+                        part.freshTail->next = item;
+                    part.freshTail = item;
                 }
             }
-            if (!sortHead) continue;
             // The group's counts are final, and its items in the cache.
             auto worse = [noCase](const MergePart::Row& x, const MergePart::Row& y) {
                 return RowBefore(x, y, noCase);
@@ -452,6 +462,8 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
             for (size_t i = 0; i < size; i++) {
                 CountItem* item = table[i];
                 if (item == nullptr) continue;
+                part.placed.push_back({item, hashes[i]});
+                if (!sortHead) continue;
                 MergePart::Row row = {item->count, item, part.tail, part.items++};
                 if (part.tail == nullptr)
                     part.head = item;
@@ -472,8 +484,20 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
     });
     lists.clear();
     lists.shrink_to_fit();
-    dstInfo->deepItems -= sortHead ? LinkSortedHead(dst, &results, rows, noCase, parts)
-                                   : LinkFresh(dst, &results, noCase, parts);
+    PlaceInTable(a, &results, parts);
+    if (sortHead) {
+        LinkSortedHead(dst, &results, rows, noCase);
+    } else {
+        for (MergePart& part : results) {
+            if (part.freshHead == nullptr) continue;
+            part.freshTail->next = a->next;
+            a->next = part.freshHead;
+        }
+    }
+    for (const MergePart& part : results) {
+        KeepGrave(part.grave);
+        dstInfo->deepItems -= part.released;
+    }
     for (int s = 0; s < count; s++) {
         if (srcInfos[s] == nullptr) continue;
         dstInfo->deepItems += srcInfos[s]->deepItems;
@@ -562,35 +586,29 @@ static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int no
     return released;
 }
 
-// LinkFresh for a merge whose parts chained their groups' items and kept
-// their own first rows: the new texts go into dst's table, and the chain is
-// made anew, the first rows rows of the list in order (the order being
-// total, those of all the parts' first rows), then the parts' chains
-// without them. Returns how many copies were counted.
-static int64_t LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size_t rows,
-                              int noCase, int parts) {
+// The end of a merge in groups: dst's table made anew from every item the
+// parts placed, each with its hash, without reading the items again.
+static void PlaceInTable(CountItem* dst, std::vector<MergePart>* results, int parts) {
+    std::vector<const std::vector<HashedItem>*> placed;
+    uint64_t total = 0;
+    for (const MergePart& part : *results) {
+        placed.push_back(&part.placed);
+        total += part.placed.size();
+    }
+    IndexPlaceShared(dst, placed,
+                     total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
+    for (MergePart& part : *results) std::vector<HashedItem>().swap(part.placed);
+}
+
+// The chain of a merge whose parts chained their groups' items and kept
+// their own first rows made anew: the first rows rows of the list in order
+// (the order being total, those of all the parts' first rows), then the
+// parts' chains without them.
+static void LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size_t rows,
+                           int noCase) {
     CountItem* a = *dst;
     uint64_t total = 0;
-    int64_t released = 0;
-    for (const MergePart& part : *results) {
-        total += part.items;
-        released += part.released;
-    }
-    IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
-    RunParts(parts, [a, results](int p) {
-        MergePart& part = (*results)[static_cast<size_t>(p)];
-        part.put = IndexPutShared(a, part.fresh.data(), part.fresh.size(), 0);
-    });
-    uint64_t put = 0;
-    for (const MergePart& part : *results) {
-        KeepGrave(part.grave);
-        put += part.put;
-    }
-    IndexAddItems(a, static_cast<size_t>(put));
-    // Those it could not put, already in the parts' chains.
-    for (const MergePart& part : *results) {
-        for (size_t k = part.put; k < part.fresh.size(); k++) IndexPutOne(a, part.fresh[k]);
-    }
+    for (const MergePart& part : *results) total += part.items;
     CountListIndex* index = a->index;
     a->index = nullptr;
     std::vector<std::pair<MergePart::Row, size_t>> chosen;  // row, part
@@ -634,7 +652,6 @@ static int64_t LinkSortedHead(CountList* dst, std::vector<MergePart>* results, s
     first->index = index;
     *dst = first;
     IndexSetSortedRows(index, rows >= total ? UINT64_MAX : rows);
-    return released;
 }
 
 // SortUnordered's order: count first, then text, highest first.

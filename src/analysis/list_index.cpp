@@ -674,7 +674,7 @@ void IndexVisitParts(const CountListIndex* index, int bits,
     }
 }
 
-size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count, int chain) {
+size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count) {
     CountListIndex* index = head->index;
     if (index->bare) return 0;
     const uint32_t mask = index->mask;
@@ -685,7 +685,7 @@ size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count, in
         CountItem* item = items[k];
         uintptr_t address = reinterpret_cast<uintptr_t>(item);
         if ((address & ~kAddressBits) != 0) return k;
-        if (chain) item->next = k + 1 < count ? items[k + 1] : nullptr;
+        item->next = k + 1 < count ? items[k + 1] : nullptr;
         PutShared(slots, mask, item->hash, address | SlotTag(item->hash) << kTagShift);
     }
     return count;
@@ -708,17 +708,48 @@ void IndexPrefetch(const CountItem* head, uint32_t hash) {
 void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count) {
     last->next = head->next;
     head->next = first;
-    IndexAddItems(head, count);
-}
-
-void IndexAddItems(CountItem* head, size_t count) {
     head->index->items += static_cast<uint32_t>(count);
     head->index->sortedRows = 0;
 }
 
-void IndexPutOne(CountItem* head, CountItem* item) {
-    TablePut(head->index, item->hash, item);
-    IndexAddItems(head, 1);
+void IndexPlaceShared(CountItem* head, const std::vector<const std::vector<HashedItem>*>& placed,
+                      uint32_t items, int parts) {
+    CountListIndex* index = head->index;
+    uint32_t slotCount = index->mask + 1;
+    while (slotCount < items * 2 + 2) slotCount *= 2;
+    auto* grown =
+        static_cast<IndexSlot*>(malloc(static_cast<size_t>(slotCount) * sizeof(IndexSlot)));
+    if (grown == nullptr) OutOfMemory();
+    const uint32_t mask = slotCount - 1;
+    // Each part clears a share of the slots and looks for an address that
+    // leaves no room for a tag, which makes every slot bare.
+    std::vector<char> untagged(placed.size(), 0);
+    RunParts(parts, [&placed, &untagged, grown, slotCount, parts](int p) {
+        uint32_t from = PartStart(slotCount, p, parts);
+        uint32_t to = PartStart(slotCount, p + 1, parts);
+        memset(grown + from, 0, static_cast<size_t>(to - from) * sizeof(IndexSlot));
+        for (size_t k = static_cast<size_t>(p); k < placed.size();
+             k += static_cast<size_t>(parts)) {
+            for (const HashedItem& entry : *placed[k]) {
+                if ((reinterpret_cast<uintptr_t>(entry.item) & ~kAddressBits) != 0) untagged[k] = 1;
+            }
+        }
+    });
+    int bare = index->bare;
+    for (char one : untagged) bare |= one;
+    RunParts(static_cast<int>(placed.size()), [&placed, grown, mask, bare](int p) {
+        for (const HashedItem& entry : *placed[static_cast<size_t>(p)]) {
+            uintptr_t address = reinterpret_cast<uintptr_t>(entry.item);
+            PutShared(grown, mask, entry.hash,
+                      bare ? address : address | SlotTag(entry.hash) << kTagShift);
+        }
+    });
+    free(index->slots);
+    index->slots = grown;
+    index->mask = mask;
+    index->bare = bare;
+    index->items = items;
+    index->sortedRows = 0;
 }
 
 void IndexReserve(CountItem* head, uint32_t items, int parts) {

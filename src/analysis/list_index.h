@@ -106,16 +106,22 @@ void IndexReserve(CountItem* head, uint32_t items, int parts);
 // meanwhile. Returns how many it put, in order: it stops at an address that
 // leaves no room for its tag, and the caller links the rest with IndexLink.
 // IndexSplice links the chain of those put in after.
-// With chain 0 the items' links are left alone, for a caller that links
-// the chain itself and counts them with IndexAddItems.
-size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count, int chain = 1);
-void IndexAddItems(CountItem* head, size_t count);
-// Puts one item, with its hash, into the table of the list whose first item
-// is head, grown to take it, and counts it; the caller links it.
-void IndexPutOne(CountItem* head, CountItem* item);
+size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count);
 // Links the chain first..last of count items, put with IndexPutShared, in
 // behind head, and counts them.
 void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count);
+
+// An item with the hash of its text.
+struct HashedItem {
+    CountItem* item;
+    uint32_t hash;
+};
+// For a merge in groups: the table of the list whose first item is head
+// made anew, on parts threads, from the items of placed[0] to
+// placed[placed.size() - 1], every item of the list once, items in all;
+// the list then counts that many. The items are not read.
+void IndexPlaceShared(CountItem* head, const std::vector<const std::vector<HashedItem>*>& placed,
+                      uint32_t items, int parts);
 // The hash of the first len bytes of text under the comparison of the list
 // whose first item is head, with its table slot asked for ahead of the
 // look-up; 0 when the list has no table.
