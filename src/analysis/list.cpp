@@ -40,30 +40,33 @@ struct MergePart {
     size_t put = 0;  // fresh items put into the table beside the other parts
     int64_t released = 0;
     Grave grave;
-    // For a merge that sorts the head: the chain of every item of its
-    // groups, how many, and its own first rows so far (a heap, its last
-    // row on top), each with the item linked before it.
+};
+// What one thread of a merge in groups found: every item of its groups
+// with its hash, for dst's table, the chain of the texts new to dst, and
+// the copies it counted into dst's items. When the merge sorts the head:
+// the chain of every item of its groups instead, and its own first rows so
+// far (a heap, its last row on top), each with the item linked before it.
+struct GroupPart {
     struct Row {
         int32_t count;
         CountItem* item;
         CountItem* before;
-        uint64_t place;  // in the part's chain
+        size_t place;  // in the part's chain, which is in placed's order
     };
-    CountItem* head = nullptr;
-    CountItem* tail = nullptr;
-    uint64_t items = 0;
-    std::vector<Row> firsts;
-    // For a merge in groups: every item of its groups with its hash, for
-    // dst's table, and the chain of the new texts.
     std::vector<HashedItem> placed;
     CountItem* freshHead = nullptr;
     CountItem* freshTail = nullptr;
+    int64_t released = 0;
+    Grave grave;
+    CountItem* head = nullptr;
+    CountItem* tail = nullptr;
+    std::vector<Row> firsts;
 };
 static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int noCase, int parts);
-static void PlaceInTable(CountItem* dst, std::vector<MergePart>* results, int parts);
-static void LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size_t rows,
+static void PlaceInTable(CountItem* dst, std::vector<GroupPart>* results, int parts);
+static void LinkSortedHead(CountList* dst, std::vector<GroupPart>* results, size_t rows,
                            int noCase);
-static bool RowBefore(const MergePart::Row& a, const MergePart::Row& b, int noCase);
+static bool RowBefore(const GroupPart::Row& a, const GroupPart::Row& b, int noCase);
 // 2^kGroupBits groups of a merge of many lists: a group's table of a few
 // thousand items stays in a core's cache, and the items are placed into
 // few enough groups for the writes to stay in the cache too (1024 groups
@@ -392,12 +395,12 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
         head != nullptr && !head->percent && head->top > 0 ? static_cast<size_t>(head->top) : 0;
     const int sortHead =
         rows > 0 && rows * static_cast<uint64_t>(parts) * 4 <= list_length(a) + later;
-    std::vector<MergePart> results(static_cast<size_t>(parts));
+    std::vector<GroupPart> results(static_cast<size_t>(parts));
     RunParts(parts, [&lists, &results, dstInfo, noCase, parts, sortHead, rows](int p) {
         // Filled here and moved to its place at the end: the parts' records
         // lie side by side, and writing them for each item made the threads
         // fight over their cache lines.
-        MergePart part;
+        GroupPart part;
         const uint32_t first = PartStart(kGroups, p, parts);
         const uint32_t end = PartStart(kGroups, p + 1, parts);
         // The arrays are taken once, for the largest group, and the new
@@ -456,7 +459,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
                 }
             }
             // The group's counts are final, and its items in the cache.
-            auto worse = [noCase](const MergePart::Row& x, const MergePart::Row& y) {
+            auto worse = [noCase](const GroupPart::Row& x, const GroupPart::Row& y) {
                 return RowBefore(x, y, noCase);
             };
             for (size_t i = 0; i < size; i++) {
@@ -464,7 +467,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
                 if (item == nullptr) continue;
                 part.placed.push_back({item, hashes[i]});
                 if (!sortHead) continue;
-                MergePart::Row row = {item->count, item, part.tail, part.items++};
+                GroupPart::Row row = {item->count, item, part.tail, part.placed.size() - 1};
                 if (part.tail == nullptr)
                     part.head = item;
                 else
@@ -488,13 +491,13 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
     if (sortHead) {
         LinkSortedHead(dst, &results, rows, noCase);
     } else {
-        for (MergePart& part : results) {
+        for (GroupPart& part : results) {
             if (part.freshHead == nullptr) continue;
             part.freshTail->next = a->next;
             a->next = part.freshHead;
         }
     }
-    for (const MergePart& part : results) {
+    for (const GroupPart& part : results) {
         KeepGrave(part.grave);
         dstInfo->deepItems -= part.released;
     }
@@ -588,49 +591,48 @@ static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int no
 
 // The end of a merge in groups: dst's table made anew from every item the
 // parts placed, each with its hash, without reading the items again.
-static void PlaceInTable(CountItem* dst, std::vector<MergePart>* results, int parts) {
+static void PlaceInTable(CountItem* dst, std::vector<GroupPart>* results, int parts) {
     std::vector<const std::vector<HashedItem>*> placed;
     uint64_t total = 0;
-    for (const MergePart& part : *results) {
+    for (const GroupPart& part : *results) {
         placed.push_back(&part.placed);
         total += part.placed.size();
     }
     IndexPlaceShared(dst, placed,
                      total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
-    for (MergePart& part : *results) std::vector<HashedItem>().swap(part.placed);
+    for (GroupPart& part : *results) std::vector<HashedItem>().swap(part.placed);
 }
 
 // The chain of a merge whose parts chained their groups' items and kept
 // their own first rows made anew: the first rows rows of the list in order
 // (the order being total, those of all the parts' first rows), then the
 // parts' chains without them.
-static void LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size_t rows,
+static void LinkSortedHead(CountList* dst, std::vector<GroupPart>* results, size_t rows,
                            int noCase) {
     CountItem* a = *dst;
-    uint64_t total = 0;
-    for (const MergePart& part : *results) total += part.items;
     CountListIndex* index = a->index;
     a->index = nullptr;
-    std::vector<std::pair<MergePart::Row, size_t>> chosen;  // row, part
+    const uint64_t total = IndexItems(index);
+    std::vector<std::pair<GroupPart::Row, size_t>> chosen;  // row, part
     for (size_t p = 0; p < results->size(); p++) {
-        for (const MergePart::Row& row : (*results)[p].firsts) chosen.emplace_back(row, p);
+        for (const GroupPart::Row& row : (*results)[p].firsts) chosen.emplace_back(row, p);
     }
     std::sort(chosen.begin(), chosen.end(),
-              [noCase](const std::pair<MergePart::Row, size_t>& x,
-                       const std::pair<MergePart::Row, size_t>& y) {
+              [noCase](const std::pair<GroupPart::Row, size_t>& x,
+                       const std::pair<GroupPart::Row, size_t>& y) {
                   return RowBefore(x.first, y.first, noCase);
               });
     if (chosen.size() > rows) chosen.resize(rows);
     // The rows leave their parts' chains, the last in a chain first, so
     // that the item linked before each is still in the chain when it goes.
-    std::vector<std::pair<MergePart::Row, size_t>> leaving(chosen);
+    std::vector<std::pair<GroupPart::Row, size_t>> leaving(chosen);
     std::sort(
         leaving.begin(), leaving.end(),
-        [](const std::pair<MergePart::Row, size_t>& x, const std::pair<MergePart::Row, size_t>& y) {
+        [](const std::pair<GroupPart::Row, size_t>& x, const std::pair<GroupPart::Row, size_t>& y) {
             return x.second != y.second ? x.second < y.second : x.first.place > y.first.place;
         });
     for (const auto& [row, p] : leaving) {
-        MergePart& part = (*results)[p];
+        GroupPart& part = (*results)[p];
         if (row.before == nullptr)
             part.head = row.item->next;
         else
@@ -643,7 +645,7 @@ static void LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size
         *tail = row.item;
         tail = &row.item->next;
     }
-    for (MergePart& part : *results) {
+    for (GroupPart& part : *results) {
         if (part.head == nullptr) continue;
         *tail = part.head;
         tail = &part.tail->next;
@@ -655,7 +657,7 @@ static void LinkSortedHead(CountList* dst, std::vector<MergePart>* results, size
 }
 
 // SortUnordered's order: count first, then text, highest first.
-static bool RowBefore(const MergePart::Row& a, const MergePart::Row& b, int noCase) {
+static bool RowBefore(const GroupPart::Row& a, const GroupPart::Row& b, int noCase) {
     if (a.count != b.count) return a.count > b.count;
     return CompareText(a.item->text, b.item->text, noCase) > 0;
 }
