@@ -76,9 +76,10 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
 // none were: they are used, or not, and freed.
 //
 // head, unless null, gives the rows of dst's table when no later merge
-// changes dst: a merge in groups then puts those first rows of dst in the
-// report's order, as SortListHead would, while it holds each group's items
-// at hand, instead of a sort after it walking every item again.
+// changes dst: a merge in groups then puts a set number of first rows (not
+// a percentage) of dst in the report's order, as SortListHead would, while
+// it holds each group's items at hand, instead of a sort after it walking
+// every item again.
 void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* srcs,
                    CountListInfo* const* srcInfos, ListGroups** groups, int count, int noCase,
                    int parts, const HeadRows* head = nullptr);
