@@ -90,7 +90,13 @@ struct Piece {
 
 // A stretch of consecutive pieces of one file, read by one thread into one
 // share; the file's first stretch ends up holding the results of them all.
-struct Stretch {
+// Each stretch has a page of its own: its reader writes the share's
+// counters on every hit, and with the stretches side by side eight threads
+// spent about 40% more time in CountHit than with a page each, and with
+// them 128 bytes apart still about 10% more (the cores taking each other's
+// cache lines; perf over 4M lines).
+constexpr size_t kStretchAlign = 4096;
+struct alignas(kStretchAlign) Stretch {
     size_t file;
     size_t first;  // its first piece
     // The pieces not yet read: the next one in the high word, the end in
