@@ -676,7 +676,11 @@ int32_t list_length(const CountItem* first) {
 int32_t TotalList(const CountItem* first) {
     int64_t total = 0;
     if (first != nullptr && !IndexInTextOrder(first->index)) {
-        total = IndexSumCounts(first->index);
+        // A sort ahead on threads saw every count: a walk of the table here,
+        // on the one thread that writes the report, took some 6 ms for the
+        // phrases of 4M lines.
+        total = IndexSortedTotal(first->index);
+        if (total < 0) total = IndexSumCounts(first->index);
     } else {
         for (const CountItem* it = first; it != nullptr; it = it->next) total += it->count;
     }
@@ -891,11 +895,16 @@ static CountItem* SortUnordered(CountItem* first, int64_t rows, int parts) {
         std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(rows),
                           keys.end(), before);
     }
-    for (size_t i = 0; i + 1 < keys.size(); i++) keys[i].second->next = keys[i + 1].second;
+    int64_t total = 0;
+    for (size_t i = 0; i + 1 < keys.size(); i++) {
+        keys[i].second->next = keys[i + 1].second;
+        total += keys[i].first;
+    }
     keys.back().second->next = nullptr;
+    total += keys.back().first;
     CountItem* head = keys.front().second;
     head->index = index;
-    IndexSetSortedRows(index, wanted >= keys.size() ? UINT64_MAX : wanted);
+    IndexSetSortedRows(index, wanted >= keys.size() ? UINT64_MAX : wanted, total);
     return head;
 }
 
@@ -916,6 +925,7 @@ static CountItem* SortHeadOnParts(CountItem* first, size_t rows, int parts) {
     struct Part {
         std::vector<Key> keys;  // its own first rows at the front, in order
         size_t shown = 0;       // of them, rows of the list
+        int64_t total = 0;      // of its counts
         CountItem* head = nullptr;
         CountItem* tail = nullptr;
     };
@@ -925,6 +935,7 @@ static CountItem* SortHeadOnParts(CountItem* first, size_t rows, int parts) {
         Part& part = results[static_cast<size_t>(p)];
         IndexGatherCountsOf(index, PartStart(slots, p, parts), PartStart(slots, p + 1, parts),
                             &part.keys);
+        for (const Key& key : part.keys) part.total += key.first;
         size_t top = rows < part.keys.size() ? rows : part.keys.size();
         std::partial_sort(part.keys.begin(), part.keys.begin() + static_cast<std::ptrdiff_t>(top),
                           part.keys.end(), before);
@@ -965,7 +976,9 @@ static CountItem* SortHeadOnParts(CountItem* first, size_t rows, int parts) {
     }
     *tail = nullptr;
     head->index = index;
-    IndexSetSortedRows(index, rows >= IndexItems(index) ? UINT64_MAX : rows);
+    int64_t total = 0;
+    for (const Part& part : results) total += part.total;
+    IndexSetSortedRows(index, rows >= IndexItems(index) ? UINT64_MAX : rows, total);
     return head;
 }
 

@@ -58,6 +58,9 @@ struct CountListIndex {
     // The first sortedRows items of an unordered chain are in the report's
     // order (UINT64_MAX: all of them); 0 once an item is added.
     uint64_t sortedRows;
+    // The sum of the counts, noted with sortedRows by a sort that saw every
+    // item, and good while sortedRows is not 0; -1 when none was noted.
+    int64_t sortedTotal;
 };
 
 // The tag is taken from bits of the hash that the slot's place does not
@@ -786,8 +789,13 @@ uint64_t IndexSortedRows(const CountListIndex* index) {
     return index != nullptr ? index->sortedRows : 0;
 }
 
-void IndexSetSortedRows(CountListIndex* index, uint64_t rows) {
+void IndexSetSortedRows(CountListIndex* index, uint64_t rows, int64_t total) {
     index->sortedRows = rows;
+    index->sortedTotal = total;
+}
+
+int64_t IndexSortedTotal(const CountListIndex* index) {
+    return index != nullptr && index->sortedRows != 0 ? index->sortedTotal : -1;
 }
 
 int IndexInTextOrder(const CountListIndex* index) {

@@ -42,9 +42,12 @@ uint32_t IndexItems(const CountListIndex* index);
 int IndexInTextOrder(const CountListIndex* index);
 // How many items at the head of an unordered chain SortListHead has put in
 // the report's order since the last change (UINT64_MAX: all), and its note
-// of them.
+// of them, with the sum of every item's count when the sort saw them all
+// (total; -1 when it did not).
 uint64_t IndexSortedRows(const CountListIndex* index);
-void IndexSetSortedRows(CountListIndex* index, uint64_t rows);
+void IndexSetSortedRows(CountListIndex* index, uint64_t rows, int64_t total = -1);
+// The total noted with the sorted rows while they hold, else -1.
+int64_t IndexSortedTotal(const CountListIndex* index);
 // The list keeps its chain in text order whatever its size.
 int IndexKeepsOrder(const CountListIndex* index);
 // The list compares ignoring ASCII case.

@@ -420,6 +420,14 @@ TEST_F(ListTest, HeadSortedOnThreadsIsTheOneThreadHead) {
         EXPECT_EQ(got, expected) << "every item is still in the chain, rows " << rows;
         // Sorted as far: a table asking for those rows again finds them.
         EXPECT_EQ(SortListHead(many, rows), many);
+        // The total the sort noted holds until the list changes: a new
+        // text, or a hit of a known one.
+        EXPECT_EQ(TotalList(many), 160000) << rows;
+        add_item(&many, twins.secondInfo, "/fresh", nullptr, nullptr, 1);
+        EXPECT_EQ(TotalList(many), 160001) << rows;
+        many = SortListHeadOnThreads(many, rows, 4);
+        add_item(&many, twins.secondInfo, texts[0].c_str(), nullptr, nullptr, 1);
+        EXPECT_EQ(TotalList(many), 160002) << rows;
         destroy(one);
         destroy(many);
     }
@@ -447,10 +455,13 @@ TEST_F(ListTest, SortedHeadLastsUntilTheListChanges) {
     std::vector<Row> again = Rows(list);
     again.resize(5);
     EXPECT_EQ(again, head);
+    const int32_t total = TotalList(list);
     // "/p0", counted once so far, becomes the most counted text.
     for (int k = 0; k < 10; k++) Add("/p0");
+    EXPECT_EQ(TotalList(list), total + 10);
     list = SortListHead(list, 5);
     EXPECT_EQ(Rows(list)[0], Row("/p0", 11));
+    EXPECT_EQ(TotalList(list), total + 10);
     for (int k = 0; k < 10; k++) add_item(&other, otherInfo, "/p0", nullptr, nullptr, 0);
     list = SortList(list);
     other = SortList(other);
