@@ -67,6 +67,8 @@ static void PlaceInTable(CountItem* dst, std::vector<GroupPart>* results, int pa
 static void LinkSortedHead(CountList* dst, std::vector<GroupPart>* results, size_t rows,
                            int noCase);
 static bool RowBefore(const GroupPart::Row& a, const GroupPart::Row& b, int noCase);
+static bool CountedBefore(int32_t countA, const CountItem* a, int32_t countB, const CountItem* b,
+                          int noCase);
 // 2^kGroupBits groups of a merge of many lists: a group's table of a few
 // thousand items stays in a core's cache, and the items are placed into
 // few enough groups for the writes to stay in the cache too (1024 groups
@@ -359,7 +361,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
     if (parts < 2 || !unordered || dstInfo == nullptr || !dstInfo->local ||
         later < kItemsWorthGroups) {
         for (int l = 0; groups != nullptr && l <= count; l++) {
-            delete groups[l];
+            FreeListGroups(groups[l]);
             groups[l] = nullptr;
         }
         for (int s = 0; s < count; s++)
@@ -656,10 +658,17 @@ static void LinkSortedHead(CountList* dst, std::vector<GroupPart>* results, size
     IndexSetSortedRows(index, rows >= total ? UINT64_MAX : rows);
 }
 
-// SortUnordered's order: count first, then text, highest first.
+// CountedBefore of two rows.
 static bool RowBefore(const GroupPart::Row& a, const GroupPart::Row& b, int noCase) {
-    if (a.count != b.count) return a.count > b.count;
-    return CompareText(a.item->text, b.item->text, noCase) > 0;
+    return CountedBefore(a.count, a.item, b.count, b.item, noCase);
+}
+
+// The report's order of an unordered list: count first, then text, highest
+// first (the texts are distinct under the list's comparison).
+static bool CountedBefore(int32_t countA, const CountItem* a, int32_t countB, const CountItem* b,
+                          int noCase) {
+    if (countA != countB) return countA > countB;
+    return CompareText(a->text, b->text, noCase) > 0;
 }
 
 int32_t list_length(const CountItem* first) {
@@ -886,8 +895,7 @@ static CountItem* SortUnordered(CountItem* first, int64_t rows, int parts) {
     IndexGatherCounts(index, &keys);
     auto before = [noCase](const std::pair<int32_t, CountItem*>& a,
                            const std::pair<int32_t, CountItem*>& b) {
-        if (a.first != b.first) return a.first > b.first;
-        return CompareText(a.second->text, b.second->text, noCase) > 0;
+        return CountedBefore(a.first, a.second, b.first, b.second, noCase);
     };
     if (rows < 0 || static_cast<uint64_t>(rows) >= keys.size()) {
         std::sort(keys.begin(), keys.end(), before);
@@ -919,8 +927,7 @@ static CountItem* SortHeadOnParts(CountItem* first, size_t rows, int parts) {
     const int noCase = IndexNoCase(index);
     using Key = std::pair<int32_t, CountItem*>;
     auto before = [noCase](const Key& a, const Key& b) {
-        if (a.first != b.first) return a.first > b.first;
-        return CompareText(a.second->text, b.second->text, noCase) > 0;
+        return CountedBefore(a.first, a.second, b.first, b.second, noCase);
     };
     struct Part {
         std::vector<Key> keys;  // its own first rows at the front, in order
