@@ -90,19 +90,20 @@ struct Piece {
 
 // A stretch of consecutive pieces of one file, read by one thread into one
 // share; the file's first stretch ends up holding the results of them all.
-// Each stretch has a page of its own: its reader writes the share's
-// counters on every hit, and with the stretches side by side eight threads
-// spent about 40% more time in CountHit than with a page each, and with
-// them 128 bytes apart still about 10% more (the cores taking each other's
-// cache lines; perf over 4M lines).
-constexpr size_t kStretchAlign = 4096;
-struct alignas(kStretchAlign) Stretch {
+// The share is allocated by the thread that reads it, in that thread's
+// arena, and the reader counts the stretch's lines in a local until the
+// end: both are written on every hit, and with the shares side by side in
+// the array of stretches eight threads spent about 40% more time in
+// CountHit (the cores taking each other's cache lines; perf over 4M
+// lines). A page per stretch in the array did as well, but cost 4 KiB for
+// each file of a run over thousands of small logs.
+struct Stretch {
     size_t file;
     size_t first;  // its first piece
     // The pieces not yet read: the next one in the high word, the end in
     // the low one. The reader takes the next one; a split moves the end.
     std::atomic<uint64_t> todo;
-    AnalysisState share;
+    AnalysisState* share;  // null until the stretch is first read
     int32_t hitsRead;
     int left;        // a hit after the range was read
     int64_t leftAt;  // split files: offset just after the line of that hit
@@ -308,7 +309,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         if (root->headerSeen) {
             // A header line may change the dialect after the first stretch
             // started: read the file again, whole, on this thread.
-            DiscardShare(&root->share);
+            DiscardShare(root->share);
             file.split = 0;
             root->todo.store(Todo(file.firstPiece, file.firstPiece + 1));
             root->hitsRead = 0;
@@ -321,10 +322,10 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         if (&file == &files.front()) {
             // Into the empty record the first share moves as it is.
             DiscardShare(&gathered);
-            gathered = root->share;
-            memset(&root->share, 0, sizeof root->share);
+            gathered = *root->share;
+            memset(root->share, 0, sizeof *root->share);
         } else {
-            MergeCountsOnThreads(&gathered, &root->share, req, threads);
+            MergeCountsOnThreads(&gathered, root->share, req, threads);
         }
         gatheredHits += root->hitsRead;
         int64_t fileBytes = root->bytesRead;
@@ -337,6 +338,9 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         gatheredBytes += fileBytes;
     }
     for (std::thread& worker : workers) worker.join();
+    // Every share is merged, moved or discarded by now: what is left of it
+    // is the record itself.
+    for (Stretch& stretch : stretches) free(stretch.share);
     for (FileWork& file : files) free(file.parser);
     if (orderDependent) {
         DiscardShare(&gathered);
@@ -479,10 +483,10 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
     int ended = root->left || root->headerSeen;
     for (Stretch* block : later) {
         if (ended) {
-            DiscardShare(&block->share);
+            DiscardShare(block->share);
             continue;
         }
-        shares.push_back(&block->share);
+        shares.push_back(block->share);
         root->hitsRead += block->hitsRead;
         root->bytesRead += block->bytesRead;
         root->left = block->left;
@@ -491,7 +495,7 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
         root->orderDependent |= block->orderDependent;
         ended = root->left || root->headerSeen;
     }
-    MergeManyOnThreads(&root->share, shares.data(), static_cast<int>(shares.size()), pool->req,
+    MergeManyOnThreads(root->share, shares.data(), static_cast<int>(shares.size()), pool->req,
                        pool->threads, pool->heads);
     std::lock_guard<std::mutex> hold(pool->lock);
     for (Stretch* block : later) block->state = kStretchAbsorbed;
@@ -505,9 +509,12 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     const AnalysisState* main = pool->main;
     const FileWork& file = (*pool->files)[stretch->file];
     const std::vector<Piece>& pieces = *pool->pieces;
-    InitShare(&stretch->share, main);
+    if (stretch->share == nullptr)
+        stretch->share = static_cast<AnalysisState*>(CheckedMalloc(sizeof(AnalysisState)));
+    InitShare(stretch->share, main);
     size_t at;
     if (!TakePiece(stretch, &at)) return;
+    int32_t hitsRead = 0;
     const int fromFileStart = at == file.firstPiece;
     const int64_t start = pieces[at].start;
     LogReader* reader = NewReader();
@@ -534,16 +541,17 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
                 break;
             }
             if (!ParseHitLine(&reader->parser, reader->line.text, &hit)) continue;
-            stretch->hitsRead++;
+            hitsRead++;
             if (hit.time < main->startTime) continue;
             if (hit.time > main->endTime) {
                 stretch->left = 1;
                 stretch->leftAt = start + LogFile_Consumed(&reader->file);
                 break;
             }
-            CountHit(pool->req, &stretch->share, &hit, pool->findLen);
+            CountHit(pool->req, stretch->share, &hit, pool->findLen);
         }
     }
+    stretch->hitsRead += hitsRead;
     // What is left of the stretch counts nothing: no split takes it on.
     uint64_t todo = stretch->todo.load();
     while (!stretch->todo.compare_exchange_weak(todo, Todo(TodoNext(todo), TodoNext(todo)))) {
@@ -556,7 +564,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     // The share is complete: its items are placed for the merge of the
     // file's shares here, while the other threads still read, instead of
     // after the last stretch, when they all wait for the merge.
-    if (file.split && !stretch->headerSeen) GroupShareAhead(&stretch->share, pool->req);
+    if (file.split && !stretch->headerSeen) GroupShareAhead(stretch->share, pool->req);
 }
 
 // A reader of its own, zeroed and reset, from a page-aligned allocation.
