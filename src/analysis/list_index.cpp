@@ -21,6 +21,7 @@
 
 #include "analysis/smart_memory.h"
 #include "common/alloc.h"
+#include "common/big_block.h"
 #include "common/run_parts.h"
 
 namespace tw {
@@ -106,6 +107,7 @@ static int CompareKey(const char* key, size_t len, const char* itemText, int noC
 static void TablePut(CountListIndex* index, uint32_t hash, CountItem* item);
 static void TableBuild(CountListIndex* index);
 static void TableGrow(CountListIndex* index);
+static size_t SlotBytes(uint32_t count);
 static IndexSlot* AllocateSlots(uint32_t count);
 static void ReleaseSlots(CountListIndex* index);
 static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred);
@@ -365,19 +367,23 @@ void ReleaseIndex(CountListIndex* index) {
     free(index);
 }
 
+static size_t SlotBytes(uint32_t count) {
+    return static_cast<size_t>(count) * sizeof(IndexSlot);
+}
+
 // Not calloc: its fresh pages are first mapped to the shared zero page by
 // the probes' reads and fault again on their first write, and with several
 // threads each such fault makes every core of the process flush its
 // mappings. Writing each slot first maps every page once.
 static IndexSlot* AllocateSlots(uint32_t count) {
-    auto* slots = static_cast<IndexSlot*>(malloc(static_cast<size_t>(count) * sizeof(IndexSlot)));
+    auto* slots = static_cast<IndexSlot*>(BigBlockTake(SlotBytes(count)));
     if (slots == nullptr) return nullptr;
     for (uint32_t i = 0; i < count; i++) slots[i].bits = 0;
     return slots;
 }
 
 static void ReleaseSlots(CountListIndex* index) {
-    free(index->slots);
+    if (index->slots != nullptr) BigBlockRelease(index->slots, SlotBytes(index->mask + 1));
     index->slots = nullptr;
 }
 
@@ -446,7 +452,7 @@ static void TableGrow(CountListIndex* index) {
     index->mask = slotCount - 1;
     VisitSlots(index, old, 0, oldCount,
                [index](IndexSlot, CountItem* item) { TablePut(index, item->hash, item); });
-    free(old);
+    BigBlockRelease(old, SlotBytes(oldCount));
 }
 
 static uint64_t Priority(const CountItem* item) {
@@ -720,8 +726,7 @@ void IndexPlaceShared(CountItem* head, const std::vector<const std::vector<Hashe
     CountListIndex* index = head->index;
     uint32_t slotCount = index->mask + 1;
     while (slotCount < items * 2 + 2) slotCount *= 2;
-    auto* grown =
-        static_cast<IndexSlot*>(malloc(static_cast<size_t>(slotCount) * sizeof(IndexSlot)));
+    auto* grown = static_cast<IndexSlot*>(BigBlockTake(SlotBytes(slotCount)));
     if (grown == nullptr) OutOfMemory();
     const uint32_t mask = slotCount - 1;
     // Each part clears a share of the slots and looks for an address that
@@ -747,7 +752,7 @@ void IndexPlaceShared(CountItem* head, const std::vector<const std::vector<Hashe
                       bare ? address : address | SlotTag(entry.hash) << kTagShift);
         }
     });
-    free(index->slots);
+    ReleaseSlots(index);
     index->slots = grown;
     index->mask = mask;
     index->bare = bare;
@@ -782,7 +787,7 @@ void IndexReserve(CountItem* head, uint32_t items, int parts) {
     });
     index->slots = grown;
     index->mask = mask;
-    free(old);
+    BigBlockRelease(old, SlotBytes(oldCount));
 }
 
 uint64_t IndexSortedRows(const CountListIndex* index) {
