@@ -53,7 +53,7 @@ struct GroupPart {
         CountItem* before;
         size_t place;  // in the part's chain, which is in placed's order
     };
-    std::vector<HashedItem> placed;
+    HashedItems placed;
     CountItem* freshHead = nullptr;
     CountItem* freshTail = nullptr;
     int64_t released = 0;
@@ -76,7 +76,7 @@ static bool CountedBefore(int32_t countA, const CountItem* a, int32_t countB, co
 constexpr int kGroupBits = 8;
 constexpr uint32_t kGroups = 1u << kGroupBits;
 struct ListGroups {
-    std::vector<CountItem*> items;
+    std::vector<CountItem*, BigBlockAllocator<CountItem*>> items;
     std::vector<uint32_t> start;  // items of group g: start[g] to start[g + 1] - 1
 };
 static void PlaceInGroups(CountItem* head, int noCase, ListGroups* list);
@@ -419,8 +419,8 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
         part.placed.reserve(later);
         size_t most = 16;
         while (most < 2 * largest) most *= 2;
-        std::vector<CountItem*> table(most);
-        std::vector<uint32_t> hashes(most);
+        std::vector<CountItem*, BigBlockAllocator<CountItem*>> table(most);
+        std::vector<uint32_t, BigBlockAllocator<uint32_t>> hashes(most);
         for (uint32_t g = first; g < end; g++) {
             size_t total = 0;
             for (const ListGroups& list : lists) total += list.start[g + 1] - list.start[g];
@@ -594,7 +594,7 @@ static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int no
 // The end of a merge in groups: dst's table made anew from every item the
 // parts placed, each with its hash, without reading the items again.
 static void PlaceInTable(CountItem* dst, std::vector<GroupPart>* results, int parts) {
-    std::vector<const std::vector<HashedItem>*> placed;
+    std::vector<const HashedItems*> placed;
     uint64_t total = 0;
     for (const GroupPart& part : *results) {
         placed.push_back(&part.placed);
@@ -602,7 +602,7 @@ static void PlaceInTable(CountItem* dst, std::vector<GroupPart>* results, int pa
     }
     IndexPlaceShared(dst, placed,
                      total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
-    for (GroupPart& part : *results) std::vector<HashedItem>().swap(part.placed);
+    for (GroupPart& part : *results) HashedItems().swap(part.placed);
 }
 
 // The chain of a merge whose parts chained their groups' items and kept

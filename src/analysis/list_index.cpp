@@ -721,7 +721,7 @@ void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t coun
     head->index->sortedRows = 0;
 }
 
-void IndexPlaceShared(CountItem* head, const std::vector<const std::vector<HashedItem>*>& placed,
+void IndexPlaceShared(CountItem* head, const std::vector<const HashedItems*>& placed,
                       uint32_t items, int parts) {
     CountListIndex* index = head->index;
     uint32_t slotCount = index->mask + 1;

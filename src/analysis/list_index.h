@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/count_item.h"
+#include "common/big_block.h"
 
 namespace tw {
 
@@ -119,11 +120,14 @@ struct HashedItem {
     CountItem* item;
     uint32_t hash;
 };
+// The items a part of a merge in groups holds, some 16 bytes each of a
+// list's items: storage that is taken and dropped while other threads run.
+using HashedItems = std::vector<HashedItem, BigBlockAllocator<HashedItem>>;
 // For a merge in groups: the table of the list whose first item is head
 // made anew, on parts threads, from the items of placed[0] to
 // placed[placed.size() - 1], every item of the list once, items in all;
 // the list then counts that many. The items are not read.
-void IndexPlaceShared(CountItem* head, const std::vector<const std::vector<HashedItem>*>& placed,
+void IndexPlaceShared(CountItem* head, const std::vector<const HashedItems*>& placed,
                       uint32_t items, int parts);
 // The hash of the first len bytes of text under the comparison of the list
 // whose first item is head, with its table slot asked for ahead of the

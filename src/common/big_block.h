@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace tw {
 
@@ -22,5 +23,30 @@ void* BigBlockTake(size_t bytes);
 // tables that way spent more time waiting for the mappings than merging.
 // Safe from any thread.
 void BigBlockRelease(void* block, size_t bytes);
+
+// The same for a container's storage (std::vector<T, BigBlockAllocator<T>>),
+// for the large arrays a merge takes and drops while other threads work.
+template <typename T>
+struct BigBlockAllocator {
+    using value_type = T;
+    BigBlockAllocator() = default;
+    template <typename U>
+    BigBlockAllocator(const BigBlockAllocator<U>&) {}
+    T* allocate(size_t count) {
+        if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        void* block = BigBlockTake(count * sizeof(T));
+        if (block == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t count) { BigBlockRelease(block, count * sizeof(T)); }
+};
+template <typename T, typename U>
+bool operator==(const BigBlockAllocator<T>&, const BigBlockAllocator<U>&) {
+    return true;
+}
+template <typename T, typename U>
+bool operator!=(const BigBlockAllocator<T>&, const BigBlockAllocator<U>&) {
+    return false;
+}
 
 }  // namespace tw
