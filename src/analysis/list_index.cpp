@@ -383,7 +383,7 @@ static IndexSlot* AllocateSlots(uint32_t count) {
 }
 
 static void ReleaseSlots(CountListIndex* index) {
-    if (index->slots != nullptr) BigBlockRelease(index->slots, SlotBytes(index->mask + 1));
+    BigBlockRelease(index->slots, SlotBytes(index->mask + 1));
     index->slots = nullptr;
 }
 
