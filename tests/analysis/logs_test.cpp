@@ -42,11 +42,14 @@ static std::string Line(const char* host, const char* time, const char* url, int
 }
 
 // The value cell of a header row.
-// The page without its line of the time the report took, which differs
-// from one run to the next.
+// The page without the lines of the clock: the time the report took and
+// the date of the report, which differ from one run to the next (the date's
+// minute may turn between two runs of a test).
 static std::string WithoutTimeLine(std::string page) {
-    size_t at = page.find("Time required to generate report");
-    if (at != std::string::npos) page.erase(at, page.find('\n', at) - at);
+    for (const char* line : {"Time required to generate report", "<b>Date of Report:</b>"}) {
+        size_t at = page.find(line);
+        if (at != std::string::npos) page.erase(at, page.find('\n', at) - at);
+    }
     return page;
 }
 
