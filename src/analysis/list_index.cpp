@@ -22,6 +22,7 @@
 #include "analysis/smart_memory.h"
 #include "common/alloc.h"
 #include "common/big_block.h"
+#include "common/bump_pool.h"
 #include "common/run_parts.h"
 
 namespace tw {
@@ -622,7 +623,7 @@ int32_t ReleaseItems(CountItem* first) {
         CountItem* next = first->next;
         ReleaseIndex(first->index);
         released += ReleaseItems(first->subList);
-        free(first);
+        if (!BumpPoolHolds(first)) free(first);
         released++;
         first = next;
     }

@@ -141,7 +141,8 @@ void IndexPrefetch(const CountItem* head, uint32_t hash);
 void ReleaseIndex(CountListIndex* index);
 
 // Releases every item of the chain, the indexes they hold and, before each,
-// its whole sub-list. Returns the number of items released.
+// its whole sub-list. Returns the number of items released. An item of a
+// thread's pool stays where it is until the pool is released.
 int32_t ReleaseItems(CountItem* first);
 
 }  // namespace tw

@@ -24,6 +24,7 @@
 #include "classify/pattern.h"
 #include "classify/truncate.h"
 #include "common/alloc.h"
+#include "common/bump_pool.h"
 #include "common/civil_day.h"
 #include "common/number.h"
 #include "common/output.h"
@@ -66,6 +67,8 @@ int AnalysisThreadCount(const ReportRequest* req) {
 
 void ResetAnalysis() {
     ReleaseListsLeftForExit();
+    // The threads' items are in lists no longer: their pool goes last.
+    BumpPoolReleaseAll();
     ReportReset();
 }
 

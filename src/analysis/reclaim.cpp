@@ -9,6 +9,7 @@
 #include "analysis/list_index.h"
 #include "analysis/list_registry.h"
 #include "analysis/smart_memory.h"
+#include "common/bump_pool.h"
 
 namespace tw {
 
@@ -17,8 +18,11 @@ static int ReclaimFromList(CountListInfo* list, CountItem* protectedItem, int32_
 
 void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent) {
     // A local list is one thread's share: its accounting happens when it is
-    // merged, in the order of a one-thread run.
-    if (!SmartMemoryEnabled() || (info != nullptr && info->local)) return malloc(realSize);
+    // merged, in the order of a one-thread run. Its items come from the
+    // thread's pool: many threads make them at once, and they live until
+    // the run ends, merged or not.
+    if (info != nullptr && info->local) return BumpPoolTake(realSize);
+    if (!SmartMemoryEnabled()) return malloc(realSize);
     void* block = nullptr;
     if (SmartMemoryRoomLeft()) block = malloc(realSize);
     if (block == nullptr) {
@@ -86,7 +90,7 @@ int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item) {
         ReleaseIndex(index);
     }
     int32_t released = ReleaseItems(item->subList);
-    free(item);
+    if (!BumpPoolHolds(item)) free(item);
     info->deepItems -= released + 1;
     return released + 1;
 }

@@ -16,6 +16,8 @@ namespace tw {
 // With the layer on, a cap that is reached (or a failed allocation) first
 // runs one reclaim protecting parent, then tries once more regardless of the
 // cap. A block for a top-level item (parent null) adds 1 to info->entries.
+// A local list's block comes from the calling thread's pool
+// (common/bump_pool), uncharged; it is released with the pool, never alone.
 void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
 
 // Accounts for an item that was allocated elsewhere (a local list's) and

@@ -1,8 +1,7 @@
 // The released large blocks wait in a list per power of two, their pages
 // handed back with MADV_DONTNEED: that changes no mapping, so it does not
 // take the process's mapping lock for writing as munmap does, and a fresh
-// block's pages read as zero again. Under AddressSanitizer every block is
-// the allocator's, so that reads and writes past a table's end are caught.
+// block's pages read as zero again.
 #include "common/big_block.h"
 
 #include <cstdint>
@@ -10,15 +9,6 @@
 #include <mutex>
 #include <new>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TW_BIG_BLOCKS_FROM_MALLOC 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || !defined(__linux__)
-#define TW_BIG_BLOCKS_FROM_MALLOC 1
-#endif
 
 #if !defined(TW_BIG_BLOCKS_FROM_MALLOC)
 #include <sys/mman.h>

@@ -5,6 +5,18 @@
 #include <cstddef>
 #include <new>
 
+// Under AddressSanitizer, and off Linux, every block is the allocator's,
+// so that reads and writes past a block are caught; the modules that carve
+// their own blocks out of big ones hand out the allocator's then as well.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_BIG_BLOCKS_FROM_MALLOC 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__linux__)
+#define TW_BIG_BLOCKS_FROM_MALLOC 1
+#endif
+
 namespace tw {
 
 // Blocks below this many bytes come from the allocator as they are.
