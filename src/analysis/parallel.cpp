@@ -1,8 +1,9 @@
 // Reading the logs of one run on several threads. The files of the list are
 // cut into pieces (a compressed file, a small one or one whose dialect the
 // first lines do not settle stays whole; a large one is cut just after line
-// feeds), and the threads take stretches of consecutive pieces, each read
-// with one reader into one share, in list order. A thread with nothing left
+// feeds, each cut found by the first thread that needs it), and the threads
+// take stretches of consecutive pieces, each read with one reader into one
+// share, in list order. A thread with nothing left
 // to take splits off the back half of what a stretch of another thread has
 // not reached yet, so that a thread slowed down (by the machine's other
 // work, say) leaves its work to the others and every thread ends at about
@@ -30,6 +31,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -51,9 +53,10 @@ namespace tw {
 static constexpr int64_t kMinPiece = 4 * 1024;
 // A thread's first stretch of a large file is this many pieces, so that a
 // split can hand on a part of it, and the last piece a thread reads, which
-// nothing can split, is short (8 and 16 were slower on 4M lines and eight
-// threads, 64 no faster).
-static constexpr int64_t kPiecesPerStretch = 32;
+// nothing can split, is short: on 4M lines and eight threads, 8 and 16
+// were slower, and with 32 the threads waited 8-9 ms on average for the
+// last one at the end against 4 ms with 64 (128: no better).
+static constexpr int64_t kPiecesPerStretch = 64;
 #if defined(__GLIBC__)
 // The library's largest arena heap on 64-bit platforms, and its top pad
 // when none is set.
@@ -76,17 +79,20 @@ struct FileWork {
     int split;          // 1: cut in several pieces
     int64_t probeEnd;   // split files: offset after the line that fixed the dialect
     HitParser* parser;  // split files: the parser state there
+    int cutFd;          // split files: the descriptor the cuts are looked for through
     size_t firstPiece;
     size_t pieces;
     size_t firstStretch;  // its first stretch, which ends up holding the file
 };
 
-// One piece of a file: a stretch of whole lines.
-struct Piece {
-    size_t file;     // index in the run's files
-    int64_t start;   // offset in the file
-    int64_t length;  // -1: to the end of the file
-};
+// Piece k of a split file starts just after the first line feed at or after
+// k times the piece size and after the line that fixed the dialect (the
+// first piece at the file's start), and ends where the next one starts: a
+// piece within one long line, or after the last line feed, is empty. The
+// starts are looked for as the threads first need them rather than all
+// before any thread starts (a read each: the 256 cuts of a run of eight
+// threads over 4M lines took 1-4 ms there); kCutUnknown until then.
+static constexpr int64_t kCutUnknown = -1;
 
 // A stretch of consecutive pieces of one file, read by one thread into one
 // share; the file's first stretch ends up holding the results of them all.
@@ -126,7 +132,8 @@ struct Pool {
     const AnalysisState* main;
     size_t findLen;
     std::vector<FileWork>* files;
-    std::vector<Piece>* pieces;
+    int64_t pieceSize;
+    std::atomic<int64_t>* pieceStarts;  // every file's pieces, in list order
     // One stretch at most per piece; the first ones are handed out in
     // order, the rest are made by splits.
     std::vector<Stretch>* stretches;
@@ -159,9 +166,10 @@ static Stretch* SplitStretch(Pool* pool);
 static void MergeWhenFileRead(Pool* pool, Stretch* stretch);
 static void ReadStretch(Pool* pool, Stretch* stretch);
 static int TakePiece(Stretch* stretch, size_t* piece);
+static int64_t PieceStart(const Pool* pool, const FileWork& file, size_t piece);
+static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece);
 static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser);
-static void CutFile(FileWork* file, size_t index, int64_t pieceSize, int64_t probeWithin,
-                    std::vector<Piece>* pieces);
+static void CutFile(FileWork* file, size_t firstPiece, int64_t pieceSize, int64_t probeWithin);
 static int64_t NextLineStart(int fd, int64_t from, int64_t size);
 static LogReader* NewReader();
 static int IsHeaderLine(const char* line);
@@ -211,6 +219,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         FileWork file = {};
         file.path = step.item->path;
         file.fd = -1;
+        file.cutFd = -1;
         struct stat st;
         if (open->file != nullptr && fstat(fileno(open->file), &st) == 0) {
             file.size = static_cast<int64_t>(st.st_size);
@@ -225,17 +234,23 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         if (file.fd >= 0) file.path = file.heldPath;
     }
 
-    // A file of at least two threads' worth is cut into pieces of a 32nd of
+    // A file of at least two threads' worth is cut into pieces of a 64th of
     // that, and each thread's worth of them is one first stretch.
     int64_t threadsWorth = splittable / threads;
     int64_t pieceSize = threadsWorth / kPiecesPerStretch;
     if (pieceSize < kMinPiece) pieceSize = kMinPiece;
-    std::vector<Piece> pieces;
-    for (size_t i = 0; i < files.size(); i++) {
-        files[i].split = files[i].size >= 2 * threadsWorth && files[i].size >= 2 * pieceSize;
-        CutFile(&files[i], i, pieceSize, threadsWorth, &pieces);
+    size_t pieces = 0;
+    for (FileWork& file : files) {
+        file.split = file.size >= 2 * threadsWorth && file.size >= 2 * pieceSize;
+        CutFile(&file, pieces, pieceSize, threadsWorth);
+        pieces += file.pieces;
     }
-    std::vector<Stretch> stretches(pieces.size());
+    std::unique_ptr<std::atomic<int64_t>[]> pieceStarts(new std::atomic<int64_t>[pieces]);
+    for (const FileWork& file : files) {
+        for (size_t at = 0; at < file.pieces; at++)
+            pieceStarts[file.firstPiece + at].store(at == 0 ? 0 : kCutUnknown);
+    }
+    std::vector<Stretch> stretches(pieces);
     size_t firsts = 0;
     for (size_t i = 0; i < files.size(); i++) {
         const FileWork& file = files[i];
@@ -258,7 +273,8 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.main = state;
     pool.findLen = findLen;
     pool.files = &files;
-    pool.pieces = &pieces;
+    pool.pieceSize = pieceSize;
+    pool.pieceStarts = pieceStarts.get();
     pool.stretches = &stretches;
     pool.threads = threads;
     pool.next = 0;
@@ -267,7 +283,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.started = 0;
     pool.heads = files.size() == 1 ? heads : nullptr;
     std::vector<std::thread> workers;
-    size_t count = static_cast<size_t>(threads) < pieces.size() ? threads : pieces.size();
+    size_t count = static_cast<size_t>(threads) < pieces ? threads : pieces;
     for (size_t i = 0; i < count; i++) {
         try {
             workers.emplace_back(Worker, &pool);
@@ -508,7 +524,6 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
 static void ReadStretch(Pool* pool, Stretch* stretch) {
     const AnalysisState* main = pool->main;
     const FileWork& file = (*pool->files)[stretch->file];
-    const std::vector<Piece>& pieces = *pool->pieces;
     if (stretch->share == nullptr)
         stretch->share = static_cast<AnalysisState*>(CheckedMalloc(sizeof(AnalysisState)));
     InitShare(stretch->share, main);
@@ -516,10 +531,11 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     if (!TakePiece(stretch, &at)) return;
     int32_t hitsRead = 0;
     const int fromFileStart = at == file.firstPiece;
-    const int64_t start = pieces[at].start;
+    const int64_t start = file.split ? PieceStart(pool, file, at) : 0;
     LogReader* reader = NewReader();
-    int opened = file.split ? LogFile_OpenRange(&reader->file, file.path, start, pieces[at].length)
-                            : LogFile_Open(&reader->file, file.path);
+    int opened =
+        file.split ? LogFile_OpenRange(&reader->file, file.path, start, PieceLength(pool, file, at))
+                   : LogFile_Open(&reader->file, file.path);
     if (opened) {
         if (!fromFileStart) {
             reader->parser = *file.parser;
@@ -531,8 +547,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
             if (LogFile_ReadLine(&reader->file, &reader->line) == 0) {
                 // The piece is read; the next one follows on in the file.
                 if (!file.split || !TakePiece(stretch, &at)) break;
-                int64_t more = pieces[at].length;
-                reader->file.limit = more < 0 ? -1 : more;
+                reader->file.limit = PieceLength(pool, file, at);
                 continue;
             }
             if (file.split && IsHeaderLine(reader->line.text) &&
@@ -583,46 +598,46 @@ static LogReader* NewReader() {
     return reader;
 }
 
-// A file to be split is cut after line feeds near every multiple of the
-// piece size; the rest stay whole, as one piece.
-static void CutFile(FileWork* file, size_t index, int64_t pieceSize, int64_t probeWithin,
-                    std::vector<Piece>* pieces) {
-    file->firstPiece = pieces->size();
+// A file to be split gets its dialect probed and a piece for every multiple
+// of the piece size it reaches; the rest stay whole, as one piece.
+static void CutFile(FileWork* file, size_t firstPiece, int64_t pieceSize, int64_t probeWithin) {
+    file->firstPiece = firstPiece;
     file->pieces = 1;
-    Piece whole = {index, 0, -1};
     if (file->split) file->probeEnd = ProbeDialect(file->path, probeWithin, &file->parser);
-    int fd = file->split && file->probeEnd >= 0 ? open(file->path, O_RDONLY | O_CLOEXEC) : -1;
-    if (fd < 0) {
+    if (file->split && file->probeEnd >= 0) file->cutFd = open(file->path, O_RDONLY | O_CLOEXEC);
+    if (file->cutFd < 0) {
         free(file->parser);
         file->parser = nullptr;
         file->split = 0;
-        pieces->push_back(whole);
         return;
     }
-    std::vector<int64_t> cuts;
-    int64_t from = file->probeEnd;
-    for (int64_t target = pieceSize; target < file->size; target += pieceSize) {
-        int64_t cut = NextLineStart(fd, target > from ? target : from, file->size);
-        if (cut < 0 || cut >= file->size) break;
-        if (!cuts.empty() && cut <= cuts.back()) continue;
-        cuts.push_back(cut);
-        from = cut;
-    }
-    close(fd);
-    if (cuts.empty()) {
-        free(file->parser);
-        file->parser = nullptr;
-        file->split = 0;
-        pieces->push_back(whole);
-        return;
-    }
-    int64_t start = 0;
-    for (size_t i = 0; i <= cuts.size(); i++) {
-        int64_t end = i < cuts.size() ? cuts[i] : -1;
-        pieces->push_back({index, start, end < 0 ? -1 : end - start});
-        start = end;
-    }
-    file->pieces = cuts.size() + 1;
+    file->pieces = static_cast<size_t>(1 + (file->size - 1) / pieceSize);
+}
+
+// The offset a piece of a split file starts at; the file's size when no
+// line starts there (the piece is then empty). Whichever thread asks first
+// looks for it, and every thread goes on with the first answer stored.
+static int64_t PieceStart(const Pool* pool, const FileWork& file, size_t piece) {
+    std::atomic<int64_t>& slot = pool->pieceStarts[piece];
+    int64_t known = slot.load(std::memory_order_acquire);
+    if (known != kCutUnknown) return known;
+    int64_t target = static_cast<int64_t>(piece - file.firstPiece) * pool->pieceSize;
+    int64_t start =
+        NextLineStart(file.cutFd, target > file.probeEnd ? target : file.probeEnd, file.size);
+    if (start < 0 || start > file.size) start = file.size;
+    if (!slot.compare_exchange_strong(known, start, std::memory_order_acq_rel)) return known;
+    return start;
+}
+
+// The bytes of a piece of a split file: up to the next piece's start; -1,
+// to the end of the file (which may have grown since it was measured), for
+// the last piece with lines in it.
+static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece) {
+    int64_t start = PieceStart(pool, file, piece);
+    if (start >= file.size) return 0;
+    if (piece + 1 == file.firstPiece + file.pieces) return -1;
+    int64_t next = PieceStart(pool, file, piece + 1);
+    return next >= file.size ? -1 : next - start;
 }
 
 // Reads the file's first lines, as the one-thread reader would, until the
@@ -726,6 +741,8 @@ static void ReleaseHeldFiles(std::vector<FileWork>* files) {
     for (FileWork& file : *files) {
         if (file.fd >= 0) close(file.fd);
         file.fd = -1;
+        if (file.cutFd >= 0) close(file.cutFd);
+        file.cutFd = -1;
     }
 }
 

@@ -670,6 +670,48 @@ TEST_F(Driver, ThreadsSplittingAFewPiecesGiveTheOneThreadPage) {
     }
 }
 
+// Lines longer than a piece leave the pieces they cover without a line of
+// their own, and the last line, longer than a piece too and without a line
+// feed, leaves the pieces after the last line feed empty: each line is read
+// once all the same, by whichever thread reads the piece it starts in.
+TEST_F(Driver, LinesLongerThanAPieceGiveTheOneThreadPage) {
+    std::vector<std::string> lines;
+    char url[64];
+    const std::string agent(10000, 'x');
+    for (int i = 0; i < 400; i++) {
+        snprintf(url, sizeof url, i % 40 == 0 ? "/long%03d.html" : "/page%03d.html", i % 150);
+        if (i % 40 != 0) {
+            lines.push_back(Line("h1", "10:00:00", url));
+            continue;
+        }
+        lines.push_back(std::string("h1 - - [05/Mar/2001:10:00:00 +0000] \"GET ") + url +
+                        " HTTP/1.0\" 200 100 \"-\" \"" + agent + "\"");
+    }
+    std::string one;
+    for (int run = 0; run < 6; run++) {
+        Fresh();
+        WriteLog("access_log", lines);
+        FILE* log = fopen(files_.back().c_str(), "a");
+        ASSERT_NE(log, nullptr);
+        fprintf(log,
+                "h1 - - [05/Mar/2001:10:00:00 +0000] \"GET /last.html HTTP/1.0\" 200 100 "
+                "\"-\" \"%s%s\"",
+                agent.c_str(), agent.c_str());
+        fclose(log);
+        req_.requests = ReportSwitch{1, 0, 0, 0};
+        req_.threads = run == 0 ? 1 : 16;
+        std::string page = WithoutTimeLine(Run());
+        if (run == 0) {
+            one = page;
+            ASSERT_NE(one.find("/long120.html"), std::string::npos);
+            ASSERT_NE(one.find("/last.html"), std::string::npos);
+            ASSERT_EQ(HeaderCell(one, "HTTP Requests:"), "401");
+            continue;
+        }
+        ASSERT_EQ(page, one) << "run " << run;
+    }
+}
+
 // A header line in the middle of a file cut into pieces may change the
 // dialect from there on: the file is read again whole, and the page is the
 // one-thread page, the line after the header counted in its own dialect.
