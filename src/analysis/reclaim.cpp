@@ -19,12 +19,16 @@ static int ReclaimFromList(CountListInfo* list, CountItem* protectedItem, int32_
 void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent) {
     // A local list is one thread's share: its accounting happens when it is
     // merged, in the order of a one-thread run. Its items come from the
-    // thread's pool: many threads make them at once, and they live until
-    // the run ends, merged or not.
-    if (info != nullptr && info->local) return BumpPoolTake(realSize);
-    if (!SmartMemoryEnabled()) return malloc(realSize);
+    // thread's pool (many threads make them at once, and they live until
+    // the run ends, merged or not), and so do all items when no cap is
+    // set, for then no item is released before the run ends either.
+    if ((info != nullptr && info->local) || !SmartMemoryEnabled()) return BumpPoolTake(realSize);
     void* block = nullptr;
-    if (SmartMemoryRoomLeft()) block = malloc(realSize);
+    if (SmartMemoryMaxBytesToAllocate() == 0) {
+        block = BumpPoolTake(realSize);
+    } else if (SmartMemoryRoomLeft()) {
+        block = malloc(realSize);
+    }
     if (block == nullptr) {
         // The cap is soft: release a batch, then allocate whatever the cap.
         SmartMemoryNotePeak();

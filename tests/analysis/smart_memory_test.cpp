@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "analysis/list.h"
+#include "common/big_block.h"
+#include "common/bump_pool.h"
 
 namespace tw {
 namespace {
@@ -248,6 +250,35 @@ TEST_F(SmartMemoryTest, LayerOffCountsNothing) {
     EXPECT_STREQ(copy, "host.example");
     free(copy);
     EXPECT_EQ(smart_strdup(nullptr), nullptr);
+}
+
+// Only a run under a cap releases items before it ends, so only there do
+// items come from the allocator, one by one; otherwise they are carved from
+// the pool (in builds that have one), which a list's release leaves alone.
+TEST_F(SmartMemoryTest, OnlyACappedRunTakesItemsFromTheAllocator) {
+#if defined(TW_BIG_BLOCKS_FROM_MALLOC)
+    const int pool = 0;
+#else
+    const int pool = 1;
+#endif
+    struct Case {
+        int32_t enabled;
+        int32_t capKb;
+        int pooled;
+    } cases[] = {{1, 0, pool}, {1, 499, pool}, {0, 500, pool}, {1, 500, 0}};
+    for (const Case& c : cases) {
+        ReportRequest request = MakeRequest(100, 1000, c.capKb, c.enabled);
+        smart_memory_init(&request);
+        MakeLists(1);
+        add_item(&lists[0], infos[0], "/a", "sub", nullptr, 0);
+        ASSERT_NE(lists[0], nullptr);
+        EXPECT_EQ(BumpPoolHolds(lists[0]), c.pooled) << c.enabled << " " << c.capKb;
+        EXPECT_EQ(BumpPoolHolds(lists[0]->subList), c.pooled) << c.enabled << " " << c.capKb;
+        destroy(lists[0]);
+        lists[0] = nullptr;
+        destroyListInfo();
+    }
+    BumpPoolReleaseAll();
 }
 
 TEST_F(SmartMemoryTest, ReadingDoneShowsThePeakWhenNothingWasFreed) {
