@@ -49,7 +49,8 @@ Chunks& TheChunks() {
 }
 
 // The chunks listed, read without the lock: none means no address is the
-// pool's, which is all a run on one thread ever asks.
+// pool's, all that a run under a memory cap (whose items are the
+// allocator's) ever asks.
 std::atomic<size_t> mChunkCount{0};
 // Raised by each release, so that a thread's cursor into a chunk that went
 // back is dropped at its next take.

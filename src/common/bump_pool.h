@@ -1,7 +1,7 @@
 // Small blocks carved one after the other from large ones, for the many
-// records that several threads make at once and that all live until one
-// reset: no header per block, no lock per block, and their pages stay
-// together.
+// records that a run makes, on several threads at once, and that all live
+// until one reset: no header per block, no lock per block, and their pages
+// stay together.
 #pragma once
 
 #include <cstddef>
