@@ -3,14 +3,13 @@
 // first lines do not settle stays whole; a large one is cut just after line
 // feeds, each cut found by the first thread that needs it), and the threads
 // take stretches of consecutive pieces, each read with one reader into one
-// share, in list order. A thread with nothing left
-// to take splits off the back half of what a stretch of another thread has
-// not reached yet, so that a thread slowed down (by the machine's other
-// work, say) leaves its work to the others and every thread ends at about
-// the same time. The thread that finishes the last stretch of a file merges
-// the file's shares, all in one go and on the helper threads too; the main
-// thread merges each file's one remaining share into the run's counts, in
-// list order.
+// share, in list order. A thread with nothing left to take splits off the
+// back half of what a stretch of another thread has not reached yet, so
+// that a thread slowed down (by the machine's other work, say) leaves its
+// work to the others and every thread ends at about the same time. The
+// thread that finishes the last stretch of a file merges the file's shares,
+// all in one go and on the helper threads too; the main thread merges each
+// file's one remaining share into the run's counts, in list order.
 //
 // What a one-thread reading decides from what came before is handled here:
 // a stretch that starts inside a file gets the dialect state the file's

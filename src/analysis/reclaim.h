@@ -17,7 +17,9 @@ namespace tw {
 // runs one reclaim protecting parent, then tries once more regardless of the
 // cap. A block for a top-level item (parent null) adds 1 to info->entries.
 // A local list's block comes from the calling thread's pool
-// (common/bump_pool), uncharged; it is released with the pool, never alone.
+// (common/bump_pool), uncharged, and so does every block of a run without
+// a cap, charged as usual; such a block is released with the pool, never
+// alone.
 void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
 
 // Accounts for an item that was allocated elsewhere (a local list's) and

@@ -41,7 +41,6 @@ static std::string Line(const char* host, const char* time, const char* url, int
     return line;
 }
 
-// The value cell of a header row.
 // The page without the lines of the clock: the time the report took and
 // the date of the report, which differ from one run to the next (the date's
 // minute may turn between two runs of a test).
@@ -53,6 +52,7 @@ static std::string WithoutTimeLine(std::string page) {
     return page;
 }
 
+// The value cell of a header row.
 static std::string HeaderCell(const std::string& out, const std::string& label) {
     std::string key = "<b>" + label + "</b></td><td width=\"50%\">";
     size_t at = out.find(key);
