@@ -2,6 +2,7 @@
 #include "analysis/count_hit.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "classify/filter.h"
 #include "classify/pattern.h"
 #include "classify/truncate.h"
+#include "common/bump_pool.h"
 #include "common/civil_day.h"
 #include "common/text.h"
 #include "search/phrases.h"
@@ -18,6 +20,7 @@
 namespace tw {
 
 static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, size_t len, int cutQuery);
+static int AgentBrands(const CountItem* item, const char* agent, size_t len);
 static int SameTextNoCase(const char* a, const char* b);
 static int CountSlashes(const char* text);
 
@@ -106,11 +109,14 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     }
 
     if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) {
+        size_t agentLen = strnlen(hit->agent, kFieldSize - 1);
+        const CountItem* agentItem =
+            AddTextOfLength(&state->browserList, state->browserInfo, hit->agent, agentLen, 0, 0);
+        int brands = AgentBrands(agentItem, hit->agent, agentLen);
         if (state->local)
-            CountBrowserBrandsInto(hit->agent, &state->msieCount, &state->navCount);
+            CountBrandsInto(brands, &state->msieCount, &state->navCount);
         else
-            CountBrowserBrands(hit->agent);
-        add_item(&state->browserList, state->browserInfo, hit->agent, nullptr, nullptr, 0);
+            AddBrowserBrands((brands & kBrandMsie) != 0, (brands & kBrandNavigator) != 0);
         state->browserHits++;
     }
 
@@ -185,6 +191,43 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     }
 
     free(name);
+}
+
+// The brands of the agents counted last on this thread, by the address of
+// each one's item in the browser list: a log's agents are few next to its
+// hits, and the brands' scans of the whole agent were some 4% of the
+// instructions of a run over 1M lines. Only an item of the pool is noted,
+// whose address names its text until the pool is released (one of the
+// allocator's may be freed by a reclaim and its address taken by another
+// text); the pool's generation tells a release.
+constexpr int kBrandMemoBits = 10;
+struct BrandMemo {
+    uint64_t generation;  // the pool's, plus one; 0: never used
+    const CountItem* items[1 << kBrandMemoBits];
+    uint8_t brands[1 << kBrandMemoBits];
+};
+static thread_local BrandMemo tBrandMemo;
+
+// BrowserBrandsOf(agent), of an agent of len characters (at most 243 read)
+// just counted as item.
+static int AgentBrands(const CountItem* item, const char* agent, size_t len) {
+    // A cut agent's item stands for every agent that starts as it does.
+    if (item == nullptr || len >= kFieldSize - 1) return BrowserBrandsOf(agent);
+    BrandMemo& memo = tBrandMemo;
+    const uint64_t generation = BumpPoolGeneration() + 1;
+    if (memo.generation != generation) {
+        memset(memo.items, 0, sizeof memo.items);
+        memo.generation = generation;
+    }
+    const size_t slot = static_cast<size_t>(
+        (reinterpret_cast<uintptr_t>(item) >> 3) * 0x9e3779b97f4a7c15ULL >> (64 - kBrandMemoBits));
+    if (memo.items[slot] == item) return memo.brands[slot];
+    int brands = BrowserBrandsOf(agent);
+    if (BumpPoolHolds(item)) {
+        memo.items[slot] = item;
+        memo.brands[slot] = static_cast<uint8_t>(brands);
+    }
+    return brands;
 }
 
 // CopyText, then TruncateCGI when cutQuery, of the len characters of url;

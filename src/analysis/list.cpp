@@ -90,8 +90,8 @@ static int64_t AbsorbCopy(CountItem* known, CountItem* copy, CountListInfo* dstI
 static CountItem* SortUnordered(CountItem* first, int64_t rows, int parts = 1);
 static CountItem* SortHeadOnParts(CountItem* first, size_t rows, int parts);
 
-static void AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
-                    uint32_t hash, const char* subText, CountItem* parent, int noCase);
+static CountItem* AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
+                          uint32_t hash, const char* subText, CountItem* parent, int noCase);
 
 void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
               CountItem* parent, int noCase) {
@@ -107,15 +107,15 @@ uint32_t ListPrefetch(const CountItem* first, const char* text, size_t len) {
     return IndexHashAhead(first, text, len < kFieldSize - 1 ? len : kFieldSize - 1);
 }
 
-void AddTextOfLength(CountList* list, CountListInfo* info, const char* text, size_t len,
-                     uint32_t hash, int noCase) {
-    if (list == nullptr || text == nullptr || len == 0) return;
-    AddText(list, info, text, len < kFieldSize - 1 ? len : kFieldSize - 1, hash, nullptr, nullptr,
-            noCase);
+const CountItem* AddTextOfLength(CountList* list, CountListInfo* info, const char* text, size_t len,
+                                 uint32_t hash, int noCase) {
+    if (list == nullptr || text == nullptr || len == 0) return nullptr;
+    return AddText(list, info, text, len < kFieldSize - 1 ? len : kFieldSize - 1, hash, nullptr,
+                   nullptr, noCase);
 }
 
-static void AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
-                    uint32_t hash, const char* subText, CountItem* parent, int noCase) {
+static CountItem* AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
+                          uint32_t hash, const char* subText, CountItem* parent, int noCase) {
     CountItem* item = *list != nullptr ? IndexFind(*list, text, len, noCase, &hash) : nullptr;
     if (item != nullptr) {
         if (item->count < INT32_MAX) item->count++;
@@ -135,6 +135,7 @@ static void AddText(CountList* list, CountListInfo* info, const char* text, size
         IndexLink(list, item, noCase, hash);
     }
     if (subText != nullptr) add_item(&item->subList, info, subText, nullptr, item, noCase);
+    return item;
 }
 
 void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountListInfo* srcInfo,

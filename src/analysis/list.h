@@ -31,9 +31,10 @@ uint32_t ListPrefetch(const CountItem* first, const char* text, size_t len);
 
 // add_item without a sub-text, for a text whose length the caller has
 // (cut at 243 as add_item cuts) and whose hash ListPrefetch gave (or 0),
-// with no change to the list in between.
-void AddTextOfLength(CountList* list, CountListInfo* info, const char* text, size_t len,
-                     uint32_t hash, int noCase);
+// with no change to the list in between. Returns the text's item, which
+// the next change to the list may release; null for a null or empty text.
+const CountItem* AddTextOfLength(CountList* list, CountListInfo* info, const char* text, size_t len,
+                                 uint32_t hash, int noCase);
 
 // Adds every item of *src to the list *dst (registry record dstInfo), as if
 // each of src's hits had been added after all of dst's: counts add up (held

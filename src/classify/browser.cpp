@@ -15,13 +15,20 @@ int MSIE(const char* agent) {
 }
 
 void CountBrowserBrands(const char* agent) {
-    CountBrowserBrandsInto(agent, &mMsieCount, &mNavCount);
+    CountBrandsInto(BrowserBrandsOf(agent), &mMsieCount, &mNavCount);
 }
 
-void CountBrowserBrandsInto(const char* agent, int32_t* msie, int32_t* nav) {
-    if (agent == nullptr) return;
-    if (MSIE(agent)) (*msie)++;
-    if (strncmp(agent, "Mozilla/", 8) == 0 && strstr(agent, "ompatible") == nullptr) (*nav)++;
+int BrowserBrandsOf(const char* agent) {
+    if (agent == nullptr) return 0;
+    int brands = MSIE(agent) ? kBrandMsie : 0;
+    if (strncmp(agent, "Mozilla/", 8) == 0 && strstr(agent, "ompatible") == nullptr)
+        brands |= kBrandNavigator;
+    return brands;
+}
+
+void CountBrandsInto(int brands, int32_t* msie, int32_t* nav) {
+    if ((brands & kBrandMsie) != 0) (*msie)++;
+    if ((brands & kBrandNavigator) != 0) (*nav)++;
 }
 
 void AddBrowserBrands(int32_t msie, int32_t nav) {

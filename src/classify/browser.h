@@ -9,13 +9,19 @@ namespace tw {
 // 1 when agent contains "MSIE" (case-sensitive), else 0; null gives 0.
 int MSIE(const char* agent);
 
-// Counts one browser hit into the two brand counters: MsieCount when MSIE
-// (agent), NavCount when agent begins with "Mozilla/" and holds no
-// "ompatible". A null agent counts nowhere.
+// The brands of agent: kBrandMsie when MSIE(agent), kBrandNavigator when
+// agent begins with "Mozilla/" and holds no "ompatible"; 0 for null.
+constexpr int kBrandMsie = 1;
+constexpr int kBrandNavigator = 2;
+int BrowserBrandsOf(const char* agent);
+
+// Counts one browser hit into the two brand counters: MsieCount for
+// kBrandMsie, NavCount for kBrandNavigator. A null agent counts nowhere.
 void CountBrowserBrands(const char* agent);
-// The same test counted into *msie and *nav instead, for one thread's share
-// of the hits; AddBrowserBrands adds such counts to the two counters.
-void CountBrowserBrandsInto(const char* agent, int32_t* msie, int32_t* nav);
+// A hit of the given brands counted into *msie and *nav instead, for one
+// thread's share of the hits; AddBrowserBrands adds such counts to the two
+// counters.
+void CountBrandsInto(int brands, int32_t* msie, int32_t* nav);
 void AddBrowserBrands(int32_t msie, int32_t nav);
 int32_t MsieCount();
 int32_t NavCount();

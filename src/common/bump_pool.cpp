@@ -27,6 +27,10 @@ int BumpPoolHolds(const void*) {
     return 0;
 }
 
+uint64_t BumpPoolGeneration() {
+    return 0;
+}
+
 void BumpPoolReleaseAll() {}
 
 #else
@@ -124,6 +128,10 @@ int BumpPoolHolds(const void* block) {
     // generation.
     last = {*(after - 1), generation + 1};
     return 1;
+}
+
+uint64_t BumpPoolGeneration() {
+    return mGeneration.load(std::memory_order_relaxed);
 }
 
 void BumpPoolReleaseAll() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tw {
 
@@ -22,6 +23,11 @@ void* BumpPoolTake(size_t bytes);
 // 1 when block came from the pool since the last BumpPoolReleaseAll, so
 // that free() must not be called on it; 0 for any other address.
 int BumpPoolHolds(const void* block);
+
+// Changes at each BumpPoolReleaseAll: a block of the pool is the same
+// record, and its address names no other, for as long as this stays the
+// same.
+uint64_t BumpPoolGeneration();
 
 // The module's reset: every block of the pool goes back at once, for every
 // thread. Nothing taken from it may be used after this, and no other thread

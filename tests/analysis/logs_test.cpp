@@ -535,6 +535,42 @@ TEST_F(Driver, BrowserBrandsAndTimeCounters) {
     EXPECT_EQ(CountOf(out, "<a href=\"#browsers\">Browsers</a>\n \x95 "), 5u);
 }
 
+// The brands are worked out once per agent and remembered by the agent's
+// row; each hit still counts, and what a run remembered is gone after the
+// reset, when a new run's rows may take the same memory with other agents.
+TEST_F(Driver, BrowserBrandsOfRepeatedAndLaterAgents) {
+    auto brands = [](const std::string& out, int msie, int nav, int hits) {
+        auto row = [hits](int n, const char* brand) {
+            return "<b>" + std::to_string(n) + "</b> of the requests (<b>" +
+                   std::to_string(n * 100 / hits) + "%</b>) were from versions of " + brand + ".";
+        };
+        EXPECT_NE(out.find(row(nav, "Netscape Navigator-brand browsers")), std::string::npos)
+            << "Navigator " << nav;
+        EXPECT_NE(out.find(row(msie, "Microsoft Internet Explorer")), std::string::npos)
+            << "MSIE " << msie;
+    };
+    const char* msie = "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98)";
+    const char* nav = "Mozilla/4.7 [en] (X11)";
+    req_.browsers = ReportSwitch{1, 0, 0, 0};
+    WriteLog("access_log", {Line("h1", "00:10:00", "/a", 200, 1, "-", msie),
+                            Line("h1", "00:11:00", "/a", 200, 1, "-", nav),
+                            Line("h1", "00:12:00", "/a", 200, 1, "-", msie),
+                            Line("h1", "00:13:00", "/a", 200, 1, "-", "Lynx/2.8"),
+                            Line("h1", "00:14:00", "/a", 200, 1, "-", nav),
+                            Line("h1", "00:15:00", "/a", 200, 1, "-", msie)});
+    brands(Run(), 3, 2, 6);
+
+    // On one thread, whose memory of the brands outlives the run.
+    for (const char* agent : {msie, "Lynx/2.8", nav}) {
+        SCOPED_TRACE(agent);
+        Fresh();
+        req_.threads = 1;
+        req_.browsers = ReportSwitch{1, 0, 0, 0};
+        WriteLog("access_log", {Line("h1", "00:10:00", "/a", 200, 1, "-", agent)});
+        brands(Run(), agent == msie, agent == nav, 1);
+    }
+}
+
 TEST_F(Driver, RangeWithoutLogsWritesTheHeaderAndTheFootOnly) {
     WriteLog("access_log", {Line("h1", "10:00:00", "/a")});
     CopyText(req_.dateStart, "01011999");
