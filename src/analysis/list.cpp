@@ -436,7 +436,13 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
                 constexpr uint32_t kAhead = 8;
                 const uint32_t stop = list.start[g + 1];
                 for (uint32_t k = list.start[g]; k < stop; k++) {
-                    if (k + kAhead < stop) __builtin_prefetch(list.items[k + kAhead]);
+                    // The item's head and the line after it, which holds
+                    // most of the text that a copy's comparison reads.
+                    if (k + kAhead < stop) {
+                        const char* ahead = reinterpret_cast<const char*>(list.items[k + kAhead]);
+                        __builtin_prefetch(ahead);
+                        __builtin_prefetch(ahead + 64);
+                    }
                     CountItem* item = list.items[k];
                     const uint32_t hash = item->hash;
                     size_t i = hash & mask;

@@ -37,15 +37,19 @@ struct Helpers {
 
 std::atomic<Helpers*> gHelpers{nullptr};
 
-// Under the lock: the next part of the first job that has one, or -1.
+// Under the lock: the next part of the job posted last that has one, or
+// -1. A part that runs RunParts posts its job after the one it belongs to,
+// so the newest job is the deepest, the one nearest the end of the work
+// around it (in a merge of many lists, a large list's last steps while the
+// other lists' parts wait).
 int TakePart(Helpers* helpers, Job** job) {
     while (!helpers->jobs.empty()) {
-        Job* first = helpers->jobs.front();
-        if (first->next < first->parts) {
-            *job = first;
-            return first->next++;
+        Job* last = helpers->jobs.back();
+        if (last->next < last->parts) {
+            *job = last;
+            return last->next++;
         }
-        helpers->jobs.erase(helpers->jobs.begin());
+        helpers->jobs.pop_back();
     }
     return -1;
 }
