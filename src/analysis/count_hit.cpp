@@ -89,7 +89,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     }
 
     // The two large lists' table slots are asked for now, so that their
-    // misses overlap the work on the other lists.
+    // misses overlap the work on the other lists (their items later).
     uint32_t urlHash = 0;
     if (fileTypeOk && req->requests.enabled) urlHash = ListPrefetch(state->urls, url, urlLen);
     size_t referrerLen = 0;
@@ -136,6 +136,11 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         add_item(&state->domainList, state->domainInfo, host, nullptr, nullptr, 0);
         state->domainHits++;
     }
+
+    // The two large lists' slots have come in meanwhile: their items are
+    // asked for now, for the counting at the end.
+    ListPrefetchItem(state->urls, urlHash);
+    ListPrefetchItem(state->referrerList, referrerHash);
 
     if (fileTypeOk && req->domainTypes.enabled && hasHost) {
         TruncateDomain(host, 1);

@@ -107,6 +107,10 @@ uint32_t ListPrefetch(const CountItem* first, const char* text, size_t len) {
     return IndexHashAhead(first, text, len < kFieldSize - 1 ? len : kFieldSize - 1);
 }
 
+void ListPrefetchItem(const CountItem* first, uint32_t hash) {
+    if (first != nullptr) IndexPrefetchItem(first, hash);
+}
+
 const CountItem* AddTextOfLength(CountList* list, CountListInfo* info, const char* text, size_t len,
                                  uint32_t hash, int noCase) {
     if (list == nullptr || text == nullptr || len == 0) return nullptr;

@@ -28,6 +28,9 @@ void add_item(CountList* list, CountListInfo* info, const char* text, const char
 // look-up's miss overlaps other work. len: the text's length (at most 243
 // is used).
 uint32_t ListPrefetch(const CountItem* first, const char* text, size_t len);
+// Later, once the slot is likely in the cache: the text's item is asked
+// for too. hash: what ListPrefetch gave.
+void ListPrefetchItem(const CountItem* first, uint32_t hash);
 
 // add_item without a sub-text, for a text whose length the caller has
 // (cut at 243 as add_item cuts) and whose hash ListPrefetch gave (or 0),

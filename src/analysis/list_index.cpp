@@ -715,6 +715,25 @@ void IndexPrefetch(const CountItem* head, uint32_t hash) {
         __builtin_prefetch(&index->slots[hash & index->mask]);
 }
 
+void IndexPrefetchItem(const CountItem* head, uint32_t hash) {
+    const CountListIndex* index = head->index;
+    if (index == nullptr || index->slots == nullptr || index->bare || hash == 0) return;
+    // A text's item is a probe or two from its place; beyond that the
+    // look-up itself does as well.
+    constexpr uint32_t kProbes = 4;
+    const uintptr_t tag = SlotTag(hash);
+    uint32_t i = hash & index->mask;
+    for (uint32_t k = 0; k < kProbes; k++, i = (i + 1) & index->mask) {
+        const uintptr_t bits = index->slots[i].bits;
+        if (bits == 0) return;
+        if ((bits >> kTagShift) != tag) continue;
+        const char* item = reinterpret_cast<const char*>(SlotItem(index, index->slots[i]));
+        __builtin_prefetch(item);
+        __builtin_prefetch(item + 64);
+        return;
+    }
+}
+
 void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count) {
     last->next = head->next;
     head->next = first;

@@ -136,6 +136,10 @@ uint32_t IndexHashAhead(const CountItem* head, const char* text, size_t len);
 // Asks for the table slot where a text of this hash would be looked for,
 // ahead of the look-up.
 void IndexPrefetch(const CountItem* head, uint32_t hash);
+// Once that slot is likely in the cache: asks for the item it points to
+// when its tag matches the hash (nearly always the text's own), so that
+// the look-up after waits for neither.
+void IndexPrefetchItem(const CountItem* head, uint32_t hash);
 
 // Releases the index; null does nothing.
 void ReleaseIndex(CountListIndex* index);
