@@ -41,6 +41,9 @@ int64_t ReadLong64(const char* text) {
         p++;
     }
     uint64_t v = 0;
+    // Eighteen digits stay within the range: those are added up unchecked.
+    for (int n = 0; n < 18 && *p >= '0' && *p <= '9'; n++, p++)
+        v = v * 10 + static_cast<unsigned>(*p - '0');
     const uint64_t limit = negative ? static_cast<uint64_t>(INT64_MAX) + 1 : INT64_MAX;
     int saturated = 0;
     while (*p >= '0' && *p <= '9') {
@@ -203,8 +206,41 @@ void ParseDateTime1(const char* text, struct tm* t) {
     ParseDateTime1Len(text, strlen(text), t);
 }
 
+// The stamp as nearly every line writes it, "dd/Mon/yyyy:hh:mm:ss" and no
+// digit after, read at its fixed places: what the general reading below
+// gives for it, without its walk over the digits and the month names.
+// 0 when the text is laid out otherwise.
+static int ReadFixedStamp(const char* text, size_t len, struct tm* t) {
+    if (len < 20 || (len > 20 && text[20] >= '0' && text[20] <= '9')) return 0;
+    if (text[2] != '/' || text[11] != ':' || text[14] != ':' || text[17] != ':') return 0;
+    static constexpr int kDigits[] = {0, 1, 7, 8, 9, 10, 12, 13, 15, 16, 18, 19};
+    int d[20];
+    for (int at : kDigits) {
+        d[at] = text[at] - '0';
+        if (d[at] < 0 || d[at] > 9) return 0;
+    }
+    int month = -1;
+    for (int i = 0; i < 12; i++) {
+        if (memcmp(text + 3, mpMonthStrs[i], 3) == 0) {
+            month = i;
+            break;
+        }
+    }
+    if (month < 0) return 0;
+    int year = d[7] * 1000 + d[8] * 100 + d[9] * 10 + d[10];
+    if (year > 1899) year -= 1900;
+    t->tm_mday = d[0] * 10 + d[1];
+    t->tm_mon = month;
+    t->tm_year = year;
+    t->tm_hour = d[12] * 10 + d[13];
+    t->tm_min = d[15] * 10 + d[16];
+    t->tm_sec = d[18] * 10 + d[19];
+    return 1;
+}
+
 void ParseDateTime1Len(const char* text, size_t len, struct tm* t) {
     if (text == nullptr || len == 0) return;
+    if (ReadFixedStamp(text, len, t)) return;
     const char* end = text + len;
     int32_t day;
     const char* p = ReadDigits(text, end, &day);

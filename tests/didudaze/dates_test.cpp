@@ -1,6 +1,7 @@
 // Date and time field parsers, the date order, the year rule, the settings
 // and the end-of-line conversion.
 #include <climits>
+#include <cstdint>
 
 #include "common/text.h"
 #include "fixture.h"
@@ -70,6 +71,14 @@ TEST_F(DatesTest, FieldParsersFillTheFieldsTheyRecognise) {
         {"clf bad year end", '1', nullptr, "10/Oct/2000x", ""},
         {"clf bad hour end", '1', nullptr, "10/Oct/2000:13x", ""},
         {"clf month cut short", '1', nullptr, "10/Oc", ""},
+        // The usual layout is read at fixed places; anything else as before.
+        {"clf stamp alone", '1', nullptr, "05/Mar/2001:13:10:00", "y101 m2 d5 13:10:00"},
+        {"clf seconds run on", '1', nullptr, "05/Mar/2001:13:10:007", "y101 m2 d5 13:10:07"},
+        {"clf any second separator", '1', nullptr, "05/Mar-2001:13:10:00",
+         "y101 m2 d5 13:10:00"},
+        {"clf bad minute digit", '1', nullptr, "05/Mar/2001:13:1x:00", ""},
+        {"clf one-digit day", '1', nullptr, "5/Mar/2001:13:10:00 +0000", "y101 m2 d5 13:10:00"},
+        {"clf last month", '1', nullptr, "31/Dec/1999:23:59:59", "y99 m11 d31 23:59:59"},
         {"mdy default", '2', nullptr, "01/02/03", "y103 m0 d2 00:00:00"},
         {"dmy", '2', "DMY", "01/02/03", "y103 m1 d1 00:00:00"},
         {"year first wins", '2', "DMY", "1999-12-31", "y99 m11 d31 00:00:00"},
@@ -100,6 +109,29 @@ TEST_F(DatesTest, FieldParsersFillTheFieldsTheyRecognise) {
         if (c.order != nullptr) DidudAze_SetDateFormat(c.order, kLevelForm);
         EXPECT_EQ(RunParser(c.code, c.field), c.expected) << c.label;
     }
+}
+
+// The number reader of sizes and statuses, whose first eighteen digits
+// are added up without the range checks.
+TEST_F(DatesTest, ReadLong64SaturatesAtTheRangeOfLong) {
+    const struct {
+        const char* text;
+        int64_t value;
+    } cases[] = {
+        {"", 0},
+        {" \t+42 bytes", 42},
+        {"-17", -17},
+        {"123456789012345678", 123456789012345678},
+        {"1234567890123456789", 1234567890123456789},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX},
+        {"99999999999999999999999", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"-9223372036854775809", INT64_MIN},
+        {"0000000000000000000000042", 42},
+        {"12ab", 12},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadLong64(c.text), c.value) << c.text;
 }
 
 TEST_F(DatesTest, YearRulePivotsAt39) {
