@@ -74,8 +74,7 @@ TEST_F(DatesTest, FieldParsersFillTheFieldsTheyRecognise) {
         // The usual layout is read at fixed places; anything else as before.
         {"clf stamp alone", '1', nullptr, "05/Mar/2001:13:10:00", "y101 m2 d5 13:10:00"},
         {"clf seconds run on", '1', nullptr, "05/Mar/2001:13:10:007", "y101 m2 d5 13:10:07"},
-        {"clf any second separator", '1', nullptr, "05/Mar-2001:13:10:00",
-         "y101 m2 d5 13:10:00"},
+        {"clf any second separator", '1', nullptr, "05/Mar-2001:13:10:00", "y101 m2 d5 13:10:00"},
         {"clf bad minute digit", '1', nullptr, "05/Mar/2001:13:1x:00", ""},
         {"clf one-digit day", '1', nullptr, "5/Mar/2001:13:10:00 +0000", "y101 m2 d5 13:10:00"},
         {"clf last month", '1', nullptr, "31/Dec/1999:23:59:59", "y99 m11 d31 23:59:59"},
