@@ -116,7 +116,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         if (state->local)
             CountBrandsInto(brands, &state->msieCount, &state->navCount);
         else
-            AddBrowserBrands((brands & kBrandMsie) != 0, (brands & kBrandNavigator) != 0);
+            CountBrands(brands);
         state->browserHits++;
     }
 

@@ -15,7 +15,11 @@ int MSIE(const char* agent) {
 }
 
 void CountBrowserBrands(const char* agent) {
-    CountBrandsInto(BrowserBrandsOf(agent), &mMsieCount, &mNavCount);
+    CountBrands(BrowserBrandsOf(agent));
+}
+
+void CountBrands(int brands) {
+    CountBrandsInto(brands, &mMsieCount, &mNavCount);
 }
 
 int BrowserBrandsOf(const char* agent) {

@@ -18,6 +18,8 @@ int BrowserBrandsOf(const char* agent);
 // Counts one browser hit into the two brand counters: MsieCount for
 // kBrandMsie, NavCount for kBrandNavigator. A null agent counts nowhere.
 void CountBrowserBrands(const char* agent);
+// The same for a hit whose brands BrowserBrandsOf gave.
+void CountBrands(int brands);
 // A hit of the given brands counted into *msie and *nav instead, for one
 // thread's share of the hits; AddBrowserBrands adds such counts to the two
 // counters.

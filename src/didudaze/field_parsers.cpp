@@ -206,6 +206,15 @@ void ParseDateTime1(const char* text, struct tm* t) {
     ParseDateTime1Len(text, strlen(text), t);
 }
 
+// The month (0 to 11) whose name the three characters at p are, as the
+// stamps write it ("Jan", case and all); -1 for none.
+static int MonthOfName(const char* p) {
+    for (int i = 0; i < 12; i++) {
+        if (memcmp(p, mpMonthStrs[i], 3) == 0) return i;
+    }
+    return -1;
+}
+
 // The stamp as nearly every line writes it, "dd/Mon/yyyy:hh:mm:ss" and no
 // digit after, read at its fixed places: what the general reading below
 // gives for it, without its walk over the digits and the month names.
@@ -219,13 +228,7 @@ static int ReadFixedStamp(const char* text, size_t len, struct tm* t) {
         d[at] = text[at] - '0';
         if (d[at] < 0 || d[at] > 9) return 0;
     }
-    int month = -1;
-    for (int i = 0; i < 12; i++) {
-        if (memcmp(text + 3, mpMonthStrs[i], 3) == 0) {
-            month = i;
-            break;
-        }
-    }
+    const int month = MonthOfName(text + 3);
     if (month < 0) return 0;
     int year = d[7] * 1000 + d[8] * 100 + d[9] * 10 + d[10];
     if (year > 1899) year -= 1900;
@@ -246,15 +249,7 @@ void ParseDateTime1Len(const char* text, size_t len, struct tm* t) {
     const char* p = ReadDigits(text, end, &day);
     if (p >= end || *p != '/') return;
     p++;
-    int month = -1;
-    if (end - p >= 3) {
-        for (int i = 0; i < 12; i++) {
-            if (memcmp(p, mpMonthStrs[i], 3) == 0) {
-                month = i;
-                break;
-            }
-        }
-    }
+    const int month = end - p >= 3 ? MonthOfName(p) : -1;
     if (month < 0) return;
     p = end - p >= 4 ? p + 4 : end;
     int32_t year;
