@@ -5,15 +5,38 @@
 #include <crypt.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <cstring>
 #include <string>
 
 #include "classify/dnslook.h"
 #include "classify/internal_ip.h"
 #include "common/text.h"
 #include "config_fixture.h"
+
+// Every hash of this test program is computed here, so that a refused
+// child can tell how many it computed and of which scheme: a count, unlike
+// a time, does not depend on what else the machine is doing.
+static int gCrypts = 0;
+static char gScheme[16];
+
+extern "C" char* crypt(const char* phrase, const char* setting) noexcept {
+    static crypt_data data;
+    gCrypts++;
+    // "$id$" of the modular schemes, "DES" for the two-character salts.
+    size_t len = 0;
+    if (setting[0] == '$') {
+        const char* end = strchr(setting + 1, '$');
+        len = end != nullptr ? static_cast<size_t>(end - setting) + 1 : strlen(setting);
+    }
+    if (len == 0 || len >= sizeof gScheme) {
+        snprintf(gScheme, sizeof gScheme, "DES");
+    } else {
+        memcpy(gScheme, setting, len);
+        gScheme[len] = '\0';
+    }
+    return crypt_r(phrase, setting, &data);
+}
 
 namespace tw {
 namespace {
@@ -137,21 +160,13 @@ TEST_F(AccessTest, PasswordsFile) {
 }
 
 // Seen by the exit handler of the child that was refused.
-double gCryptMillis = 0;
-std::chrono::steady_clock::time_point gRefusalStart;
-
-static double MillisSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 void ReportRefusalCost() {
-    fputs(MillisSince(gRefusalStart) >= gCryptMillis / 2 ? "[cost a crypt]" : "[refused quickly]",
-          stderr);
+    fprintf(stderr, "[crypts %d, scheme %s]", gCrypts, gCrypts > 0 ? gScheme : "none");
 }
 
-// A refusal that returns sooner than a hash takes tells the visitor that no
-// hash was looked at, and so which account names exist.
+// A refusal that computes no hash returns sooner than one that does, which
+// tells the visitor that no hash was looked at, and so which account names
+// exist: every refusal computes one, of the scheme of the stored hashes.
 TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
     const std::string hash = Hash("s3cret", "$6$saltsalt$");
     ASSERT_FALSE(hash.empty());
@@ -179,18 +194,12 @@ TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
         TW_EXPECT_EXIT(
             {
                 SetOutStream(fopen("/dev/null", "wb"));
-                gCryptMillis = 1e9;
-                for (int i = 0; i < 3; i++) {
-                    auto start = std::chrono::steady_clock::now();
-                    crypt("wrong", hash.c_str());
-                    gCryptMillis = std::min(gCryptMillis, MillisSince(start));
-                }
                 atexit(ReportRefusalCost);
-                gRefusalStart = std::chrono::steady_clock::now();
+                gCrypts = 0;
                 c.refuse(&req, &env);
                 exit(5);
             },
-            0, "\\[cost a crypt\\]");
+            0, "\\[crypts 1, scheme \\$6\\$\\]");
     }
 }
 
