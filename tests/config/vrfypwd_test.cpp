@@ -23,17 +23,12 @@ static char gScheme[16];
 extern "C" char* crypt(const char* phrase, const char* setting) noexcept {
     static crypt_data data;
     gCrypts++;
-    // "$id$" of the modular schemes, "DES" for the two-character salts.
-    size_t len = 0;
-    if (setting[0] == '$') {
-        const char* end = strchr(setting + 1, '$');
-        len = end != nullptr ? static_cast<size_t>(end - setting) + 1 : strlen(setting);
-    }
-    if (len == 0 || len >= sizeof gScheme) {
-        snprintf(gScheme, sizeof gScheme, "DES");
+    // "$id$" of the modular schemes; any other setting is a DES salt.
+    const char* end = setting[0] == '$' ? strchr(setting + 1, '$') : nullptr;
+    if (end != nullptr) {
+        snprintf(gScheme, sizeof gScheme, "%.*s", static_cast<int>(end - setting + 1), setting);
     } else {
-        memcpy(gScheme, setting, len);
-        gScheme[len] = '\0';
+        snprintf(gScheme, sizeof gScheme, "DES");
     }
     return crypt_r(phrase, setting, &data);
 }
@@ -159,7 +154,7 @@ TEST_F(AccessTest, PasswordsFile) {
     Refuses();
 }
 
-// Seen by the exit handler of the child that was refused.
+// The exit handler of the refused child: what its refusal computed.
 void ReportRefusalCost() {
     fprintf(stderr, "[crypts %d, scheme %s]", gCrypts, gCrypts > 0 ? gScheme : "none");
 }
