@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "didudaze/didudaze.h"
+#include "logsource/log_source.h"
 
 namespace {
 
@@ -42,43 +42,43 @@ int mShowMisses = 0;
 // Feeds the file line by line, as the parser reads it, and prints the data
 // lines that give no hit.
 void PrintMisses(const char* path) {
-    tw::DidudAze_ResetFormatState();
-    if (!tw::DidudAze_OpenLog(path)) return;
+    tw::LogSourceResetFormatState();
+    if (!tw::LogSourceOpenLog(path)) return;
     static char line[tw::kLineSize];
     int len;
     tw::HitRecord hit;
-    while ((len = tw::DidudAze_ReadLogLine()) != 0) {
-        memcpy(line, tw::DidudAze_LineBuf(), static_cast<size_t>(len));
-        if (tw::DidudAze_FeedLine(line, static_cast<size_t>(len), &hit)) continue;
+    while ((len = tw::LogSourceReadLogLine()) != 0) {
+        memcpy(line, tw::LogSourceLineBuf(), static_cast<size_t>(len));
+        if (tw::LogSourceFeedLine(line, static_cast<size_t>(len), &hit)) continue;
         if (IsHeaderLine(line)) continue;
         fprintf(stderr, "%s: no hit: %.*s\n", path, len, line);
     }
-    tw::DidudAze_CloseLog();
+    tw::LogSourceCloseLog();
 }
 
 void ScanFile(const char* path, ScanTotals* totals) {
     // Pass 1: the lines as the block reader delivers them.
-    tw::DidudAze_ResetFormatState();
-    if (!tw::DidudAze_OpenLog(path)) {
+    tw::LogSourceResetFormatState();
+    if (!tw::LogSourceOpenLog(path)) {
         fprintf(stderr, "tw_logscan: cannot open %s\n", path);
         return;
     }
-    while (tw::DidudAze_ReadLogLine() != 0) {
+    while (tw::LogSourceReadLogLine() != 0) {
         totals->lines++;
-        if (!IsHeaderLine(tw::DidudAze_LineBuf())) totals->dataLines++;
+        if (!IsHeaderLine(tw::LogSourceLineBuf())) totals->dataLines++;
     }
     // Pass 2: the hits.
-    tw::DidudAze_ResetFormatState();
-    tw::DidudAze_OpenLog(path);
+    tw::LogSourceResetFormatState();
+    tw::LogSourceOpenLog(path);
     tw::HitRecord hit;
-    while (tw::DidudAze_ParseNextLine(&hit)) {
+    while (tw::LogSourceParseNextLine(&hit)) {
         totals->hits++;
         if (totals->first == 0 || hit.time < totals->first) totals->first = hit.time;
         if (totals->last == 0 || hit.time > totals->last) totals->last = hit.time;
     }
-    tw::DidudAze_CloseLog();
+    tw::LogSourceCloseLog();
     if (mShowMisses) PrintMisses(path);
-    int dialect = tw::DidudAze_CurLogFormat();
+    int dialect = tw::LogSourceCurLogFormat();
     if (totals->dialect == -1) {
         totals->dialect = dialect;
     } else if (totals->dialect != dialect) {
@@ -135,9 +135,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s [--dateformat ORDER] [--misses] PATH...\n", argv[0]);
         return 2;
     }
-    tw::DidudAze_Reset();
-    if (dateFormat != nullptr) tw::DidudAze_SetDateFormat(dateFormat, tw::kLevelForm);
-    tw::DidudAze_SetupTimes();
+    tw::LogSourceReset();
+    if (dateFormat != nullptr) tw::LogSourceSetDateFormat(dateFormat, tw::kLevelForm);
+    tw::LogSourceSetupTimes();
 
     printf("%-48s %6s %9s %9s %9s  %-19s  %-19s  %s\n", "log", "files", "lines", "data", "hits",
            "first", "last", "dialect");

@@ -17,7 +17,7 @@
 #include "alloc_count.h"
 #endif
 #include "clf_gen.h"
-#include "didudaze/didudaze.h"
+#include "logsource/log_source.h"
 
 namespace {
 
@@ -50,23 +50,23 @@ struct PassResult {
 void FinishPass(PassResult* r, double t0, uint64_t allocBefore) {
     r->seconds = Now() - t0;
     r->allocations = Allocations() - allocBefore;
-    tw::SuperLong total = tw::DidudAze_GetTotalLogBytesRead();
+    tw::SuperLong total = tw::LogSourceGetTotalLogBytesRead();
     r->bytes = static_cast<uint64_t>(tw::SuperLongToDouble(total.high, total.low));
-    tw::DidudAze_CloseLog();
+    tw::LogSourceCloseLog();
 }
 
 // Only the block reader: the floor under which parsing cannot go.
 PassResult ReadPass(const char* path) {
     PassResult r{};
-    tw::DidudAze_Reset();
-    tw::DidudAze_SetupTimes();
-    if (!tw::DidudAze_OpenLog(path)) return r;
+    tw::LogSourceReset();
+    tw::LogSourceSetupTimes();
+    if (!tw::LogSourceOpenLog(path)) return r;
     uint64_t allocBefore = Allocations();
     double t0 = Now();
     int len;
-    while ((len = tw::DidudAze_ReadLogLine()) != 0) {
+    while ((len = tw::LogSourceReadLogLine()) != 0) {
         r.lines++;
-        r.checksum += static_cast<unsigned char>(tw::DidudAze_LineBuf()[len - 1]);
+        r.checksum += static_cast<unsigned char>(tw::LogSourceLineBuf()[len - 1]);
     }
     FinishPass(&r, t0, allocBefore);
     return r;
@@ -75,13 +75,13 @@ PassResult ReadPass(const char* path) {
 // Reading and parsing into hit records, as the analysis does.
 PassResult ParsePass(const char* path) {
     PassResult r{};
-    tw::DidudAze_Reset();
-    tw::DidudAze_SetupTimes();
-    if (!tw::DidudAze_OpenLog(path)) return r;
+    tw::LogSourceReset();
+    tw::LogSourceSetupTimes();
+    if (!tw::LogSourceOpenLog(path)) return r;
     tw::HitRecord hit;
     uint64_t allocBefore = Allocations();
     double t0 = Now();
-    while (tw::DidudAze_ParseNextLine(&hit)) {
+    while (tw::LogSourceParseNextLine(&hit)) {
         r.hits++;
         r.checksum += static_cast<uint32_t>(hit.time) + static_cast<uint32_t>(hit.status) +
                       hit.bytes + static_cast<unsigned char>(hit.url[0]);

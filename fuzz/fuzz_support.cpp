@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "common/output.h"
-#include "didudaze/didudaze.h"
+#include "logsource/log_source.h"
 
 namespace fuzz {
 
@@ -25,13 +25,13 @@ void InitOnce() {
 }
 
 void ResetLogSource(int dateOrder, int fixGmt, int debug) {
-    tw::DidudAze_Reset();
+    tw::LogSourceReset();
     if (dateOrder >= 1 && dateOrder <= 6) {
-        tw::DidudAze_SetDateFormat(kOrders[dateOrder - 1], tw::kLevelForm);
+        tw::LogSourceSetDateFormat(kOrders[dateOrder - 1], tw::kLevelForm);
     }
-    tw::DidudAze_SetFixGmt(fixGmt ? "1" : "0", tw::kLevelForm);
-    tw::DidudAze_SetDebugEnabled(debug);
-    tw::DidudAze_SetupTimes();
+    tw::LogSourceSetFixGmt(fixGmt ? "1" : "0", tw::kLevelForm);
+    tw::LogSourceSetDebugEnabled(debug);
+    tw::LogSourceSetupTimes();
 }
 
 static void CheckText(const char* text) {
@@ -56,7 +56,7 @@ void FeedLines(const uint8_t* data, size_t size) {
     while (p < end) {
         const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
         size_t len = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
-        if (tw::DidudAze_FeedLine(p, len, &hit)) CheckHit(hit);
+        if (tw::LogSourceFeedLine(p, len, &hit)) CheckHit(hit);
         p += len + 1;
     }
 }
@@ -75,15 +75,15 @@ bool ParseAsFile(const uint8_t* data, size_t size) {
     }
     char path[64];
     snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    if (tw::DidudAze_OpenLog(path)) {
+    if (tw::LogSourceOpenLog(path)) {
         tw::HitRecord hit;
         int guard = 0;
-        while (tw::DidudAze_ParseNextLine(&hit)) {
+        while (tw::LogSourceParseNextLine(&hit)) {
             CheckHit(hit);
             // More hits than bytes means the reader is not advancing.
             if (++guard > static_cast<int>(size) + 1) abort();
         }
-        tw::DidudAze_CloseLog();
+        tw::LogSourceCloseLog();
     }
     close(fd);
     return true;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "didudaze/didudaze.h"
 #include "fuzz_support.h"
+#include "logsource/log_source.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::InitOnce();
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (p < end) {
         const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
         size_t len = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
-        int32_t once = tw::DidudAze_GuessLineTime(p, len);
+        int32_t once = tw::LogSourceGuessLineTime(p, len);
         // The guess keeps no state between lines: the same line guesses alike.
-        if (tw::DidudAze_GuessLineTime(p, len) != once) abort();
+        if (tw::LogSourceGuessLineTime(p, len) != once) abort();
         p += len + 1;
     }
     return 0;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "didudaze/didudaze.h"
 #include "fuzz_support.h"
+#include "logsource/log_source.h"
 
 static const char* const kPrefixes[] = {
     "#Fields: ",

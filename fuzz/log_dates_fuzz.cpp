@@ -17,9 +17,9 @@
 
 #include "common/request.h"
 #include "common/text.h"
-#include "didudaze/didudaze.h"
-#include "didudaze/log_dir.h"
 #include "fuzz_support.h"
+#include "logsource/log_dir.h"
+#include "logsource/log_source.h"
 
 static char mDir[64];
 
@@ -31,7 +31,7 @@ static bool WriteFile(const std::string& path, const void* data, size_t size) {
 }
 
 static const tw::LogSummaryItem* Find(const std::string& path) {
-    for (const tw::LogSummaryItem* i = tw::DidudAze_LogList(); i != nullptr; i = i->next) {
+    for (const tw::LogSummaryItem* i = tw::LogSourceLogList(); i != nullptr; i = i->next) {
         if (path == i->path) return i;
     }
     return nullptr;
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memset(&req, 0, sizeof req);
     tw::FormatText(req.logs, "%s/*.log", mDir);
     req.debug = debug;
-    tw::DidudAze_Init(&req, INT32_MIN, INT32_MAX);
+    tw::LogSourceInit(&req, INT32_MIN, INT32_MAX);
     const tw::LogSummaryItem* a = Find(plain);
     const tw::LogSummaryItem* b = Find(packed);
     if (a == nullptr) abort();  // a file that exists is always listed
@@ -91,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (b != nullptr && (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) abort();
 
     tw::HitRecord hit;
-    while (tw::DidudAze_NextLogFile()) {
-        while (tw::DidudAze_ParseNextLine(&hit)) fuzz::CheckHit(hit);
+    while (tw::LogSourceNextLogFile()) {
+        while (tw::LogSourceParseNextLine(&hit)) fuzz::CheckHit(hit);
     }
-    tw::DidudAze_NextLogFile_Done();
-    tw::DidudAze_Uninit();
+    tw::LogSourceNextLogFileDone();
+    tw::LogSourceUninit();
     return 0;
 }

@@ -19,8 +19,8 @@
 #include <cstring>
 #include <string>
 
-#include "didudaze/didudaze.h"
 #include "fuzz_support.h"
+#include "logsource/log_source.h"
 
 static const char* const kSiteFormats[] = {"Shmw1qrcfa", "T4h?mw?uf?arc?", "Chw29v?m??cr??xefa",
                                            "T29khxc"};
@@ -62,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ResetLogSource(dateOrder, fixGmt, debug);
     std::string input;
     if (mode >= 1 && mode <= 4) {
-        tw::DidudAze_SetLogFormat(kSiteFormats[mode - 1], tw::kLevelForm);
+        tw::LogSourceSetLogFormat(kSiteFormats[mode - 1], tw::kLevelForm);
     } else if (mode == 5) {
         const void* nl = memchr(data, '\n', size);
         size_t len = nl ? static_cast<size_t>(static_cast<const uint8_t*>(nl) - data) : size;
         std::string format(reinterpret_cast<const char*>(data), len);
-        tw::DidudAze_SetLogFormat(format.c_str(), tw::kLevelForm);
+        tw::LogSourceSetLogFormat(format.c_str(), tw::kLevelForm);
         size_t skip = nl ? len + 1 : len;
         data += skip;
         size -= skip;

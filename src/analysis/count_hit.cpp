@@ -48,10 +48,10 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     }
     int matched;
     if (req->findCaseSensitive)
-        matched = req->findPattern ? super_wildmat(req->findPath, url) == 0
+        matched = req->findPattern ? WildcardMatch(req->findPath, url) == 0
                                    : strcmp(url, req->findPath) == 0;
     else
-        matched = req->findPattern ? super_wildmati(req->findPath, url) == 0
+        matched = req->findPattern ? WildcardMatchIgnoringCase(req->findPath, url) == 0
                                    : SameTextNoCase(url, req->findPath);
     if (!matched) return;
     if (findCut) url[findLen] = findEnd;
@@ -101,11 +101,11 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
 
     if (hit->status == 404) {
         if (req->badUrls.enabled)
-            add_item(&state->badUrlList, state->badUrlInfo, hit->url,
-                     req->badUrlReferrers ? hit->referrer : nullptr, nullptr, 0);
+            AddItem(&state->badUrlList, state->badUrlInfo, hit->url,
+                    req->badUrlReferrers ? hit->referrer : nullptr, nullptr, 0);
         if (req->badReferrers.enabled && hit->referrer != nullptr)
-            add_item(&state->badReferrerList, state->badReferrerInfo, hit->referrer, nullptr,
-                     nullptr, 0);
+            AddItem(&state->badReferrerList, state->badReferrerInfo, hit->referrer, nullptr,
+                    nullptr, 0);
     }
 
     if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) {
@@ -133,7 +133,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
             char* lsd = TruncateLSD(host);
             if (lsd != nullptr && lsd != host) memmove(host, lsd, strlen(lsd) + 1);
         }
-        add_item(&state->domainList, state->domainInfo, host, nullptr, nullptr, 0);
+        AddItem(&state->domainList, state->domainInfo, host, nullptr, nullptr, 0);
         state->domainHits++;
     }
 
@@ -144,11 +144,11 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
 
     if (fileTypeOk && req->domainTypes.enabled && hasHost) {
         TruncateDomain(host, 1);
-        checkIP(host, sizeof host);
+        CheckNumericHost(host, sizeof host);
         // Ignoring case: the report prints a type through the networks
         // look-up, which reads "com" and "COM" alike, so an exact list would
         // show one type in two rows with its hits split between them.
-        add_item(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 1);
+        AddItem(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 1);
         state->domainTypeHits++;
     }
 

@@ -6,7 +6,7 @@
 
 #include "analysis/counts.h"
 #include "common/request.h"
-#include "didudaze/parse_line.h"
+#include "logsource/parse_line.h"
 
 namespace tw {
 

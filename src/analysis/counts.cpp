@@ -57,15 +57,15 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
     if (main->dayCounts != nullptr)
         share->dayCounts = static_cast<int32_t*>(
             CheckedCalloc(static_cast<size_t>(main->dayCountsLen), sizeof(int32_t)));
-    init_local_list(&share->urls, &share->urlsInfo, "Top URLs");
-    init_local_list(&share->referrerList, &share->referrerInfo, "Top Referrers");
-    init_local_list(&share->browserList, &share->browserInfo, "Browsers");
-    init_local_list(&share->badUrlList, &share->badUrlInfo, "Bad URLs");
-    init_local_list(&share->badReferrerList, &share->badReferrerInfo, "Bad Referrers");
-    init_local_list(&share->domainList, &share->domainInfo, "Domains");
-    init_local_list(&share->domainTypeList, &share->domainTypeInfo, "Domain Types");
+    InitLocalList(&share->urls, &share->urlsInfo, "Top URLs");
+    InitLocalList(&share->referrerList, &share->referrerInfo, "Top Referrers");
+    InitLocalList(&share->browserList, &share->browserInfo, "Browsers");
+    InitLocalList(&share->badUrlList, &share->badUrlInfo, "Bad URLs");
+    InitLocalList(&share->badReferrerList, &share->badReferrerInfo, "Bad Referrers");
+    InitLocalList(&share->domainList, &share->domainInfo, "Domains");
+    InitLocalList(&share->domainTypeList, &share->domainTypeInfo, "Domain Types");
     share->local = 1;
-    share->search = SearchTally_New();
+    share->search = SearchTallyNew();
 }
 
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
@@ -109,11 +109,11 @@ void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int c
             if (shares[i]->search != nullptr) tallies.push_back(shares[i]->search);
         }
         if (into->search != nullptr)
-            SearchTally_MergeMany(into->search, tallies.data(), static_cast<int>(tallies.size()),
-                                  threads);
+            SearchTallyMergeMany(into->search, tallies.data(), static_cast<int>(tallies.size()),
+                                 threads);
     });
     for (int i = 0; i < count; i++) {
-        SearchTally_Free(shares[i]->search);
+        SearchTallyFree(shares[i]->search);
         memset(shares[i], 0, sizeof *shares[i]);
     }
 }
@@ -145,12 +145,12 @@ static void MergeTallies(AnalysisState* into, AnalysisState* share) {
         into->msieCount += share->msieCount;
         into->navCount += share->navCount;
         if (into->search != nullptr && share->search != nullptr)
-            SearchTally_MergeInto(into->search, share->search);
+            SearchTallyMergeInto(into->search, share->search);
     } else {
         AddBrowserBrands(share->msieCount, share->navCount);
-        if (share->search != nullptr) SearchTally_Merge(share->search);
+        if (share->search != nullptr) SearchTallyMerge(share->search);
     }
-    SearchTally_Free(share->search);
+    SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
 }
 
@@ -165,7 +165,7 @@ void DiscardShare(AnalysisState* share) {
     for (CountList* list : lists) destroy(*list);
     for (CountListInfo* info : infos) free(info);
     free(share->dayCounts);
-    SearchTally_Free(share->search);
+    SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
 }
 
@@ -184,9 +184,9 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
         const ListKind& kind = kinds[i];
         // Into an empty list the share's chain moves over in one walk.
         CountList first = into->*kind.list;
-        int32_t intoItems = first == nullptr ? kItemsWorthAThread : list_length(first);
+        int32_t intoItems = first == nullptr ? kItemsWorthAThread : ListLength(first);
         int64_t shareItems = 0;
-        for (int s = 0; s < count; s++) shareItems += list_length(shares[s]->*kind.list);
+        for (int s = 0; s < count; s++) shareItems += ListLength(shares[s]->*kind.list);
         partOf[i] =
             threads >= 2 && intoItems >= kItemsWorthAThread && shareItems >= kItemsWorthAThread
                 ? parts++

@@ -93,8 +93,8 @@ static CountItem* SortHeadOnParts(CountItem* first, size_t rows, int parts);
 static CountItem* AddText(CountList* list, CountListInfo* info, const char* text, size_t len,
                           uint32_t hash, const char* subText, CountItem* parent, int noCase);
 
-void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
-              CountItem* parent, int noCase) {
+void AddItem(CountList* list, CountListInfo* info, const char* text, const char* subText,
+             CountItem* parent, int noCase) {
     if (list == nullptr || text == nullptr || text[0] == '\0') return;
     if (subText != nullptr && subText[0] == '\0') subText = nullptr;
     // A longer text is counted as its first 243 characters; 0: not
@@ -127,7 +127,7 @@ static CountItem* AddText(CountList* list, CountListInfo* info, const char* text
         if ((*list)->index != nullptr) IndexSetSortedRows((*list)->index, 0);
     } else {
         size_t size = CountItemSize(len);
-        item = static_cast<CountItem*>(smart_alloc(kCountItemCharge, size, info, parent));
+        item = static_cast<CountItem*>(SmartAlloc(kCountItemCharge, size, info, parent));
         if (item == nullptr) OutOfMemory();
         // Zeroed whole: the comparison reads item texts a word at a time.
         memset(item, 0, size);
@@ -138,7 +138,7 @@ static CountItem* AddText(CountList* list, CountListInfo* info, const char* text
         // place is looked up only now, by the insertion into the tree.
         IndexLink(list, item, noCase, hash);
     }
-    if (subText != nullptr) add_item(&item->subList, info, subText, nullptr, item, noCase);
+    if (subText != nullptr) AddItem(&item->subList, info, subText, nullptr, item, noCase);
     return item;
 }
 
@@ -172,7 +172,7 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
         // Into an empty list the chain and its index move as they are.
         *dst = b;
         if (parent == nullptr && srcItems >= 0) {
-            smart_adopt_list(kCountItemCharge, srcItems, list_length(b), dstInfo);
+            SmartAdoptList(kCountItemCharge, srcItems, ListLength(b), dstInfo);
         } else {
             AdoptChain(dstInfo, b, parent);
         }
@@ -198,7 +198,7 @@ static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src
         if (known != nullptr) {
             released += AbsorbCopy(known, b, dstInfo, noCase, grave);
         } else {
-            smart_adopt(kCountItemCharge, dstInfo, parent);
+            SmartAdopt(kCountItemCharge, dstInfo, parent);
             AdoptChain(dstInfo, b->subList, b);
             b->left = nullptr;
             b->right = nullptr;
@@ -279,7 +279,7 @@ static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList*
         if (known != nullptr) {
             released += AbsorbCopy(known, b, dstInfo, noCase, grave);
         } else {
-            smart_adopt(kCountItemCharge, dstInfo, parent);
+            SmartAdopt(kCountItemCharge, dstInfo, parent);
             AdoptChain(dstInfo, b->subList, b);
             b->next = nullptr;
             b->left = nullptr;
@@ -304,7 +304,7 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     // the texts new to dst are linked in afterwards, on this thread.
     if (parts < 2 || a == nullptr || b == nullptr || IndexInTextOrder(a->index) ||
         IndexInTextOrder(b->index) || IndexKeepsOrder(a->index) || dstInfo == nullptr ||
-        !dstInfo->local || list_length(b) < kItemsWorthParts) {
+        !dstInfo->local || ListLength(b) < kItemsWorthParts) {
         ListMerge(dst, dstInfo, src, srcInfo, noCase);
         return;
     }
@@ -360,7 +360,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
     uint64_t later = 0;
     int unordered = a != nullptr && !IndexInTextOrder(a->index) && !IndexKeepsOrder(a->index);
     for (int s = 0; s < count; s++) {
-        later += static_cast<uint64_t>(list_length(*srcs[s]));
+        later += static_cast<uint64_t>(ListLength(*srcs[s]));
         if (*srcs[s] != nullptr && IndexKeepsOrder((*srcs[s])->index)) unordered = 0;
     }
     if (parts < 2 || !unordered || dstInfo == nullptr || !dstInfo->local ||
@@ -401,7 +401,7 @@ void ListMergeMany(CountList* dst, CountListInfo* dstInfo, CountList* const* src
     const size_t rows =
         head != nullptr && !head->percent && head->top > 0 ? static_cast<size_t>(head->top) : 0;
     const int sortHead =
-        rows > 0 && rows * static_cast<uint64_t>(parts) * 4 <= list_length(a) + later;
+        rows > 0 && rows * static_cast<uint64_t>(parts) * 4 <= ListLength(a) + later;
     std::vector<GroupPart> results(static_cast<size_t>(parts));
     RunParts(parts, [&lists, &results, dstInfo, noCase, parts, sortHead, rows](int p) {
         // Filled here and moved to its place at the end: the parts' records
@@ -584,7 +584,7 @@ static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int no
         fresh += part.fresh.size();
         released += part.released;
     }
-    uint64_t total = static_cast<uint64_t>(list_length(a)) + fresh;
+    uint64_t total = static_cast<uint64_t>(ListLength(a)) + fresh;
     IndexReserve(a, total > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(total), parts);
     RunParts(parts, [a, results](int p) {
         MergePart& part = (*results)[static_cast<size_t>(p)];
@@ -682,7 +682,7 @@ static bool CountedBefore(int32_t countA, const CountItem* a, int32_t countB, co
     return CompareText(a->text, b->text, noCase) > 0;
 }
 
-int32_t list_length(const CountItem* first) {
+int32_t ListLength(const CountItem* first) {
     // The index counts the items of the list whose head holds it.
     if (first != nullptr && first->index != nullptr) {
         uint32_t items = IndexItems(first->index);
@@ -1024,7 +1024,7 @@ static void AdoptChain(CountListInfo* info, CountItem* first, CountItem* parent)
     // Without the accounting there is nothing to charge, and a long walk.
     if (!SmartMemoryEnabled()) return;
     for (CountItem* it = first; it != nullptr; it = it->next) {
-        smart_adopt(kCountItemCharge, info, parent);
+        SmartAdopt(kCountItemCharge, info, parent);
         AdoptChain(info, it->subList, it);
     }
 }

@@ -19,8 +19,8 @@ namespace tw {
 // a list keeps the comparison of its first add until it is empty again.
 // A null or empty text does nothing; a text beyond 243 characters is cut.
 // Ends the process through OutOfMemory when no item can be allocated.
-void add_item(CountList* list, CountListInfo* info, const char* text, const char* subText,
-              CountItem* parent, int noCase);
+void AddItem(CountList* list, CountListInfo* info, const char* text, const char* subText,
+             CountItem* parent, int noCase);
 
 // For a text about to be counted in the list whose first item is first:
 // its hash under the list's comparison (0 when the list has no table yet)
@@ -32,8 +32,8 @@ uint32_t ListPrefetch(const CountItem* first, const char* text, size_t len);
 // for too. hash: what ListPrefetch gave.
 void ListPrefetchItem(const CountItem* first, uint32_t hash);
 
-// add_item without a sub-text, for a text whose length the caller has
-// (cut at 243 as add_item cuts) and whose hash ListPrefetch gave (or 0),
+// AddItem without a sub-text, for a text whose length the caller has
+// (cut at 243 as AddItem cuts) and whose hash ListPrefetch gave (or 0),
 // with no change to the list in between. Returns the text's item, which
 // the next change to the list may release; null for a null or empty text.
 const CountItem* AddTextOfLength(CountList* list, CountListInfo* info, const char* text, size_t len,
@@ -96,7 +96,7 @@ ListGroups* ListGroupAhead(CountList list, int noCase);
 void FreeListGroups(ListGroups* groups);
 
 // Number of items of the chain (sub-lists not counted); 0 for null.
-int32_t list_length(const CountItem* first);
+int32_t ListLength(const CountItem* first);
 // Sum of the counts of the chain's items (sub-lists not counted); 0 for null.
 int32_t TotalList(const CountItem* first);
 

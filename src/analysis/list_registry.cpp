@@ -10,21 +10,21 @@ namespace tw {
 
 static CountListInfo* mpListInfoFirst = nullptr;
 static CountListInfo* mpListInfoLast = nullptr;
-// Records that gListInfoClear took out of the registry: their lists may still
+// Records that ClearListRegistry took out of the registry: their lists may still
 // be in use (an engine defined before the analysis keeps its record), so
 // they live on until ListReset, chained through their next links.
 static CountListInfo* mpRetiredInfo = nullptr;
 
 static void ReleaseRecords(CountListInfo* record);
 
-CountListInfo* gListInfoFirst() {
+CountListInfo* FirstListInfo() {
     return mpListInfoFirst;
 }
-CountListInfo* gListInfoLast() {
+CountListInfo* LastListInfo() {
     return mpListInfoLast;
 }
 
-void gListInfoClear() {
+void ClearListRegistry() {
     if (mpListInfoFirst != nullptr) {
         mpListInfoLast->next = mpRetiredInfo;
         mpRetiredInfo = mpListInfoFirst;
@@ -34,12 +34,12 @@ void gListInfoClear() {
 }
 
 void ListReset() {
-    destroyListInfo();
+    DestroyListRegistry();
     ReleaseRecords(mpRetiredInfo);
     mpRetiredInfo = nullptr;
 }
 
-void init_list(CountList* list, CountListInfo** info, const char* name) {
+void InitGlobalList(CountList* list, CountListInfo** info, const char* name) {
     *list = nullptr;
     auto* record = static_cast<CountListInfo*>(CheckedCalloc(1, sizeof(CountListInfo)));
     record->head = list;
@@ -53,7 +53,7 @@ void init_list(CountList* list, CountListInfo** info, const char* name) {
     *info = record;
 }
 
-void init_local_list(CountList* list, CountListInfo** info, const char* name) {
+void InitLocalList(CountList* list, CountListInfo** info, const char* name) {
     *list = nullptr;
     auto* record = static_cast<CountListInfo*>(CheckedCalloc(1, sizeof(CountListInfo)));
     record->head = list;
@@ -62,7 +62,7 @@ void init_local_list(CountList* list, CountListInfo** info, const char* name) {
     *info = record;
 }
 
-void destroyListInfo() {
+void DestroyListRegistry() {
     ReleaseRecords(mpListInfoFirst);
     mpListInfoFirst = nullptr;
     mpListInfoLast = nullptr;

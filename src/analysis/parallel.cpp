@@ -42,9 +42,9 @@
 #include "common/alloc.h"
 #include "common/run_parts.h"
 #include "common/text.h"
-#include "didudaze/didudaze.h"
-#include "didudaze/log_file.h"
-#include "didudaze/log_reader.h"
+#include "logsource/log_file.h"
+#include "logsource/log_reader.h"
+#include "logsource/log_source.h"
 
 namespace tw {
 
@@ -179,7 +179,7 @@ static void ReleaseHeldFiles(std::vector<FileWork>* files);
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
     // The field splitter carries over from one line, and one file, to the
     // next unless the format sets it first; the built-in formats all do.
-    const char* site = DidudAze_SiteLogFormat();
+    const char* site = LogSourceSiteLogFormat();
     if (site != nullptr && (site[0] == '\0' || strchr("STC", site[0]) == nullptr)) return 0;
     return threads > 1 && req->debug == 0 && state->dnsMode == 0 &&
            SmartMemoryMaxBytesToAllocate() == 0 && req->findPattern == 0;
@@ -212,7 +212,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     std::vector<FileWork> files;
     int64_t splittable = 0;
     LogStep step;
-    while (DidudAze_NextLogItem(&step)) {
+    while (LogSourceNextLogItem(&step)) {
         if (!step.opened) continue;
         const LogFile* open = &DefaultLogReader()->file;
         FileWork file = {};
@@ -227,7 +227,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
         files.push_back(file);
     }
-    DidudAze_NextLogFile_Done();
+    LogSourceNextLogFileDone();
     // The vector no longer grows: the held paths stay where they are.
     for (FileWork& file : files) {
         if (file.fd >= 0) file.path = file.heldPath;
@@ -384,15 +384,15 @@ static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t f
     *hitsRead = 0;
     HitRecord hit;
     for (const FileWork& file : files) {
-        DidudAze_ResetFormatState();
-        if (!DidudAze_OpenLog(file.path)) continue;
-        while (DidudAze_ParseNextLine(&hit)) {
+        LogSourceResetFormatState();
+        if (!LogSourceOpenLog(file.path)) continue;
+        while (LogSourceParseNextLine(&hit)) {
             (*hitsRead)++;
             if (hit.time < state->startTime) continue;
             if (hit.time > state->endTime) break;
             CountHit(req, state, &hit, findLen);
         }
-        DidudAze_CloseLog();
+        LogSourceCloseLog();
     }
 }
 
@@ -533,8 +533,8 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     const int64_t start = file.split ? PieceStart(pool, file, at) : 0;
     LogReader* reader = NewReader();
     int opened =
-        file.split ? LogFile_OpenRange(&reader->file, file.path, start, PieceLength(pool, file, at))
-                   : LogFile_Open(&reader->file, file.path);
+        file.split ? LogFileOpenRange(&reader->file, file.path, start, PieceLength(pool, file, at))
+                   : LogFileOpen(&reader->file, file.path);
     if (opened) {
         if (!fromFileStart) {
             reader->parser = *file.parser;
@@ -543,14 +543,14 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
         HitRecord hit;
         for (;;) {
             ClearHit(&hit);
-            if (LogFile_ReadLine(&reader->file, &reader->line) == 0) {
+            if (LogFileReadLine(&reader->file, &reader->line) == 0) {
                 // The piece is read; the next one follows on in the file.
                 if (!file.split || !TakePiece(stretch, &at)) break;
                 reader->file.limit = PieceLength(pool, file, at);
                 continue;
             }
             if (file.split && IsHeaderLine(reader->line.text) &&
-                (!fromFileStart || LogFile_Consumed(&reader->file) > file.probeEnd)) {
+                (!fromFileStart || LogFileConsumed(&reader->file) > file.probeEnd)) {
                 stretch->headerSeen = 1;
                 break;
             }
@@ -559,7 +559,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
             if (hit.time < main->startTime) continue;
             if (hit.time > main->endTime) {
                 stretch->left = 1;
-                stretch->leftAt = start + LogFile_Consumed(&reader->file);
+                stretch->leftAt = start + LogFileConsumed(&reader->file);
                 break;
             }
             CountHit(pool->req, stretch->share, &hit, pool->findLen);
@@ -573,7 +573,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     if (reader->parser.time.orderDependent != 0) stretch->orderDependent = 1;
     SuperLong read = reader->file.bytesRead;
     stretch->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
-    LogFile_Close(&reader->file);
+    LogFileClose(&reader->file);
     free(reader);
     // The share is complete: its items are placed for the merge of the
     // file's shares here, while the other threads still read, instead of
@@ -593,7 +593,7 @@ static LogReader* NewReader() {
     auto* reader = static_cast<LogReader*>(aligned_alloc(kPage, size));
     if (reader == nullptr) OutOfMemory();
     memset(reader, 0, sizeof *reader);
-    LogReader_Reset(reader);
+    LogReaderReset(reader);
     return reader;
 }
 
@@ -648,11 +648,11 @@ static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser
     *parser = nullptr;
     LogReader* reader = NewReader();
     int64_t end = -1;
-    if (LogFile_Open(&reader->file, path) && reader->file.file != nullptr) {
+    if (LogFileOpen(&reader->file, path) && reader->file.file != nullptr) {
         HitRecord hit;
-        while (LogFile_ReadLine(&reader->file, &reader->line) != 0) {
+        while (LogFileReadLine(&reader->file, &reader->line) != 0) {
             ParseHitLine(&reader->parser, reader->line.text, &hit);
-            int64_t consumed = LogFile_Consumed(&reader->file);
+            int64_t consumed = LogFileConsumed(&reader->file);
             if (reader->parser.format.formatKnown) {
                 end = consumed;
                 break;
@@ -660,7 +660,7 @@ static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser
             if (consumed > within) break;
         }
     }
-    LogFile_Close(&reader->file);
+    LogFileClose(&reader->file);
     if (end >= 0) {
         // A splitter code sets the splitter for the rest of the line and the
         // lines after; only a format that sets it before its first field

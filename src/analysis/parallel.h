@@ -20,7 +20,7 @@ namespace tw {
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads);
 
 // Reads every log of the run's list that overlaps the range (the step the
-// one-thread driver takes through DidudAze_NextLogFile) and counts its hits
+// one-thread driver takes through LogSourceNextLogFile) and counts its hits
 // into *state with CountHit. Afterwards the default reader's byte total is
 // what a one-thread reading would have read, and *hitsRead the number of
 // hits the reading yielded (those before the range and each file's first

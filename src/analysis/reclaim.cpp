@@ -16,7 +16,7 @@ namespace tw {
 static int ReclaimFromList(CountListInfo* list, CountItem* protectedItem, int32_t keep,
                            int64_t goal, int64_t* released);
 
-void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent) {
+void* SmartAlloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent) {
     // A local list is one thread's share: its accounting happens when it is
     // merged, in the order of a one-thread run. Its items come from the
     // thread's pool (many threads make them at once, and they live until
@@ -32,7 +32,7 @@ void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountIte
     if (block == nullptr) {
         // The cap is soft: release a batch, then allocate whatever the cap.
         SmartMemoryNotePeak();
-        smart_free(parent);
+        SmartFree(parent);
         block = malloc(realSize);
         if (block == nullptr) return nullptr;
     }
@@ -41,26 +41,26 @@ void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountIte
     return block;
 }
 
-void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent) {
+void SmartAdopt(int32_t charge, CountListInfo* info, CountItem* parent) {
     if (!SmartMemoryEnabled() || (info != nullptr && info->local)) return;
     if (parent == nullptr && info != nullptr) info->entries++;
     SmartMemoryCharge(charge);
 }
 
-void smart_adopt_list(int32_t charge, int64_t items, int32_t topLevel, CountListInfo* info) {
+void SmartAdoptList(int32_t charge, int64_t items, int32_t topLevel, CountListInfo* info) {
     if (!SmartMemoryEnabled() || (info != nullptr && info->local)) return;
     if (info != nullptr) info->entries += topLevel;
     SmartMemoryChargeMany(charge, items);
 }
 
-void smart_free(CountItem* protectedItem) {
+void SmartFree(CountItem* protectedItem) {
     int64_t goal = static_cast<int64_t>(SmartMemoryReclaimSize()) * 1024;
     const int32_t keep = SmartMemoryKeepEntries();
     if (goal <= 0) return;
     int64_t released = 0;
     while (released < goal) {
         CountListInfo* largest = nullptr;
-        for (CountListInfo* info = gListInfoFirst(); info != nullptr; info = info->next) {
+        for (CountListInfo* info = FirstListInfo(); info != nullptr; info = info->next) {
             if (largest == nullptr || info->entries > largest->entries) largest = info;
         }
         if (largest == nullptr || largest->entries <= keep) break;
@@ -69,12 +69,12 @@ void smart_free(CountItem* protectedItem) {
     SmartMemoryCountFreed(released);
 }
 
-char* smart_strdup(const char* text) {
+char* SmartStrdup(const char* text) {
     if (text == nullptr) return nullptr;
     char* copy = strdup(text);
     if (copy != nullptr || !SmartMemoryEnabled()) return copy;
     SmartMemoryNotePeak();
-    smart_free(nullptr);
+    SmartFree(nullptr);
     return strdup(text);
 }
 

@@ -20,26 +20,26 @@ namespace tw {
 // (common/bump_pool), uncharged, and so does every block of a run without
 // a cap, charged as usual; such a block is released with the pool, never
 // alone.
-void* smart_alloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
+void* SmartAlloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent);
 
 // Accounts for an item that was allocated elsewhere (a local list's) and
-// now joins info's list, as smart_alloc would have for a new one: with the
+// now joins info's list, as SmartAlloc would have for a new one: with the
 // layer on, adds charge to the counters and, for a top-level item (parent
 // null), 1 to info->entries. Nothing for a local list. Never reclaims.
-void smart_adopt(int32_t charge, CountListInfo* info, CountItem* parent);
+void SmartAdopt(int32_t charge, CountListInfo* info, CountItem* parent);
 
-// smart_adopt for a whole list of items (top-level and sub-list items
+// SmartAdopt for a whole list of items (top-level and sub-list items
 // together) that moves into info's empty list, topLevel of them top-level.
-void smart_adopt_list(int32_t charge, int64_t items, int32_t topLevel, CountListInfo* info);
+void SmartAdoptList(int32_t charge, int64_t items, int32_t topLevel, CountListInfo* info);
 
 // One reclaim: releases up to the reclaim size from the largest registry
 // lists, least-counted items first, never below the keep count and never
-// the protected item. Called by smart_alloc and smart_strdup only.
-void smart_free(CountItem* protectedItem);
+// the protected item. Called by SmartAlloc and SmartStrdup only.
+void SmartFree(CountItem* protectedItem);
 
 // A newly allocated copy of text, or null when text is null or no memory can
 // be had (after one reclaim). Not charged, not capped. Free with free().
-char* smart_strdup(const char* text);
+char* SmartStrdup(const char* text);
 
 // For the reclaim: unlinks item, which follows prev in the chain of info's
 // list (prev null for the first item), and releases it with its whole

@@ -23,7 +23,7 @@ static int64_t mCurrentBytesAllocated = 0;
 static int64_t mMaximumBytesAllocated = 0;
 static int64_t mTotalBytesFreed = 0;
 
-void smart_memory_init(const ReportRequest* request) {
+void SmartMemoryInit(const ReportRequest* request) {
     mSmartMemoryEnabled = request->smartMemoryEnabled;
     mKeepEntries = request->smartMemoryKeepEntries;
     mReclaimSize = request->smartMemoryReclaimSize;
@@ -31,7 +31,7 @@ void smart_memory_init(const ReportRequest* request) {
     mMaxBytesToAllocate = cap >= kMinimumCapKilobytes ? static_cast<int64_t>(cap) * 1024 : 0;
 }
 
-void smart_memory_reading_done() {
+void SmartMemoryReadingDone() {
     if (mTotalBytesFreed == 0) mMaximumBytesAllocated = mCurrentBytesAllocated;
 }
 
@@ -48,16 +48,16 @@ int64_t SmartMemoryMaxBytesToAllocate() {
     return mMaxBytesToAllocate;
 }
 
-int64_t gSM_TotalBytesAllocated() {
+int64_t SmartMemoryTotalBytesAllocated() {
     return mTotalBytesAllocated;
 }
-int64_t gSM_CurrentBytesAllocated() {
+int64_t SmartMemoryCurrentBytes() {
     return mCurrentBytesAllocated;
 }
-int64_t gSM_MaximumBytesAllocated() {
+int64_t SmartMemoryMaximumBytes() {
     return mMaximumBytesAllocated;
 }
-int64_t gSM_TotalBytesFreed() {
+int64_t SmartMemoryTotalBytesFreed() {
     return mTotalBytesFreed;
 }
 

@@ -8,18 +8,18 @@
 
 namespace tw {
 
-// The allocation that reclaims (smart_alloc, smart_free, smart_strdup) walks
+// The allocation that reclaims (SmartAlloc, SmartFree, SmartStrdup) walks
 // the lists, so it is declared in analysis/reclaim.h; it keeps the counters
 // below through the accounting calls at the end.
 
 // Copies the four settings from the request: the layer on or off, the keep
 // count, the reclaim size (kilobytes) and the cap (kilobytes times 1024 when
 // the setting is at least 500, else no cap).
-void smart_memory_init(const ReportRequest* request);
+void SmartMemoryInit(const ReportRequest* request);
 
 // End of the reading: when nothing was ever released, the maximum takes the
 // current count, so that the debugging table shows the peak.
-void smart_memory_reading_done();
+void SmartMemoryReadingDone();
 
 // The settings in force (for the debugging rows and tests).
 int32_t SmartMemoryEnabled();
@@ -29,10 +29,10 @@ int64_t SmartMemoryMaxBytesToAllocate();  // 0: no cap
 
 // Byte counters; never reset during a run. 64-bit so that a long run cannot
 // wrap them.
-int64_t gSM_TotalBytesAllocated();
-int64_t gSM_CurrentBytesAllocated();
-int64_t gSM_MaximumBytesAllocated();
-int64_t gSM_TotalBytesFreed();
+int64_t SmartMemoryTotalBytesAllocated();
+int64_t SmartMemoryCurrentBytes();
+int64_t SmartMemoryMaximumBytes();
+int64_t SmartMemoryTotalBytesFreed();
 
 // 1 when the layer may allocate without a reclaim first: no cap, or the
 // current count below it.

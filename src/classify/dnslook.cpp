@@ -37,14 +37,14 @@ static char* CopyOrNull(const char* text);
 static void FreeEntry(DnsEntry* entry);
 static void EvictOldest();
 
-char* ReverseDNS_Lookup(const char* ipText) {
+char* ReverseDNSLookup(const char* ipText) {
     mResolverCalls++;
     if (ipText == nullptr) return nullptr;
     in_addr_t addr = inet_addr(ipText);
     if (addr == INADDR_NONE) return nullptr;
     struct hostent* host = gethostbyaddr(&addr, sizeof addr, AF_INET);
     if (host == nullptr || host->h_name == nullptr) return nullptr;
-    return smart_strdup(host->h_name);
+    return SmartStrdup(host->h_name);
 }
 
 char* FindDNSInCache(const char* ipText) {
@@ -58,7 +58,7 @@ char* FindDNSInCache(const char* ipText) {
         last = e;
     }
 
-    char* name = ReverseDNS_Lookup(ipText);
+    char* name = ReverseDNSLookup(ipText);
     DnsEntry* entry = static_cast<DnsEntry*>(calloc(1, sizeof(DnsEntry)));
     char* key = strdup(ipText);
     if (entry == nullptr || key == nullptr) {
@@ -128,22 +128,22 @@ int IpAddrsOnly(const char* text) {
     return 1;
 }
 
-int DNSLookup_ResolverCalls() {
+int DNSLookupResolverCalls() {
     return mResolverCalls;
 }
 
-int DNSLookup_CacheCount() {
+int DNSLookupCacheCount() {
     return mCacheCount;
 }
 
-void DNSLookup_Reset() {
+void DNSLookupReset() {
     DestroyDNSCache();
     mCachelimit = kDnsCacheLimit;
     mResolverCalls = 0;
 }
 
 static char* CopyOrNull(const char* text) {
-    return text != nullptr ? smart_strdup(text) : nullptr;
+    return text != nullptr ? SmartStrdup(text) : nullptr;
 }
 
 static void FreeEntry(DnsEntry* entry) {

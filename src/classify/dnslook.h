@@ -8,10 +8,10 @@ constexpr int kDnsBuckets = 1024;
 constexpr int kDnsCacheLimit = 1024;
 
 // One resolver call: the official name of the dotted IPv4 address ipText as
-// a new heap text (smart_strdup), or null when the text is not an address
+// a new heap text (SmartStrdup), or null when the text is not an address
 // (255.255.255.255 included) or has no name. Counted by
-// DNSLookup_ResolverCalls.
-char* ReverseDNS_Lookup(const char* ipText);
+// DNSLookupResolverCalls.
+char* ReverseDNSLookup(const char* ipText);
 
 // The cached name of ipText as a new heap text the caller frees, or null.
 // A miss resolves and caches the answer, a failed one included; beyond
@@ -31,11 +31,11 @@ void DestroyDNSCache();
 // 1 when text is null, empty, or made only of digits, ".", "," and ";".
 int IpAddrsOnly(const char* text);
 
-// Calls of ReverseDNS_Lookup since the last reset, and entries now cached.
-int DNSLookup_ResolverCalls();
-int DNSLookup_CacheCount();
+// Calls of ReverseDNSLookup since the last reset, and entries now cached.
+int DNSLookupResolverCalls();
+int DNSLookupCacheCount();
 
 // Empties the cache and clears the call counter.
-void DNSLookup_Reset();
+void DNSLookupReset();
 
 }  // namespace tw

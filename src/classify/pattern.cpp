@@ -41,14 +41,14 @@ static int Match(const char* text, const char* pattern, int fold);
 static int Try(const MatchCall* call, const char* text, const char* p, int lbrace);
 static int DoMatchAt(const MatchCall* call, const char* text, const char* p, int lbrace);
 
-int super_wildmat(const char* pattern, const char* text) {
+int WildcardMatch(const char* pattern, const char* text) {
     if (pattern == nullptr) pattern = "";
     if (text == nullptr) text = "";
     if (pattern[0] == '*' && pattern[1] == '\0') return 0;
     return Match(text, pattern, 0) == 1 ? 0 : 1;
 }
 
-int super_wildmati(const char* pattern, const char* text) {
+int WildcardMatchIgnoringCase(const char* pattern, const char* text) {
     if (pattern == nullptr) pattern = "";
     if (text == nullptr) text = "";
     if (pattern[0] == '\0') return text[0] == '\0' ? 0 : 1;

@@ -7,11 +7,11 @@ namespace tw {
 // Case-sensitive match of the whole text. 0 when it matches, 1 when not
 // (the order of a string comparison). A pattern of exactly "*" gives 0 at
 // once. Null counts as empty.
-int super_wildmat(const char* pattern, const char* text);
+int WildcardMatch(const char* pattern, const char* text);
 
-// As super_wildmat, ignoring ASCII case in text and pattern alike (sets and
+// As WildcardMatch, ignoring ASCII case in text and pattern alike (sets and
 // ranges included). Neither string is changed; nothing is allocated.
-int super_wildmati(const char* pattern, const char* text);
+int WildcardMatchIgnoringCase(const char* pattern, const char* text);
 
 // The matcher behind both: 1 the text matches, 0 it does not match here,
 // -1 it cannot match here or at any later position, or the pattern is broken

@@ -123,7 +123,7 @@ void TruncateDomain(char* host, int keep) {
     }
 }
 
-void checkIP(char* label, size_t size) {
+void CheckNumericHost(char* label, size_t size) {
     if (label == nullptr || label[0] == '\0') return;
     if (!IsIpv6Group(label) && HasLetter(label)) return;
     CopyTextN(label, size, "UNKNOWN");

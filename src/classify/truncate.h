@@ -46,6 +46,6 @@ void TruncateDomain(char* host, int keep);
 // This lengthens a short label, so size is the size of label's buffer (a
 // host inside a log line has no room: copy it into a kFieldSize buffer
 // first); "UNKNOWN" is cut to fit a smaller buffer.
-void checkIP(char* label, size_t size);
+void CheckNumericHost(char* label, size_t size);
 
 }  // namespace tw

@@ -69,7 +69,7 @@ int SplitLine(const LineRules* rules, BlockBuf* block, char* text, LineCut* cut)
     return 0;
 }
 
-void FileLineReader_Start(FileLineReader* reader, FILE* file) {
+void FileLineReaderStart(FileLineReader* reader, FILE* file) {
     reader->file = file;
     reader->block.pos = 0;
     reader->block.end = 0;

@@ -52,7 +52,7 @@ struct FileLineReader {
     BlockBuf block;
 };
 
-void FileLineReader_Start(FileLineReader* reader, FILE* file);
+void FileLineReaderStart(FileLineReader* reader, FILE* file);
 // Next line of the file under the rules into text (which holds
 // rules->maxLen + 1 bytes), terminated; returns its length, 0 at the end of
 // the data.

@@ -10,7 +10,7 @@
 
 #include "common/text.h"
 #include "config/filename.h"
-#include "didudaze/didudaze.h"
+#include "logsource/log_source.h"
 
 namespace tw {
 
@@ -160,7 +160,7 @@ static void SetOwnedText(char** field, SourceLevel* held, const char* text, Sour
 static int ItemCount(const char* value);
 static bool EndsWithPercent(const char* text);
 
-void Param_Reset() {
+void ParamReset() {
     mExtraHeaderSource = kLevelDefaultLow;
     mExtraFooterSource = kLevelDefaultLow;
 }
@@ -228,15 +228,15 @@ int StrToYear4(const char* text, int current) {
     return current;
 }
 
-void log_SetExtraHeader(const char* text, SourceLevel level, ReportRequest* req) {
+void SetExtraHeader(const char* text, SourceLevel level, ReportRequest* req) {
     SetOwnedText(&req->extraHeader, &mExtraHeaderSource, text, level);
 }
 
-void log_SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req) {
+void SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req) {
     SetOwnedText(&req->extraFooter, &mExtraFooterSource, text, level);
 }
 
-void log_FreeExtraTexts(ReportRequest* req) {
+void FreeExtraTexts(ReportRequest* req) {
     if (req == nullptr) return;
     free(req->extraFooter);
     free(req->extraHeader);
@@ -359,19 +359,19 @@ static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRe
             req->hitsPerHour = LeadingInt(value);
             break;
         case kParamFixGmt:
-            DidudAze_SetFixGmt(value, level);
+            LogSourceSetFixGmt(value, level);
             break;
         case kParamDateFormat:
-            DidudAze_SetDateFormat(value, level);
+            LogSourceSetDateFormat(value, level);
             break;
         case kParamLogFormat:
-            DidudAze_SetLogFormat(value, level);
+            LogSourceSetLogFormat(value, level);
             break;
         case kParamExtraFooter:
-            log_SetExtraFooter(value, level, req);
+            SetExtraFooter(value, level, req);
             break;
         case kParamExtraHeader:
-            log_SetExtraHeader(value, level, req);
+            SetExtraHeader(value, level, req);
             break;
         case kParamPriority:
             req->priority = LeadingInt(value);

@@ -38,14 +38,14 @@ int StrToYear4(const char* text, int current);
 // The two owned texts of the request; each keeps the level of the value it
 // holds and takes a new one when level is at least that. A copy that cannot
 // be allocated leaves the field null.
-void log_SetExtraHeader(const char* text, SourceLevel level, ReportRequest* req);
-void log_SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req);
+void SetExtraHeader(const char* text, SourceLevel level, ReportRequest* req);
+void SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req);
 
 // Frees extraFooter and extraHeader and sets both to null; a second call
 // does nothing. The held levels stay.
-void log_FreeExtraTexts(ReportRequest* req);
+void FreeExtraTexts(ReportRequest* req);
 
 // Restores the held levels of the extra header and footer.
-void Param_Reset();
+void ParamReset();
 
 }  // namespace tw

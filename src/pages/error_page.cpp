@@ -60,7 +60,7 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
     OutText("\n</body>\n");
     OutText("</html>\n");
 
-    log_FreeExtraTexts(req);
+    FreeExtraTexts(req);
     OutFlush();
     // A web server shows the page and needs status 0; a shell or a cron job
     // has the page in a file and learns of the failure from the status and

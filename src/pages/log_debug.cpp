@@ -89,15 +89,15 @@ void WriteLogDebugStep(const LogStep* step) {
         OutText("<td align=center>No</td><td>\n");
 }
 
-int LogDebug_NextLogFile(int debug) {
+int LogDebugNextLogFile(int debug) {
     LogStep step;
     for (;;) {
-        int more = DidudAze_NextLogItem(&step);
+        int more = LogSourceNextLogItem(&step);
         if (debug) {
             if (step.first) {
-                WriteLogDebugHeader(DidudAze_RangeFirst(), DidudAze_RangeLast(),
-                                    DidudAze_LogPattern(), DidudAze_AccessLogPattern(),
-                                    DidudAze_LogList());
+                WriteLogDebugHeader(LogSourceRangeFirst(), LogSourceRangeLast(),
+                                    LogSourceLogPattern(), LogSourceAccessLogPattern(),
+                                    LogSourceLogList());
             }
             WriteLogDebugStep(&step);
         }

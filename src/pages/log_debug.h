@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "didudaze/log_list.h"
+#include "logsource/log_list.h"
 
 namespace tw {
 
@@ -16,7 +16,7 @@ void WriteLogDebugHeader(int32_t first, int32_t last, const char* logsPattern,
 // the dialect's name. A step after the first closes the row before it.
 void WriteLogDebugStep(const LogStep* step);
 
-// DidudAze_NextLogFile with the rows above written when debug is set.
-int LogDebug_NextLogFile(int debug);
+// LogSourceNextLogFile with the rows above written when debug is set.
+int LogDebugNextLogFile(int debug);
 
 }  // namespace tw

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/text.h"
-#include "didudaze/log_file.h"
+#include "logsource/log_file.h"
 #include "pages/error_log.h"
 
 namespace tw {

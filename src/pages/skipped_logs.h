@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/request.h"
-#include "didudaze/log_list.h"
+#include "logsource/log_list.h"
 
 namespace tw {
 

@@ -1,5 +1,5 @@
 // The program's entry: one process serves one report request.
-#include "request/nice.h"
+#include "request/request_flow.h"
 
 int main(int argc, char** argv) {
     return tw::RunTallywhirl(argc, argv);

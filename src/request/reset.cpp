@@ -4,8 +4,7 @@
 #include "request/reset.h"
 
 #include "analysis/list.h"
-#include "analysis/logs.h"
-#include "analysis/report.h"
+#include "analysis/run_analysis.h"
 #include "analysis/smart_memory.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
@@ -13,24 +12,25 @@
 #include "classify/pattern.h"
 #include "common/progress.h"
 #include "config/param.h"
-#include "didudaze/didudaze.h"
-#include "didudaze/log_dir.h"
+#include "logsource/log_dir.h"
+#include "logsource/log_source.h"
 #include "pages/shell_error.h"
+#include "report/report_header.h"
 #include "search/phrases.h"
 #include "search/search.h"
 
 namespace tw {
 
 void ResetAllModules() {
-    DidudAze_Reset();
-    DidudAze_ResetFormatState();
-    LogDir_Reset();
-    Param_Reset();
+    LogSourceReset();
+    LogSourceResetFormatState();
+    LogDirReset();
+    ParamReset();
     PatternReset();
-    DNSLookup_Reset();
+    DNSLookupReset();
     RequestFiltersReset();
     BrowserBrandsReset();
-    Search_Reset();
+    SearchReset();
     SearchPhrasesReset();
     ProgressReset();
     ShellErrorReset();

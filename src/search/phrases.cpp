@@ -24,7 +24,7 @@ static int32_t mHits_Search = 0;
 // engine's domains against each of them is the bulk of the search work. The
 // rules whose domain occurs in a host are remembered per host, in a fixed
 // direct-mapped table (no allocation per line); a slot is good only for the
-// generation of the engine lists (Search_EnginesGeneration) it was filled
+// generation of the engine lists (SearchEnginesGeneration) it was filled
 // under.
 constexpr int kSiteCacheSlots = 1024;
 constexpr size_t kSiteCacheText = 96;
@@ -58,7 +58,7 @@ void SearchPhrasesReset() {
     if (mSiteCache != nullptr) memset(mSiteCache.get(), 0, kSiteCacheSlots * sizeof(SiteCacheSlot));
 }
 
-int32_t Search_HitsSearch() {
+int32_t SearchHitsSearch() {
     return mHits_Search;
 }
 
@@ -66,25 +66,25 @@ void CountSearchHits(char* referrerCopy) {
     CountSearchHitsInto(referrerCopy, nullptr);
 }
 
-SearchTally* SearchTally_New() {
+SearchTally* SearchTallyNew() {
     auto* tally = static_cast<SearchTally*>(CheckedCalloc(1, sizeof(SearchTally)));
     int32_t n = 0;
-    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next) n++;
+    for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) n++;
     tally->engines = n;
     tally->phrases = static_cast<CountItem**>(CheckedCalloc(n > 0 ? n : 1, sizeof(CountItem*)));
     tally->infos =
         static_cast<CountListInfo**>(CheckedCalloc(n > 0 ? n : 1, sizeof(CountListInfo*)));
     int32_t i = 0;
-    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr; engine = engine->next) {
-        init_local_list(&tally->phrases[i], &tally->infos[i], engine->name);
+    for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) {
+        InitLocalList(&tally->phrases[i], &tally->infos[i], engine->name);
         i++;
     }
     return tally;
 }
 
-void SearchTally_Merge(SearchTally* tally) {
+void SearchTallyMerge(SearchTally* tally) {
     int32_t i = 0;
-    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr && i < tally->engines;
+    for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr && i < tally->engines;
          engine = engine->next, i++) {
         ListMerge(&engine->phrases, engine->phrasesInfo, &tally->phrases[i], tally->infos[i], 0);
     }
@@ -92,7 +92,7 @@ void SearchTally_Merge(SearchTally* tally) {
     tally->hits = 0;
 }
 
-void SearchTally_MergeInto(SearchTally* into, SearchTally* from) {
+void SearchTallyMergeInto(SearchTally* into, SearchTally* from) {
     for (int32_t i = 0; i < into->engines && i < from->engines; i++) {
         ListMerge(&into->phrases[i], into->infos[i], &from->phrases[i], from->infos[i], 0);
     }
@@ -100,7 +100,7 @@ void SearchTally_MergeInto(SearchTally* into, SearchTally* from) {
     from->hits = 0;
 }
 
-void SearchTally_MergeMany(SearchTally* into, SearchTally* const* from, int count, int threads) {
+void SearchTallyMergeMany(SearchTally* into, SearchTally* const* from, int count, int threads) {
     RunParts(into->engines, [into, from, count, threads](int engine) {
         std::vector<CountList*> lists;
         std::vector<CountListInfo*> infos;
@@ -118,7 +118,7 @@ void SearchTally_MergeMany(SearchTally* into, SearchTally* const* from, int coun
     }
 }
 
-void SearchTally_Free(SearchTally* tally) {
+void SearchTallyFree(SearchTally* tally) {
     if (tally == nullptr) return;
     for (int32_t i = 0; i < tally->engines; i++) {
         destroy(tally->phrases[i]);
@@ -130,7 +130,7 @@ void SearchTally_Free(SearchTally* tally) {
 }
 
 void CountSearchHitsInto(char* referrerCopy, SearchTally* tally) {
-    SearchEngine* first = Search_FirstEngine();
+    SearchEngine* first = SearchFirstEngine();
     if (referrerCopy == nullptr || referrerCopy[0] == '\0' || first == nullptr) return;
     char* slash = referrerCopy;
     for (int i = 0; i < 3; i++) {
@@ -150,7 +150,7 @@ void CountSearchHitsInto(char* referrerCopy, SearchTally* tally) {
         return;
     }
     int32_t place = 0;
-    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr;
+    for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr;
          engine = engine->next, place++) {
         for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
             if (strstr(site, rule->domain) == nullptr) continue;
@@ -167,14 +167,14 @@ void CountSearchHitsInto(char* referrerCopy, SearchTally* tally) {
 static int TryRule(SearchEngine* engine, int32_t place, SearchDomainInfo* rule, char* request,
                    SearchTally* tally) {
     for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
-        if (parseQuery(request, var->name)) {
+        if (ParseQueryVariable(request, var->name)) {
             if (tally == nullptr) {
-                add_item(&engine->phrases, engine->phrasesInfo, request, nullptr, nullptr, 0);
+                AddItem(&engine->phrases, engine->phrasesInfo, request, nullptr, nullptr, 0);
                 mHits_Search++;
                 return 1;
             }
             if (place < tally->engines) {
-                add_item(&tally->phrases[place], tally->infos[place], request, nullptr, nullptr, 0);
+                AddItem(&tally->phrases[place], tally->infos[place], request, nullptr, nullptr, 0);
             }
             tally->hits++;
             return 1;
@@ -195,14 +195,14 @@ static const SiteCacheSlot* RulesOfSite(const char* site) {
         mSiteCache.reset(
             static_cast<SiteCacheSlot*>(CheckedCalloc(kSiteCacheSlots, sizeof(SiteCacheSlot))));
     SiteCacheSlot* slot = &mSiteCache[hash & (kSiteCacheSlots - 1)];
-    uint32_t generation = Search_EnginesGeneration();
+    uint32_t generation = SearchEnginesGeneration();
     if (slot->generation == generation && slot->siteLen == len &&
         memcmp(slot->site, site, len) == 0) {
         return slot;
     }
     int count = 0;
     int32_t place = 0;
-    for (SearchEngine* engine = Search_FirstEngine(); engine != nullptr;
+    for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr;
          engine = engine->next, place++) {
         for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
             if (strstr(site, rule->domain) == nullptr) continue;
@@ -223,7 +223,7 @@ static const SiteCacheSlot* RulesOfSite(const char* site) {
     return slot;
 }
 
-int parseQuery(char* text, const char* variable) {
+int ParseQueryVariable(char* text, const char* variable) {
     char* query = strchr(text, '?');
     if (query == nullptr || query[1] == '\0') return 0;
     size_t varLen = strlen(variable);

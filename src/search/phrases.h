@@ -26,31 +26,31 @@ struct SearchTally {
 
 // A tally for the engines now defined, every list empty. Ends the process
 // through OutOfMemory when it cannot be allocated.
-SearchTally* SearchTally_New();
+SearchTally* SearchTallyNew();
 // CountSearchHits into tally instead of the engines' lists; a null tally is
 // the engines' own. The site memo is per thread.
 void CountSearchHitsInto(char* referrerCopy, SearchTally* tally);
 // Adds the tally's phrases and hits to the engines' lists and the module's
 // count, as if its referrers had come after all counted so far; the tally
 // is left empty.
-void SearchTally_Merge(SearchTally* tally);
+void SearchTallyMerge(SearchTally* tally);
 // Adds from's phrases and hits to into's (from is the later part); from is
 // left empty. Both tallies are of the same engines.
-void SearchTally_MergeInto(SearchTally* into, SearchTally* from);
-// SearchTally_MergeInto of from[0] to from[count - 1] (none null), one
+void SearchTallyMergeInto(SearchTally* into, SearchTally* from);
+// SearchTallyMergeInto of from[0] to from[count - 1] (none null), one
 // after the other, with the engines' lists merged side by side and each
 // large one in one go on up to threads threads (ListMergeMany).
-void SearchTally_MergeMany(SearchTally* into, SearchTally* const* from, int count, int threads);
+void SearchTallyMergeMany(SearchTally* into, SearchTally* const* from, int count, int threads);
 // Releases the tally with whatever its lists still hold; null is ignored.
-void SearchTally_Free(SearchTally* tally);
+void SearchTallyFree(SearchTally* tally);
 
 // 1 when the query of text (after its first '?') has variable (names
 // compared ignoring case); text is then replaced by the URL-decoded value,
 // which may be empty. 0 otherwise, text unchanged.
-int parseQuery(char* text, const char* variable);
+int ParseQueryVariable(char* text, const char* variable);
 
 // Referrers in which a phrase variable was found, empty phrases included.
-int32_t Search_HitsSearch();
+int32_t SearchHitsSearch();
 
 // Module reset: no referrer counted, nothing remembered of any site.
 void SearchPhrasesReset();

@@ -64,7 +64,7 @@ static SearchEngine* mpEngineHead = nullptr;
 static int mEnginesCount = 0;
 static int mNoConfigDefinitions = 0;
 // Moves on every change to the engines or their rules and never comes back
-// to an earlier value, not even through Search_Reset, so that whatever a
+// to an earlier value, not even through SearchReset, so that whatever a
 // reader remembered about the rules is known to be stale.
 static uint32_t mEnginesGeneration = 1;
 
@@ -100,7 +100,7 @@ void ParseSearchEngineDefinition(const char* definition) {
         pos = urlEnd + 1;
     }
 
-    SearchEngine* engine = SearchEngine_New();
+    SearchEngine* engine = SearchEngineNew();
     CopyText(engine->name, name);
     CopyText(engine->url, url);
 
@@ -126,34 +126,34 @@ void ParseSearchEngineDefinition(const char* definition) {
         for (;;) {
             char* comma = strchr(piece, ',');
             if (comma != nullptr) *comma = '\0';
-            SearchVariable_Append(rule, piece);
+            SearchVariableAppend(rule, piece);
             if (comma == nullptr) break;
             piece = comma + 1;
         }
-        SearchDomainInfo_Append(engine, rule);
+        SearchDomainInfoAppend(engine, rule);
         if (varsEnd == nullptr) break;
         pos = varsEnd + 1;
     }
 
     char listName[kFieldSize];
     FormatText(listName, "%s Search Phrases", engine->name);
-    init_list(&engine->phrases, &engine->phrasesInfo, listName);
-    SearchEngine_Append(engine);
+    InitGlobalList(&engine->phrases, &engine->phrasesInfo, listName);
+    SearchEngineAppend(engine);
     mEnginesCount++;
     free(text);
 }
 
-void Search_Init() {
+void SearchInit() {
     if (mEnginesCount != 0) return;
     mNoConfigDefinitions = 1;
     for (const char* definition : kBuiltInDefinitions) ParseSearchEngineDefinition(definition);
 }
 
-SearchEngine* SearchEngine_New() {
+SearchEngine* SearchEngineNew() {
     return static_cast<SearchEngine*>(CheckedCalloc(1, sizeof(SearchEngine)));
 }
 
-void SearchEngine_Append(SearchEngine* engine) {
+void SearchEngineAppend(SearchEngine* engine) {
     mEnginesGeneration++;
     if (mpEngineHead == nullptr) {
         mpEngineHead = engine;
@@ -164,14 +164,14 @@ void SearchEngine_Append(SearchEngine* engine) {
     last->next = engine;
 }
 
-void SearchDomainInfo_Append(SearchEngine* engine, SearchDomainInfo* rule) {
+void SearchDomainInfoAppend(SearchEngine* engine, SearchDomainInfo* rule) {
     mEnginesGeneration++;
     SearchDomainInfo** link = &engine->domains;
     while (*link != nullptr) link = &(*link)->next;
     *link = rule;
 }
 
-void SearchVariable_Append(SearchDomainInfo* rule, const char* name) {
+void SearchVariableAppend(SearchDomainInfo* rule, const char* name) {
     if (name == nullptr || name[0] == '\0') return;
     auto* variable = static_cast<SearchVariable*>(CheckedCalloc(1, sizeof(SearchVariable)));
     variable->name = NewTextLen(name, strlen(name));
@@ -180,19 +180,19 @@ void SearchVariable_Append(SearchDomainInfo* rule, const char* name) {
     *link = variable;
 }
 
-SearchEngine* Search_FirstEngine() {
+SearchEngine* SearchFirstEngine() {
     return mpEngineHead;
 }
-int Search_EnginesCount() {
+int SearchEnginesCount() {
     return mEnginesCount;
 }
-int Search_NoConfigDefinitions() {
+int SearchNoConfigDefinitions() {
     return mNoConfigDefinitions;
 }
-uint32_t Search_EnginesGeneration() {
+uint32_t SearchEnginesGeneration() {
     return mEnginesGeneration;
 }
-void Search_Reset() {
+void SearchReset() {
     SearchEngine* engine = mpEngineHead;
     while (engine != nullptr) {
         SearchEngine* next = engine->next;

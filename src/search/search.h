@@ -1,6 +1,6 @@
 // The search engine definitions, from the configuration file or the
 // built-in table, and the list of engines in use. The phrases are read in
-// search/phrases.h and reported in search/search_report.h.
+// search/phrases.h and reported in report/search_section.h.
 #pragma once
 
 #include <cstdint>
@@ -46,31 +46,31 @@ void ParseSearchEngineDefinition(const char* definition);
 
 // Before the logs are read and after the configuration file: when no engine
 // was defined, parses the built-in table and notes that it is in use.
-void Search_Init();
+void SearchInit();
 
 // A new engine with empty name and url and no links (never null).
-SearchEngine* SearchEngine_New();
+SearchEngine* SearchEngineNew();
 // Appends engine at the end of the engine list.
-void SearchEngine_Append(SearchEngine* engine);
+void SearchEngineAppend(SearchEngine* engine);
 // Appends rule at the end of engine's rules.
-void SearchDomainInfo_Append(SearchEngine* engine, SearchDomainInfo* rule);
+void SearchDomainInfoAppend(SearchEngine* engine, SearchDomainInfo* rule);
 // Appends a copy of name at the end of rule's variables; a null or empty
 // name is ignored.
-void SearchVariable_Append(SearchDomainInfo* rule, const char* name);
+void SearchVariableAppend(SearchDomainInfo* rule, const char* name);
 
 // The engine list in definition order, the number of engines, and 1 when
 // the built-in table is in use.
-SearchEngine* Search_FirstEngine();
-int Search_EnginesCount();
-int Search_NoConfigDefinitions();
-// Moves on every change to the engines or their rules, Search_Reset
+SearchEngine* SearchFirstEngine();
+int SearchEnginesCount();
+int SearchNoConfigDefinitions();
+// Moves on every change to the engines or their rules, SearchReset
 // included, and never returns to an earlier value: what a reader derived
 // from the rules holds only while the generation it was derived under does.
-uint32_t Search_EnginesGeneration();
+uint32_t SearchEnginesGeneration();
 
 // Module reset: releases every engine with its rules and phrases and
 // restores the initial state. The engines' registry records are left to the
 // list module's own reset (ListReset).
-void Search_Reset();
+void SearchReset();
 
 }  // namespace tw

@@ -54,10 +54,10 @@ void Fill(AnalysisState* share, const AnalysisState* main, int from, int to, con
     for (int i = from; i < to; i++) {
         std::string url = std::string("/") + spelling + "/page" + std::to_string(i % 20000);
         std::string ref = std::string("http://") + spelling + ".example/" + std::to_string(i);
-        add_item(&share->urls, share->urlsInfo, url.c_str(), ref.c_str(), nullptr, 1);
-        add_item(&share->referrerList, share->referrerInfo, ref.c_str(), nullptr, nullptr, 1);
-        add_item(&share->badUrlList, share->badUrlInfo, url.c_str(), ref.c_str(), nullptr, 0);
-        add_item(&share->domainList, share->domainInfo, spelling, nullptr, nullptr, 0);
+        AddItem(&share->urls, share->urlsInfo, url.c_str(), ref.c_str(), nullptr, 1);
+        AddItem(&share->referrerList, share->referrerInfo, ref.c_str(), nullptr, nullptr, 1);
+        AddItem(&share->badUrlList, share->badUrlInfo, url.c_str(), ref.c_str(), nullptr, 0);
+        AddItem(&share->domainList, share->domainInfo, spelling, nullptr, nullptr, 0);
         share->hits++;
     }
 }
@@ -193,10 +193,10 @@ TEST_F(MergeSharesTest, MergingWithHeadsGivesTheReportsFirstRows) {
                 ASSERT_EQ(got->count, expected->count) << "row " << row;
             }
             int32_t walked = 0;
-            for (const CountItem* it = merged; it != nullptr && walked <= list_length(merged);
+            for (const CountItem* it = merged; it != nullptr && walked <= ListLength(merged);
                  it = it->next)
                 walked++;
-            EXPECT_EQ(walked, list_length(merged));
+            EXPECT_EQ(walked, ListLength(merged));
             EXPECT_EQ(Rows(merged), Rows(*list[1]));
             EXPECT_EQ(SortListHead(merged, top), merged);
         }

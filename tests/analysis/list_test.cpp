@@ -28,11 +28,11 @@ std::vector<Row> Rows(const CountItem* first) {
 // usual way, one the way under test.
 struct TwinLists {
     TwinLists(const char* a, const char* b, const std::vector<std::string>& texts, int noCase) {
-        init_list(&first, &firstInfo, a);
-        init_list(&second, &secondInfo, b);
+        InitGlobalList(&first, &firstInfo, a);
+        InitGlobalList(&second, &secondInfo, b);
         for (const std::string& t : texts) {
-            add_item(&first, firstInfo, t.c_str(), nullptr, nullptr, noCase);
-            add_item(&second, secondInfo, t.c_str(), nullptr, nullptr, noCase);
+            AddItem(&first, firstInfo, t.c_str(), nullptr, nullptr, noCase);
+            AddItem(&second, secondInfo, t.c_str(), nullptr, nullptr, noCase);
         }
     }
     CountList first = nullptr;
@@ -46,15 +46,15 @@ class ListTest : public ::testing::Test {
     void SetUp() override {
         ListReset();
         SmartMemoryReset();
-        init_list(&list, &info, "Top URLs");
+        InitGlobalList(&list, &info, "Top URLs");
     }
     void TearDown() override {
         destroy(list);
-        destroyListInfo();
+        DestroyListRegistry();
         SmartMemoryReset();
     }
     void Add(const char* text, const char* sub = nullptr, int noCase = 0) {
-        add_item(&list, info, text, sub, nullptr, noCase);
+        AddItem(&list, info, text, sub, nullptr, noCase);
     }
     CountList list = nullptr;
     CountListInfo* info = nullptr;
@@ -63,9 +63,9 @@ class ListTest : public ::testing::Test {
 TEST_F(ListTest, RegistryInCreationOrder) {
     CountList second = nullptr;
     CountListInfo* secondInfo = nullptr;
-    init_list(&second, &secondInfo, std::string(300, 'n').c_str());
-    EXPECT_EQ(gListInfoFirst(), info);
-    EXPECT_EQ(gListInfoLast(), secondInfo);
+    InitGlobalList(&second, &secondInfo, std::string(300, 'n').c_str());
+    EXPECT_EQ(FirstListInfo(), info);
+    EXPECT_EQ(LastListInfo(), secondInfo);
     EXPECT_EQ(info->next, secondInfo);
     EXPECT_EQ(info->head, &list);
     EXPECT_STREQ(info->name, "Top URLs");
@@ -73,18 +73,18 @@ TEST_F(ListTest, RegistryInCreationOrder) {
     EXPECT_EQ(secondInfo->entries, 0);
     EXPECT_EQ(secondInfo->dropped, 0);
     // Clearing forgets the records; a new list starts a new registry.
-    gListInfoClear();
+    ClearListRegistry();
     CountList third = nullptr;
     CountListInfo* thirdInfo = nullptr;
-    init_list(&third, &thirdInfo, "Browsers");
-    EXPECT_EQ(gListInfoFirst(), thirdInfo);
-    EXPECT_EQ(gListInfoLast(), thirdInfo);
+    InitGlobalList(&third, &thirdInfo, "Browsers");
+    EXPECT_EQ(FirstListInfo(), thirdInfo);
+    EXPECT_EQ(LastListInfo(), thirdInfo);
     // The records set aside by the clearing are released by ListReset, the
     // registry's own as well (the leak checker of the sanitizer build sees
     // a record that is not).
     ListReset();
-    EXPECT_EQ(gListInfoFirst(), nullptr);
-    EXPECT_EQ(gListInfoLast(), nullptr);
+    EXPECT_EQ(FirstListInfo(), nullptr);
+    EXPECT_EQ(LastListInfo(), nullptr);
     info = nullptr;
 }
 
@@ -98,9 +98,9 @@ TEST_F(ListTest, AddCountsInTextOrderAndSortsByCount) {
 
     CountList ties = nullptr;
     CountListInfo* tiesInfo = nullptr;
-    init_list(&ties, &tiesInfo, "Ties");
-    add_item(&ties, tiesInfo, "/b", nullptr, nullptr, 0);
-    add_item(&ties, tiesInfo, "/a", nullptr, nullptr, 0);
+    InitGlobalList(&ties, &tiesInfo, "Ties");
+    AddItem(&ties, tiesInfo, "/b", nullptr, nullptr, 0);
+    AddItem(&ties, tiesInfo, "/a", nullptr, nullptr, 0);
     ties = SortList(ties);
     EXPECT_EQ(Rows(ties), (std::vector<Row>{{"/b", 1}, {"/a", 1}}));
     destroy(ties);
@@ -126,9 +126,9 @@ TEST_F(ListTest, CaseSensitiveOrderIsByteOrder) {
 TEST_F(ListTest, EmptyAndMissingTextsAndSubTexts) {
     Add(nullptr);
     Add("");
-    add_item(nullptr, info, "/x", nullptr, nullptr, 0);
+    AddItem(nullptr, info, "/x", nullptr, nullptr, 0);
     EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(list_length(list), 0);
+    EXPECT_EQ(ListLength(list), 0);
     EXPECT_EQ(TotalList(list), 0);
     EXPECT_EQ(SortList(nullptr), nullptr);
     Add("/x", "");
@@ -149,8 +149,8 @@ TEST_F(ListTest, SubListsCountReferrersPerItem) {
     EXPECT_EQ(Rows(list->subList), (std::vector<Row>{{"http://a.example/", 1}}));
     // Sub-list items never count as entries of the list.
     EXPECT_EQ(info->entries, 2);
-    EXPECT_EQ(gSM_CurrentBytesAllocated(), 5 * kCountItemCharge);
-    EXPECT_EQ(list_length(list), 2);
+    EXPECT_EQ(SmartMemoryCurrentBytes(), 5 * kCountItemCharge);
+    EXPECT_EQ(ListLength(list), 2);
     EXPECT_EQ(TotalList(list), 4);
 }
 
@@ -162,7 +162,7 @@ TEST_F(ListTest, LongTextsAreCutBeforeComparing) {
     EXPECT_EQ(Rows(list), (std::vector<Row>{{base, 3}}));
     std::string almost(kFieldSize - 2, 'u');
     Add(almost.c_str());
-    EXPECT_EQ(list_length(list), 2);
+    EXPECT_EQ(ListLength(list), 2);
 }
 
 TEST_F(ListTest, MoveItem) {
@@ -177,7 +177,7 @@ TEST_F(ListTest, MoveItem) {
     EXPECT_EQ(Rows(list), (std::vector<Row>{{"c", 1}, {"b", 1}, {"d", 1}, {"a", 1}}));
     // The index follows the new first item: existing texts are still found.
     for (const char* t : {"a", "b", "c", "d", "e"}) Add(t);
-    EXPECT_EQ(list_length(list), 5);
+    EXPECT_EQ(ListLength(list), 5);
     EXPECT_EQ(TotalList(list), 9);
 }
 
@@ -190,7 +190,7 @@ void KeepTextOrder() {
     request.smartMemoryKeepEntries = 100;
     request.smartMemoryReclaimSize = 100;
     request.smartMemoryMaxMemoryToAllocate = 4000000;
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
 }
 
 // The chain order of a linear walk (kept under a cap; without one the
@@ -205,7 +205,7 @@ TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
         if (capped) KeepTextOrder();
         CountList l = nullptr;
         CountListInfo* li = nullptr;
-        init_list(&l, &li, "random");
+        InitGlobalList(&l, &li, "random");
         std::vector<Row> model;  // the chain as the linear walk keeps it
         auto less = [noCase](const std::string& a, const std::string& b) {
             size_t n = std::min(a.size(), b.size());
@@ -231,7 +231,7 @@ TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
             std::string text = prefixes[rng() % 4];
             int len = 1 + static_cast<int>(rng() % (rng() % 2 ? 3 : 10));
             for (int i = 0; i < len; i++) text += alphabet[rng() % (sizeof alphabet - 1)];
-            add_item(&l, li, text.c_str(), nullptr, nullptr, noCase);
+            AddItem(&l, li, text.c_str(), nullptr, nullptr, noCase);
             size_t at = 0;
             while (at < model.size() && less(model[at].first, text)) at++;
             if (at < model.size() && !less(text, model[at].first)) {
@@ -262,12 +262,12 @@ TEST_F(ListTest, MatchesLinearWalkAndSelectionSort) {
         }
         l = SortList(l);
         ASSERT_EQ(Rows(l), model) << "mode " << mode;
-        EXPECT_EQ(list_length(l), static_cast<int32_t>(model.size()));
+        EXPECT_EQ(ListLength(l), static_cast<int32_t>(model.size()));
 
         // After the sort the index still finds every text.
         int32_t before = TotalList(l);
-        for (const Row& r : model) add_item(&l, li, r.first.c_str(), nullptr, nullptr, noCase);
-        EXPECT_EQ(list_length(l), static_cast<int32_t>(model.size()));
+        for (const Row& r : model) AddItem(&l, li, r.first.c_str(), nullptr, nullptr, noCase);
+        EXPECT_EQ(ListLength(l), static_cast<int32_t>(model.size()));
         EXPECT_EQ(TotalList(l), before + static_cast<int32_t>(model.size()));
         destroy(l);
     }
@@ -307,30 +307,30 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
             if (capped) KeepTextOrder();
             CountList one = nullptr;
             CountListInfo* oneInfo = nullptr;
-            init_list(&one, &oneInfo, "one");
+            InitGlobalList(&one, &oneInfo, "one");
             for (const auto& h : hits)
-                add_item(&one, oneInfo, h.first.c_str(), h.second.c_str(), nullptr, noCase);
-            int64_t oneBytes = gSM_TotalBytesAllocated();
+                AddItem(&one, oneInfo, h.first.c_str(), h.second.c_str(), nullptr, noCase);
+            int64_t oneBytes = SmartMemoryTotalBytesAllocated();
             int32_t oneEntries = oneInfo->entries;
 
             SmartMemoryReset();
             if (capped) KeepTextOrder();
             CountList first = nullptr;
             CountListInfo* firstInfo = nullptr;
-            init_list(&first, &firstInfo, "first");
+            InitGlobalList(&first, &firstInfo, "first");
             CountList later = nullptr;
             CountListInfo* laterInfo = nullptr;
-            init_local_list(&later, &laterInfo, "later");
+            InitLocalList(&later, &laterInfo, "later");
             for (size_t i = 0; i < hits.size(); i++) {
                 CountList* into = i < cut ? &first : &later;
-                add_item(into, i < cut ? firstInfo : laterInfo, hits[i].first.c_str(),
-                         hits[i].second.c_str(), nullptr, noCase);
+                AddItem(into, i < cut ? firstInfo : laterInfo, hits[i].first.c_str(),
+                        hits[i].second.c_str(), nullptr, noCase);
             }
             // Only the registry list is charged before the merge.
             int64_t firstItems = 0;
             for (const CountItem* it = first; it != nullptr; it = it->next)
-                firstItems += 1 + list_length(it->subList);
-            EXPECT_EQ(gSM_TotalBytesAllocated(), firstItems * kCountItemCharge) << cut;
+                firstItems += 1 + ListLength(it->subList);
+            EXPECT_EQ(SmartMemoryTotalBytesAllocated(), firstItems * kCountItemCharge) << cut;
             ListMerge(&first, firstInfo, &later, laterInfo, noCase);
             EXPECT_EQ(later, nullptr);
             if (capped) {
@@ -339,13 +339,13 @@ TEST_F(ListTest, MergeOfTwoSharesEqualsOneRun) {
                 EXPECT_EQ(sortedTree(treeOf(first)), sortedTree(treeOf(one)))
                     << "noCase " << noCase << " cut " << cut;
             }
-            EXPECT_EQ(gSM_TotalBytesAllocated(), oneBytes) << cut;
-            EXPECT_EQ(gSM_CurrentBytesAllocated(), oneBytes) << cut;
+            EXPECT_EQ(SmartMemoryTotalBytesAllocated(), oneBytes) << cut;
+            EXPECT_EQ(SmartMemoryCurrentBytes(), oneBytes) << cut;
             EXPECT_EQ(firstInfo->entries, oneEntries) << cut;
             EXPECT_EQ(firstInfo->deepItems, oneInfo->deepItems) << cut;
             // The merged list goes on counting like any other.
-            add_item(&first, firstInfo, "/page1", nullptr, nullptr, noCase);
-            add_item(&one, oneInfo, "/page1", nullptr, nullptr, noCase);
+            AddItem(&first, firstInfo, "/page1", nullptr, nullptr, noCase);
+            AddItem(&one, oneInfo, "/page1", nullptr, nullptr, noCase);
             first = SortList(first);
             one = SortList(one);
             for (CountItem* it = first; it != nullptr; it = it->next)
@@ -388,7 +388,7 @@ TEST_F(ListTest, SortListHeadOrdersTheRowsShownAsSortListDoes) {
             std::sort(got.begin(), got.end());
             std::sort(sorted.begin(), sorted.end());
             EXPECT_EQ(got, sorted) << "every item is still in the chain, rows " << rows;
-            EXPECT_EQ(list_length(head), static_cast<int32_t>(sorted.size()));
+            EXPECT_EQ(ListLength(head), static_cast<int32_t>(sorted.size()));
             destroy(whole);
             destroy(head);
         }
@@ -423,10 +423,10 @@ TEST_F(ListTest, HeadSortedOnThreadsIsTheOneThreadHead) {
         // The total the sort noted holds until the list changes: a new
         // text, or a hit of a known one.
         EXPECT_EQ(TotalList(many), 160000) << rows;
-        add_item(&many, twins.secondInfo, "/fresh", nullptr, nullptr, 1);
+        AddItem(&many, twins.secondInfo, "/fresh", nullptr, nullptr, 1);
         EXPECT_EQ(TotalList(many), 160001) << rows;
         many = SortListHeadOnThreads(many, rows, 4);
-        add_item(&many, twins.secondInfo, texts[0].c_str(), nullptr, nullptr, 1);
+        AddItem(&many, twins.secondInfo, texts[0].c_str(), nullptr, nullptr, 1);
         EXPECT_EQ(TotalList(many), 160002) << rows;
         destroy(one);
         destroy(many);
@@ -439,12 +439,12 @@ TEST_F(ListTest, SortedHeadLastsUntilTheListChanges) {
     auto fill = [](CountList* l, CountListInfo* li) {
         for (int i = 0; i < 200; i++) {
             std::string text = "/p" + std::to_string(i);
-            for (int k = 0; k <= i % 7; k++) add_item(l, li, text.c_str(), nullptr, nullptr, 0);
+            for (int k = 0; k <= i % 7; k++) AddItem(l, li, text.c_str(), nullptr, nullptr, 0);
         }
     };
     CountList other = nullptr;
     CountListInfo* otherInfo = nullptr;
-    init_list(&other, &otherInfo, "other");
+    InitGlobalList(&other, &otherInfo, "other");
     fill(&list, info);
     fill(&other, otherInfo);
     list = SortListHead(list, 5);
@@ -462,7 +462,7 @@ TEST_F(ListTest, SortedHeadLastsUntilTheListChanges) {
     list = SortListHead(list, 5);
     EXPECT_EQ(Rows(list)[0], Row("/p0", 11));
     EXPECT_EQ(TotalList(list), total + 10);
-    for (int k = 0; k < 10; k++) add_item(&other, otherInfo, "/p0", nullptr, nullptr, 0);
+    for (int k = 0; k < 10; k++) AddItem(&other, otherInfo, "/p0", nullptr, nullptr, 0);
     list = SortList(list);
     other = SortList(other);
     EXPECT_EQ(Rows(list), Rows(other));

@@ -68,14 +68,14 @@ class SmartMemoryTest : public ::testing::Test {
     }
     void TearDown() override {
         for (CountList& l : lists) destroy(l);
-        destroyListInfo();
+        DestroyListRegistry();
         SmartMemoryReset();
     }
-    // Creates n lists, as the driver does after smart_memory_init.
+    // Creates n lists, as the driver does after SmartMemoryInit.
     void MakeLists(int n) {
         lists.assign(n, nullptr);
         infos.assign(n, nullptr);
-        for (int i = 0; i < n; i++) init_list(&lists[i], &infos[i], Text("list", i).c_str());
+        for (int i = 0; i < n; i++) InitGlobalList(&lists[i], &infos[i], Text("list", i).c_str());
     }
     std::vector<CountList> lists;
     std::vector<CountListInfo*> infos;
@@ -90,7 +90,7 @@ TEST_F(SmartMemoryTest, CapSettingBelow500SetsNoCap) {
                  {-5, 0},       {2100000000, 2100000000LL * 1024}};
     for (const Case& c : cases) {
         ReportRequest request = MakeRequest(100, 1000, c.setting);
-        smart_memory_init(&request);
+        SmartMemoryInit(&request);
         EXPECT_EQ(SmartMemoryMaxBytesToAllocate(), c.cap) << c.setting;
     }
     EXPECT_EQ(SmartMemoryKeepEntries(), 100);
@@ -99,43 +99,43 @@ TEST_F(SmartMemoryTest, CapSettingBelow500SetsNoCap) {
 
 TEST_F(SmartMemoryTest, CapOf500KHolds2000ItemsThenReclaimsFirst) {
     ReportRequest request = MakeRequest(100, 1, 500);  // 1K: four items per reclaim
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(1);
     for (int i = 0; i < 2000; i++)
-        add_item(&lists[0], infos[0], Text("/u", i).c_str(), nullptr, nullptr, 0);
-    EXPECT_EQ(gSM_CurrentBytesAllocated(), 512000);
-    EXPECT_EQ(gSM_TotalBytesFreed(), 0);
+        AddItem(&lists[0], infos[0], Text("/u", i).c_str(), nullptr, nullptr, 0);
+    EXPECT_EQ(SmartMemoryCurrentBytes(), 512000);
+    EXPECT_EQ(SmartMemoryTotalBytesFreed(), 0);
     EXPECT_EQ(infos[0]->dropped, 0);
-    add_item(&lists[0], infos[0], "/new", nullptr, nullptr, 0);
+    AddItem(&lists[0], infos[0], "/new", nullptr, nullptr, 0);
     // The first four items in text order (all counted once) went first.
     EXPECT_EQ(infos[0]->dropped, 4);
     EXPECT_EQ(infos[0]->entries, 1997);
     EXPECT_STREQ(lists[0]->text, "/new");
     EXPECT_EQ(lists[0]->next->text, Text("/u", 4));
-    EXPECT_EQ(gSM_TotalBytesFreed(), 4 * kCharge);
-    EXPECT_EQ(gSM_MaximumBytesAllocated(), 512000);
-    EXPECT_EQ(gSM_CurrentBytesAllocated(), 512000 - 4 * kCharge + kCharge);
-    EXPECT_EQ(gSM_TotalBytesAllocated(), 2001 * kCharge);
-    EXPECT_EQ(list_length(lists[0]), 1997);
+    EXPECT_EQ(SmartMemoryTotalBytesFreed(), 4 * kCharge);
+    EXPECT_EQ(SmartMemoryMaximumBytes(), 512000);
+    EXPECT_EQ(SmartMemoryCurrentBytes(), 512000 - 4 * kCharge + kCharge);
+    EXPECT_EQ(SmartMemoryTotalBytesAllocated(), 2001 * kCharge);
+    EXPECT_EQ(ListLength(lists[0]), 1997);
 }
 
 TEST_F(SmartMemoryTest, ReclaimDropsLeastCountedFirstAndKeepsTheKeepCount) {
     // A cap far above the items' 38 KB, so that only the call below
     // reclaims; under a cap the chain is in text order, which this reads.
     ReportRequest request = MakeRequest(100, 1000, 1000);
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(1);
     // 150 items: every third counted twice, the rest once.
     for (int i = 0; i < 150; i++) {
         for (int k = 0; k < (i % 3 == 0 ? 2 : 1); k++) {
-            add_item(&lists[0], infos[0], Text("/p", i).c_str(), nullptr, nullptr, 0);
+            AddItem(&lists[0], infos[0], Text("/p", i).c_str(), nullptr, nullptr, 0);
         }
     }
-    smart_free(nullptr);
+    SmartFree(nullptr);
     EXPECT_EQ(infos[0]->dropped, 50);
     EXPECT_EQ(infos[0]->entries, 100);
-    EXPECT_EQ(list_length(lists[0]), 100);
-    EXPECT_EQ(gSM_TotalBytesFreed(), 50 * kCharge);
+    EXPECT_EQ(ListLength(lists[0]), 100);
+    EXPECT_EQ(SmartMemoryTotalBytesFreed(), 50 * kCharge);
     // All 50 came from the items counted once; the twice-counted ones stay.
     int twice = 0;
     for (const CountItem* it = lists[0]; it != nullptr; it = it->next) twice += it->count == 2;
@@ -145,15 +145,15 @@ TEST_F(SmartMemoryTest, ReclaimDropsLeastCountedFirstAndKeepsTheKeepCount) {
 
 TEST_F(SmartMemoryTest, ReclaimNeverDropsTheItemBeingExtended) {
     ReportRequest request = MakeRequest(0, 1000, 500);
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(1);
     // When the sub-list item's allocation reclaims, "/a" is counted twice;
     // with keep 0 the second pass would take it, were it not the parent.
-    add_item(&lists[0], infos[0], "/a", nullptr, nullptr, 0);
+    AddItem(&lists[0], infos[0], "/a", nullptr, nullptr, 0);
     for (int i = 0; i < 1999; i++)
-        add_item(&lists[0], infos[0], Text("/b", i).c_str(), nullptr, nullptr, 0);
-    ASSERT_EQ(gSM_CurrentBytesAllocated(), 512000);
-    add_item(&lists[0], infos[0], "/a", "http://ref.example/", nullptr, 0);
+        AddItem(&lists[0], infos[0], Text("/b", i).c_str(), nullptr, nullptr, 0);
+    ASSERT_EQ(SmartMemoryCurrentBytes(), 512000);
+    AddItem(&lists[0], infos[0], "/a", "http://ref.example/", nullptr, 0);
     ASSERT_NE(lists[0], nullptr);
     EXPECT_STREQ(lists[0]->text, "/a");
     EXPECT_EQ(lists[0]->count, 2);
@@ -166,61 +166,61 @@ TEST_F(SmartMemoryTest, ReclaimNeverDropsTheItemBeingExtended) {
 
 TEST_F(SmartMemoryTest, OnlyTheProtectedItemLeftEndsTheReclaim) {
     ReportRequest request = MakeRequest(-1, 1000, 0);
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(1);
-    add_item(&lists[0], infos[0], "/only", nullptr, nullptr, 0);
-    smart_free(lists[0]);  // must return rather than pass for ever
-    EXPECT_EQ(list_length(lists[0]), 1);
+    AddItem(&lists[0], infos[0], "/only", nullptr, nullptr, 0);
+    SmartFree(lists[0]);  // must return rather than pass for ever
+    EXPECT_EQ(ListLength(lists[0]), 1);
     EXPECT_EQ(infos[0]->dropped, 0);
-    smart_free(nullptr);
+    SmartFree(nullptr);
     EXPECT_EQ(lists[0], nullptr);
     EXPECT_EQ(infos[0]->dropped, 1);
-    smart_free(nullptr);  // entries 0, above the keep of -1, nothing to drop
-    EXPECT_EQ(gSM_TotalBytesFreed(), kCharge);
+    SmartFree(nullptr);  // entries 0, above the keep of -1, nothing to drop
+    EXPECT_EQ(SmartMemoryTotalBytesFreed(), kCharge);
 }
 
 TEST_F(SmartMemoryTest, ListsAtTheKeepCountReleaseNothingAndTheCapGivesWay) {
     ReportRequest request = MakeRequest(5000, 1000, 500);
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(2);
     for (int i = 0; i < 2100; i++) {
-        add_item(&lists[i % 2], infos[i % 2], Text("/k", i).c_str(), nullptr, nullptr, 0);
+        AddItem(&lists[i % 2], infos[i % 2], Text("/k", i).c_str(), nullptr, nullptr, 0);
     }
-    EXPECT_EQ(gSM_TotalBytesFreed(), 0);
-    EXPECT_EQ(gSM_CurrentBytesAllocated(), 2100 * kCharge);
+    EXPECT_EQ(SmartMemoryTotalBytesFreed(), 0);
+    EXPECT_EQ(SmartMemoryCurrentBytes(), 2100 * kCharge);
     EXPECT_EQ(infos[0]->dropped + infos[1]->dropped, 0);
-    EXPECT_EQ(gSM_MaximumBytesAllocated(), 2099 * kCharge);
+    EXPECT_EQ(SmartMemoryMaximumBytes(), 2099 * kCharge);
 }
 
 TEST_F(SmartMemoryTest, LargestListIsChosenFirstCreatedOnTies) {
     ReportRequest request = MakeRequest(2, 1000, 0);
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(3);
     for (int i = 0; i < 4; i++)
-        add_item(&lists[0], infos[0], Text("/a", i).c_str(), nullptr, nullptr, 0);
+        AddItem(&lists[0], infos[0], Text("/a", i).c_str(), nullptr, nullptr, 0);
     for (int i = 0; i < 6; i++)
-        add_item(&lists[1], infos[1], Text("/b", i).c_str(), nullptr, nullptr, 0);
+        AddItem(&lists[1], infos[1], Text("/b", i).c_str(), nullptr, nullptr, 0);
     for (int i = 0; i < 6; i++)
-        add_item(&lists[2], infos[2], Text("/c", i).c_str(), nullptr, nullptr, 0);
+        AddItem(&lists[2], infos[2], Text("/c", i).c_str(), nullptr, nullptr, 0);
     ReportRequest small = MakeRequest(2, 1, 0);  // 1K: four items
-    smart_memory_init(&small);
-    smart_free(nullptr);
+    SmartMemoryInit(&small);
+    SmartFree(nullptr);
     EXPECT_EQ(infos[1]->dropped, 4);
     EXPECT_EQ(infos[2]->dropped, 0);
-    smart_free(nullptr);  // now lists[2] is the largest
+    SmartFree(nullptr);  // now lists[2] is the largest
     EXPECT_EQ(infos[2]->dropped, 4);
-    smart_free(nullptr);  // then lists[0] (4 > 2), down to the keep count
+    SmartFree(nullptr);  // then lists[0] (4 > 2), down to the keep count
     EXPECT_EQ(infos[0]->dropped, 2);
-    smart_free(nullptr);  // every list at the keep count: nothing
-    EXPECT_EQ(gSM_TotalBytesFreed(), 10 * kCharge);
+    SmartFree(nullptr);  // every list at the keep count: nothing
+    EXPECT_EQ(SmartMemoryTotalBytesFreed(), 10 * kCharge);
 }
 
 TEST_F(SmartMemoryTest, ReclaimAfterTextsWereRewrittenInPlace) {
     ReportRequest request = MakeRequest(0, 1000, 0);
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(1);
     for (int i = 0; i < 40; i++) {
-        add_item(&lists[0], infos[0], Text("de", i).c_str(), nullptr, nullptr, 0);
+        AddItem(&lists[0], infos[0], Text("de", i).c_str(), nullptr, nullptr, 0);
     }
     // The texts change under the index, each within its own length: an
     // item holds no more bytes than the text it was made with.
@@ -228,28 +228,28 @@ TEST_F(SmartMemoryTest, ReclaimAfterTextsWereRewrittenInPlace) {
     for (CountItem* it = lists[0]; it != nullptr; it = it->next, n++) {
         snprintf(it->text, strlen(it->text) + 1, "%s", n % 2 ? "Germany" : "ZZ");
     }
-    smart_free(nullptr);  // drops every item: none may stay in the index
+    SmartFree(nullptr);  // drops every item: none may stay in the index
     EXPECT_EQ(lists[0], nullptr);
     EXPECT_EQ(infos[0]->dropped, 40);
-    add_item(&lists[0], infos[0], "de", nullptr, nullptr, 0);
-    EXPECT_EQ(list_length(lists[0]), 1);
+    AddItem(&lists[0], infos[0], "de", nullptr, nullptr, 0);
+    EXPECT_EQ(ListLength(lists[0]), 1);
 }
 
 TEST_F(SmartMemoryTest, LayerOffCountsNothing) {
     ReportRequest request = MakeRequest(100, 1000, 500, 0);
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(1);
     for (int i = 0; i < 2500; i++)
-        add_item(&lists[0], infos[0], Text("/o", i).c_str(), "r", nullptr, 0);
-    EXPECT_EQ(list_length(lists[0]), 2500);
+        AddItem(&lists[0], infos[0], Text("/o", i).c_str(), "r", nullptr, 0);
+    EXPECT_EQ(ListLength(lists[0]), 2500);
     EXPECT_EQ(infos[0]->entries, 0);
-    EXPECT_EQ(gSM_TotalBytesAllocated(), 0);
-    EXPECT_EQ(gSM_CurrentBytesAllocated(), 0);
-    char* copy = smart_strdup("host.example");
+    EXPECT_EQ(SmartMemoryTotalBytesAllocated(), 0);
+    EXPECT_EQ(SmartMemoryCurrentBytes(), 0);
+    char* copy = SmartStrdup("host.example");
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy, "host.example");
     free(copy);
-    EXPECT_EQ(smart_strdup(nullptr), nullptr);
+    EXPECT_EQ(SmartStrdup(nullptr), nullptr);
 }
 
 // Only a run under a cap releases items before it ends, so only there do
@@ -268,33 +268,33 @@ TEST_F(SmartMemoryTest, OnlyACappedRunTakesItemsFromTheAllocator) {
     } cases[] = {{1, 0, pool}, {1, 499, pool}, {0, 500, pool}, {1, 500, 0}};
     for (const Case& c : cases) {
         ReportRequest request = MakeRequest(100, 1000, c.capKb, c.enabled);
-        smart_memory_init(&request);
+        SmartMemoryInit(&request);
         MakeLists(1);
-        add_item(&lists[0], infos[0], "/a", "sub", nullptr, 0);
+        AddItem(&lists[0], infos[0], "/a", "sub", nullptr, 0);
         ASSERT_NE(lists[0], nullptr);
         EXPECT_EQ(BumpPoolHolds(lists[0]), c.pooled) << c.enabled << " " << c.capKb;
         EXPECT_EQ(BumpPoolHolds(lists[0]->subList), c.pooled) << c.enabled << " " << c.capKb;
         destroy(lists[0]);
         lists[0] = nullptr;
-        destroyListInfo();
+        DestroyListRegistry();
     }
     BumpPoolReleaseAll();
 }
 
 TEST_F(SmartMemoryTest, ReadingDoneShowsThePeakWhenNothingWasFreed) {
     ReportRequest request = MakeRequest(100, 1000, 0);
-    smart_memory_init(&request);
+    SmartMemoryInit(&request);
     MakeLists(1);
     for (int i = 0; i < 10; i++)
-        add_item(&lists[0], infos[0], Text("/r", i).c_str(), nullptr, nullptr, 0);
-    EXPECT_EQ(gSM_MaximumBytesAllocated(), 0);
-    smart_memory_reading_done();
-    EXPECT_EQ(gSM_MaximumBytesAllocated(), gSM_CurrentBytesAllocated());
-    EXPECT_EQ(gSM_MaximumBytesAllocated(), 10 * kCharge);
-    char* copy = smart_strdup("x");
+        AddItem(&lists[0], infos[0], Text("/r", i).c_str(), nullptr, nullptr, 0);
+    EXPECT_EQ(SmartMemoryMaximumBytes(), 0);
+    SmartMemoryReadingDone();
+    EXPECT_EQ(SmartMemoryMaximumBytes(), SmartMemoryCurrentBytes());
+    EXPECT_EQ(SmartMemoryMaximumBytes(), 10 * kCharge);
+    char* copy = SmartStrdup("x");
     EXPECT_STREQ(copy, "x");
     free(copy);
-    EXPECT_EQ(gSM_CurrentBytesAllocated(), 10 * kCharge);  // copies are not charged
+    EXPECT_EQ(SmartMemoryCurrentBytes(), 10 * kCharge);  // copies are not charged
 }
 
 // A model of the lists as plain chains, each add walking from
@@ -417,7 +417,7 @@ TEST_F(SmartMemoryTest, ReclaimMatchesTheChainWalkModel) {
         TearDown();
         SetUp();
         ReportRequest request = MakeRequest(st.keep, st.reclaimKb, st.capKb);
-        smart_memory_init(&request);
+        SmartMemoryInit(&request);
         MakeLists(3);
         Model model(st.keep, st.reclaimKb, st.capKb);
         model.lists.resize(3);
@@ -431,14 +431,14 @@ TEST_F(SmartMemoryTest, ReclaimMatchesTheChainWalkModel) {
                 // Large reclaims from then on: later passes, with a higher
                 // threshold, get their turn.
                 request = MakeRequest(st.keep, 200, st.capKb);
-                smart_memory_init(&request);
+                SmartMemoryInit(&request);
                 model.Set(st.keep, 200, st.capKb);
             }
             int li = static_cast<int>(rng() % 3);
             std::string text = Text(li == 1 && (rng() & 1) ? "/U" : "/u", pick(rng) % 6000);
             std::string sub = li == 0 && (rng() % 4 == 0) ? Text("ref", pickRef(rng) % 50) : "";
-            add_item(&lists[li], infos[li], text.c_str(), sub.empty() ? nullptr : sub.c_str(),
-                     nullptr, li == 1);
+            AddItem(&lists[li], infos[li], text.c_str(), sub.empty() ? nullptr : sub.c_str(),
+                    nullptr, li == 1);
             int64_t freedBefore = model.freed;
             model.Add(li, text, sub);
             if (model.freed != freedBefore) {
@@ -456,10 +456,10 @@ TEST_F(SmartMemoryTest, ReclaimMatchesTheChainWalkModel) {
             EXPECT_EQ(infos[li]->entries, model.lists[li].entries);
             EXPECT_EQ(infos[li]->dropped, model.lists[li].dropped);
         }
-        EXPECT_EQ(gSM_CurrentBytesAllocated(), model.current);
-        EXPECT_EQ(gSM_TotalBytesAllocated(), model.total);
-        EXPECT_EQ(gSM_MaximumBytesAllocated(), model.maximum);
-        EXPECT_EQ(gSM_TotalBytesFreed(), model.freed);
+        EXPECT_EQ(SmartMemoryCurrentBytes(), model.current);
+        EXPECT_EQ(SmartMemoryTotalBytesAllocated(), model.total);
+        EXPECT_EQ(SmartMemoryMaximumBytes(), model.maximum);
+        EXPECT_EQ(SmartMemoryTotalBytesFreed(), model.freed);
     }
 }
 

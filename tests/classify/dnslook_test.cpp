@@ -17,8 +17,8 @@ namespace {
 
 class DnsCacheTest : public ::testing::Test {
    protected:
-    void SetUp() override { DNSLookup_Reset(); }
-    void TearDown() override { DNSLookup_Reset(); }
+    void SetUp() override { DNSLookupReset(); }
+    void TearDown() override { DNSLookupReset(); }
     // Looks text up; returns the name ("" for none) and frees the copy.
     static std::string Lookup(const std::string& text) {
         char* name = GetHostFromIP(text.c_str());
@@ -42,8 +42,8 @@ TEST_F(DnsCacheTest, SameAddressResolvedOnce) {
     EXPECT_NE(first, second);  // each caller owns its copy
     free(first);
     free(second);
-    EXPECT_EQ(1, DNSLookup_ResolverCalls());
-    EXPECT_EQ(1, DNSLookup_CacheCount());
+    EXPECT_EQ(1, DNSLookupResolverCalls());
+    EXPECT_EQ(1, DNSLookupCacheCount());
 }
 
 TEST_F(DnsCacheTest, FailedAnswersAreCachedToo) {
@@ -51,39 +51,39 @@ TEST_F(DnsCacheTest, FailedAnswersAreCachedToo) {
         EXPECT_EQ("", Lookup(text)) << text;
         EXPECT_EQ("", Lookup(text)) << text;
     }
-    EXPECT_EQ(4, DNSLookup_ResolverCalls());
-    EXPECT_EQ(4, DNSLookup_CacheCount());
-    EXPECT_EQ(nullptr, ReverseDNS_Lookup(nullptr));
+    EXPECT_EQ(4, DNSLookupResolverCalls());
+    EXPECT_EQ(4, DNSLookupCacheCount());
+    EXPECT_EQ(nullptr, ReverseDNSLookup(nullptr));
     EXPECT_EQ(nullptr, GetHostFromIP(nullptr));
 }
 
 TEST_F(DnsCacheTest, OldestEntryIsEvictedFirst) {
     const std::string local = Lookup("127.0.0.1");
     for (int i = 1; i < kDnsCacheLimit; i++) Lookup("h" + std::to_string(i) + ".invalid");
-    EXPECT_EQ(kDnsCacheLimit, DNSLookup_CacheCount());
-    EXPECT_EQ(kDnsCacheLimit, DNSLookup_ResolverCalls());
+    EXPECT_EQ(kDnsCacheLimit, DNSLookupCacheCount());
+    EXPECT_EQ(kDnsCacheLimit, DNSLookupResolverCalls());
 
     // The first entry is still there until the 1025th distinct text.
     EXPECT_EQ(local, Lookup("127.0.0.1"));
-    EXPECT_EQ(kDnsCacheLimit, DNSLookup_ResolverCalls());
+    EXPECT_EQ(kDnsCacheLimit, DNSLookupResolverCalls());
     Lookup("h1025.invalid");
-    EXPECT_EQ(kDnsCacheLimit, DNSLookup_CacheCount());
-    EXPECT_EQ(kDnsCacheLimit + 1, DNSLookup_ResolverCalls());
+    EXPECT_EQ(kDnsCacheLimit, DNSLookupCacheCount());
+    EXPECT_EQ(kDnsCacheLimit + 1, DNSLookupResolverCalls());
 
     // Hits did not keep the first entry young: it is gone and asked again,
     // which in turn evicts the second one.
     EXPECT_EQ(local, Lookup("127.0.0.1"));
-    EXPECT_EQ(kDnsCacheLimit + 2, DNSLookup_ResolverCalls());
+    EXPECT_EQ(kDnsCacheLimit + 2, DNSLookupResolverCalls());
     Lookup("h2.invalid");
-    EXPECT_EQ(kDnsCacheLimit + 2, DNSLookup_ResolverCalls());
+    EXPECT_EQ(kDnsCacheLimit + 2, DNSLookupResolverCalls());
     Lookup("h1.invalid");
-    EXPECT_EQ(kDnsCacheLimit + 3, DNSLookup_ResolverCalls());
-    EXPECT_EQ(kDnsCacheLimit, DNSLookup_CacheCount());
+    EXPECT_EQ(kDnsCacheLimit + 3, DNSLookupResolverCalls());
+    EXPECT_EQ(kDnsCacheLimit, DNSLookupCacheCount());
 
     DestroyDNSCache();
-    EXPECT_EQ(0, DNSLookup_CacheCount());
+    EXPECT_EQ(0, DNSLookupCacheCount());
     Lookup("h1.invalid");
-    EXPECT_EQ(1, DNSLookup_CacheCount());
+    EXPECT_EQ(1, DNSLookupCacheCount());
 }
 
 TEST_F(DnsCacheTest, SharedBucketKeepsBothAndSurvivesEviction) {
@@ -101,15 +101,15 @@ TEST_F(DnsCacheTest, SharedBucketKeepsBothAndSurvivesEviction) {
     Lookup(a);
     Lookup(b);
     Lookup(c);
-    EXPECT_EQ(3, DNSLookup_ResolverCalls());
+    EXPECT_EQ(3, DNSLookupResolverCalls());
     // Evict a (first in its chain) and then b, and check the chain still
     // holds c and takes new entries.
     for (int i = 3; i < kDnsCacheLimit + 2; i++) Lookup("fill" + std::to_string(i));
-    const int calls = DNSLookup_ResolverCalls();
+    const int calls = DNSLookupResolverCalls();
     Lookup(c);
-    EXPECT_EQ(calls, DNSLookup_ResolverCalls());
+    EXPECT_EQ(calls, DNSLookupResolverCalls());
     Lookup(a);
-    EXPECT_EQ(calls + 1, DNSLookup_ResolverCalls());
+    EXPECT_EQ(calls + 1, DNSLookupResolverCalls());
 }
 
 TEST(IpAddrsOnlyTest, Table) {

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "analysis/list.h"
-#include "analysis/logs.h"
+#include "analysis/run_analysis.h"
 #include "analysis/smart_memory.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
-#include "didudaze/didudaze.h"
-#include "request/nice.h"
+#include "logsource/log_source.h"
+#include "request/request_flow.h"
 #include "search/search.h"
 
 namespace tw {
@@ -109,12 +109,12 @@ class DnsModes : public ::testing::Test {
     // Runs one analysis; returns the page and sets *calls to the lookups made.
     std::string Run(int dns, const char* filterDomains, const char* filterFileTypes, int domains,
                     int domainTypes, int* calls) {
-        DidudAze_Reset();
-        Search_Reset();
-        destroyListInfo();
+        LogSourceReset();
+        SearchReset();
+        DestroyListRegistry();
         SmartMemoryReset();
         RequestFiltersReset();
-        DNSLookup_Reset();
+        DNSLookupReset();
         ResetAnalysis();
         ReportRequest req;
         CgiEnvironment env;
@@ -136,14 +136,14 @@ class DnsModes : public ::testing::Test {
         size_t size = 0;
         FILE* stream = open_memstream(&data, &size);
         SetOutStream(stream);
-        do_bigass_analysis(&req, &env);
+        RunAnalysis(&req, &env);
         SetOutStream(nullptr);
         fclose(stream);
         std::string out(data, size);
         free(data);
-        *calls = DNSLookup_ResolverCalls();
-        Search_Reset();
-        destroyListInfo();
+        *calls = DNSLookupResolverCalls();
+        SearchReset();
+        DestroyListRegistry();
         return out;
     }
     static std::string Requests(const std::string& out) {

@@ -10,8 +10,8 @@ namespace {
 struct MatchCase {
     const char* pattern;
     const char* text;
-    int sensitive;    // super_wildmat
-    int insensitive;  // super_wildmati
+    int sensitive;    // WildcardMatch
+    int insensitive;  // WildcardMatchIgnoringCase
 };
 
 TEST(Wildmat, TableOfCases) {
@@ -92,10 +92,10 @@ TEST(Wildmat, TableOfCases) {
         {"\\A", "a", 1, 0},
     };
     for (const MatchCase& c : cases) {
-        EXPECT_EQ(super_wildmat(c.pattern, c.text), c.sensitive)
-            << "super_wildmat('" << c.pattern << "', '" << c.text << "')";
-        EXPECT_EQ(super_wildmati(c.pattern, c.text), c.insensitive)
-            << "super_wildmati('" << c.pattern << "', '" << c.text << "')";
+        EXPECT_EQ(WildcardMatch(c.pattern, c.text), c.sensitive)
+            << "WildcardMatch('" << c.pattern << "', '" << c.text << "')";
+        EXPECT_EQ(WildcardMatchIgnoringCase(c.pattern, c.text), c.insensitive)
+            << "WildcardMatchIgnoringCase('" << c.pattern << "', '" << c.text << "')";
     }
 }
 
@@ -110,7 +110,7 @@ TEST(Wildmat, InnerResultsAndAbort) {
 TEST(Wildmat, CallerStringsAreNotChanged) {
     char pattern[] = "*.HTML";
     char text[] = "/A/B.html";
-    EXPECT_EQ(super_wildmati(pattern, text), 0);
+    EXPECT_EQ(WildcardMatchIgnoringCase(pattern, text), 0);
     EXPECT_STREQ(pattern, "*.HTML");
     EXPECT_STREQ(text, "/A/B.html");
 }
@@ -118,8 +118,8 @@ TEST(Wildmat, CallerStringsAreNotChanged) {
 TEST(Wildmat, ManyStarsOnALongTextEndQuickly) {
     // Without the abort result this would try every placement of the stars.
     std::string text(20000, 'a');
-    EXPECT_EQ(super_wildmat("*a*a*a*a*a*a*a*a*b", text.c_str()), 1);
-    EXPECT_EQ(super_wildmati("*A*A*A*A*A*A*A*A*b", text.c_str()), 1);
+    EXPECT_EQ(WildcardMatch("*a*a*a*a*a*a*a*a*b", text.c_str()), 1);
+    EXPECT_EQ(WildcardMatchIgnoringCase("*A*A*A*A*A*A*A*A*b", text.c_str()), 1);
 }
 
 TEST(Wildmat, StarsInsideGroupsDoNotRetryEverySplit) {
@@ -128,21 +128,21 @@ TEST(Wildmat, StarsInsideGroupsDoNotRetryEverySplit) {
     std::string groups;
     for (int i = 0; i < 8; i++) groups += "(*|*)";
     std::string text(200, 'a');
-    EXPECT_EQ(super_wildmat((groups + "x").c_str(), text.c_str()), 1);
-    EXPECT_EQ(super_wildmat((groups + "a").c_str(), text.c_str()), 0);
-    EXPECT_EQ(super_wildmati((groups + "A").c_str(), text.c_str()), 0);
+    EXPECT_EQ(WildcardMatch((groups + "x").c_str(), text.c_str()), 1);
+    EXPECT_EQ(WildcardMatch((groups + "a").c_str(), text.c_str()), 0);
+    EXPECT_EQ(WildcardMatchIgnoringCase((groups + "A").c_str(), text.c_str()), 0);
     // The remembered tries belong to one call only.
-    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "xaxd"), 0);
-    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "xaxe"), 1);
-    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "bc"), 0);
-    EXPECT_EQ(super_wildmat("(*a|*b)(*c|*d)", "cb"), 1);
+    EXPECT_EQ(WildcardMatch("(*a|*b)(*c|*d)", "xaxd"), 0);
+    EXPECT_EQ(WildcardMatch("(*a|*b)(*c|*d)", "xaxe"), 1);
+    EXPECT_EQ(WildcardMatch("(*a|*b)(*c|*d)", "bc"), 0);
+    EXPECT_EQ(WildcardMatch("(*a|*b)(*c|*d)", "cb"), 1);
 }
 
 TEST(Wildmat, BytesAboveAsciiAreSafe) {
-    EXPECT_EQ(super_wildmat("/\xe9t\xe9*", "/\xe9t\xe9/x"), 0);
-    EXPECT_EQ(super_wildmat("[\x80-\xff]", "\x90"), 0);
-    EXPECT_EQ(super_wildmat("[a-z]", "\x90"), 1);
-    EXPECT_EQ(super_wildmat(nullptr, nullptr), 0);
+    EXPECT_EQ(WildcardMatch("/\xe9t\xe9*", "/\xe9t\xe9/x"), 0);
+    EXPECT_EQ(WildcardMatch("[\x80-\xff]", "\x90"), 0);
+    EXPECT_EQ(WildcardMatch("[a-z]", "\x90"), 1);
+    EXPECT_EQ(WildcardMatch(nullptr, nullptr), 0);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST(TruncateDomain, TableOfCases) {
     }
 }
 
-TEST(CheckIP, TableOfCases) {
+TEST(CheckNumericHost, TableOfCases) {
     struct Case {
         const char* in;
         const char* out;
@@ -176,10 +176,10 @@ TEST(CheckIP, TableOfCases) {
         {"host:www", "host:www"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Apply(c.in, [](char* t) { checkIP(t, kFieldSize); }), c.out) << c.in;
+        EXPECT_EQ(Apply(c.in, [](char* t) { CheckNumericHost(t, kFieldSize); }), c.out) << c.in;
     }
     char small[4] = "3";
-    checkIP(small, sizeof small);
+    CheckNumericHost(small, sizeof small);
     EXPECT_STREQ(small, "UNK");
 }
 
@@ -211,7 +211,7 @@ TEST(ReportItems, DomainsAndDomainTypes) {
         char type[kFieldSize];
         CopyText(type, domain);
         TruncateDomain(type, 1);
-        checkIP(type, sizeof type);
+        CheckNumericHost(type, sizeof type);
         EXPECT_STREQ(type, c.type) << c.host;
     }
 }

@@ -14,7 +14,7 @@
 #include "../support/reset_fixture.h"
 #include "../support/scratch_dir.h"
 #include "common/output.h"
-#include "request/nice.h"
+#include "request/request_flow.h"
 
 namespace tw {
 

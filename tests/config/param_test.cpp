@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "../support/reset_fixture.h"
-#include "didudaze/didudaze.h"
-#include "request/nice.h"
+#include "logsource/log_source.h"
+#include "request/request_flow.h"
 
 namespace tw {
 namespace {
@@ -193,20 +193,20 @@ TEST(ReturnValueTest, Table) {
 
 TEST_F(ParamTest, LevelledSettings) {
     Form("dateformat=YMD");
-    EXPECT_EQ(6, DidudAze_GetDateFormat());
-    DidudAze_SetDateFormat("DMY", kLevelConfig);
+    EXPECT_EQ(6, LogSourceGetDateFormat());
+    LogSourceSetDateFormat("DMY", kLevelConfig);
     Form("dateformat=YMD");  // the configuration file beats the form
-    EXPECT_EQ(1, DidudAze_GetDateFormat());
+    EXPECT_EQ(1, LogSourceGetDateFormat());
     Ini("dateformat=MDY");
-    EXPECT_EQ(3, DidudAze_GetDateFormat());
+    EXPECT_EQ(3, LogSourceGetDateFormat());
 
     Ini("extraheader=<b>account</b>");
-    log_SetExtraHeader("<i>global</i>", kLevelConfig, &req);
+    SetExtraHeader("<i>global</i>", kLevelConfig, &req);
     EXPECT_STREQ("<b>account</b>", req.extraHeader);
     Form("extrafooter=one");
     Form("extrafooter=two");  // equal levels: the later wins
     EXPECT_STREQ("two", req.extraFooter);
-    log_SetExtraFooter("three", kLevelConfig, &req);
+    SetExtraFooter("three", kLevelConfig, &req);
     EXPECT_STREQ("three", req.extraFooter);
     Form("extrafooter=four");
     EXPECT_STREQ("three", req.extraFooter);
@@ -236,26 +236,26 @@ TEST_F(ParamTest, CgiFormIgnoresMarkupAndSummary) {
         ReportRequest r;
         CgiEnvironment e;
         initialize(&r, &e);
-        Param_Reset();
+        ParamReset();
         CompareParam(c.text, &r, &e, kCgiForm);
         EXPECT_EQ(0, memcmp(&fresh, &r, sizeof r));
         // Held levels still at the default: a built-in value is taken.
-        log_SetExtraHeader("built-in", kLevelDefaultLow, &r);
-        log_SetExtraFooter("built-in", kLevelDefaultLow, &r);
+        SetExtraHeader("built-in", kLevelDefaultLow, &r);
+        SetExtraFooter("built-in", kLevelDefaultLow, &r);
         EXPECT_STREQ("built-in", r.extraHeader);
         EXPECT_STREQ("built-in", r.extraFooter);
-        log_FreeExtraTexts(&r);
+        FreeExtraTexts(&r);
 
         for (ParamSource source : admitting) {
             initialize(&r, &e);
-            Param_Reset();
+            ParamReset();
             CompareParam(c.text, &r, &e, source);
             ASSERT_NE(nullptr, c.field(r)) << source;
             EXPECT_STREQ(c.value, c.field(r)) << source;
-            log_FreeExtraTexts(&r);
+            FreeExtraTexts(&r);
         }
     }
-    Param_Reset();
+    ParamReset();
 }
 
 // Apart from the rows above, the shell and the CGI form admit the same
@@ -280,9 +280,9 @@ TEST_F(ParamTest, SourcePairsAdmitTheSameRows) {
             CgiEnvironment envB;
             initialize(&a, &envA);
             initialize(&b, &envB);
-            Param_Reset();
+            ParamReset();
             CompareParam(text, &a, &envA, pair.first);
-            Param_Reset();
+            ParamReset();
             CompareParam(text, &b, &envB, pair.second);
             // The owned texts are compared by content, the rest byte for byte.
             char* ha = a.extraHeader;
@@ -304,7 +304,7 @@ TEST_F(ParamTest, SourcePairsAdmitTheSameRows) {
     EXPECT_EQ(kLevelForm, SourceLevelOf(kCgiForm));
     EXPECT_EQ(kLevelConfig, SourceLevelOf(kConfigFile));
     EXPECT_EQ(kLevelAccount, SourceLevelOf(kAccountLine));
-    Param_Reset();
+    ParamReset();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "../didudaze/fixture.h"
+#include "../logsource/fixture.h"
 #include "../support/files.h"
 
 namespace tw {
@@ -13,14 +13,14 @@ namespace {
 class LogDebugTest : public LogFolderTest {
    protected:
     LogDebugTest() : LogFolderTest("tw_logdebug", "*.log") {}
-    void Open(int32_t first, int32_t last) { DidudAze_Init(&req, first, last); }
+    void Open(int32_t first, int32_t last) { LogSourceInit(&req, first, last); }
     void HandedOut() {
         HitRecord hit;
-        while (LogDebug_NextLogFile(DidudAze_DebugEnabled())) {
-            while (DidudAze_ParseNextLine(&hit)) {
+        while (LogDebugNextLogFile(LogSourceDebugEnabled())) {
+            while (LogSourceParseNextLine(&hit)) {
             }
         }
-        DidudAze_NextLogFile_Done();
+        LogSourceNextLogFileDone();
     }
 };
 

@@ -12,9 +12,9 @@
 #include "analysis/smart_memory.h"
 #include "common/output.h"
 #include "common/text.h"
-#include "request/nice.h"
+#include "report/search_section.h"
+#include "request/request_flow.h"
 #include "search/phrases.h"
-#include "search/search_report.h"
 
 namespace tw {
 namespace {
@@ -22,15 +22,15 @@ namespace {
 class SearchTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        Search_Reset();
+        SearchReset();
         SearchPhrasesReset();
-        destroyListInfo();
+        DestroyListRegistry();
         SmartMemoryReset();
     }
     void TearDown() override {
-        Search_Reset();
+        SearchReset();
         SearchPhrasesReset();
-        destroyListInfo();
+        DestroyListRegistry();
     }
 };
 
@@ -91,16 +91,16 @@ TEST_F(SearchTest, DefinitionsParse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Search_Reset();
+        SearchReset();
         SearchPhrasesReset();
-        destroyListInfo();
+        DestroyListRegistry();
         ParseSearchEngineDefinition(c.definition);
-        ASSERT_EQ(Search_EnginesCount(), c.engines);
+        ASSERT_EQ(SearchEnginesCount(), c.engines);
         if (c.engines == 0) {
-            EXPECT_EQ(Search_FirstEngine(), nullptr);
+            EXPECT_EQ(SearchFirstEngine(), nullptr);
             continue;
         }
-        const SearchEngine* engine = Search_FirstEngine();
+        const SearchEngine* engine = SearchFirstEngine();
         ASSERT_NE(engine, nullptr);
         EXPECT_STREQ(engine->name, c.name);
         EXPECT_STREQ(engine->url, c.url);
@@ -120,8 +120,8 @@ TEST_F(SearchTest, DefinitionTextIsLeftIntactAndLongNamesAreCut) {
     std::string longName(300, 'n');
     ParseSearchEngineDefinition(
         (longName + ";domain=" + std::string(400, 'd') + ";vars=q").c_str());
-    ASSERT_EQ(Search_EnginesCount(), 2);
-    const SearchEngine* engine = Search_FirstEngine()->next;
+    ASSERT_EQ(SearchEnginesCount(), 2);
+    const SearchEngine* engine = SearchFirstEngine()->next;
     EXPECT_EQ(std::string(engine->name), std::string(kFieldSize - 1, 'n'));
     // Domain texts are owned and keep their full length.
     EXPECT_EQ(std::string(engine->domains->domain), std::string(400, 'd'));
@@ -129,11 +129,11 @@ TEST_F(SearchTest, DefinitionTextIsLeftIntactAndLongNamesAreCut) {
 }
 
 TEST_F(SearchTest, BuiltInTableOnlyWithoutConfigurationEngines) {
-    Search_Init();
-    EXPECT_EQ(Search_EnginesCount(), kBuiltInEngines);
-    EXPECT_EQ(Search_NoConfigDefinitions(), 1);
+    SearchInit();
+    EXPECT_EQ(SearchEnginesCount(), kBuiltInEngines);
+    EXPECT_EQ(SearchNoConfigDefinitions(), 1);
     std::vector<std::string> names;
-    for (const SearchEngine* e = Search_FirstEngine(); e != nullptr; e = e->next) {
+    for (const SearchEngine* e = SearchFirstEngine(); e != nullptr; e = e->next) {
         names.push_back(e->name);
         EXPECT_NE(e->domains, nullptr) << e->name;
         EXPECT_EQ(strncmp(e->url, "http://", 7), 0) << e->name;
@@ -145,19 +145,19 @@ TEST_F(SearchTest, BuiltInTableOnlyWithoutConfigurationEngines) {
     EXPECT_EQ(names[33], "Yahoo!");
     // Built-in engines are counted, in order, in the list registry.
     int registered = 0;
-    for (CountListInfo* info = gListInfoFirst(); info != nullptr; info = info->next) registered++;
+    for (CountListInfo* info = FirstListInfo(); info != nullptr; info = info->next) registered++;
     EXPECT_EQ(registered, kBuiltInEngines);
     // A second call adds nothing.
-    Search_Init();
-    EXPECT_EQ(Search_EnginesCount(), kBuiltInEngines);
+    SearchInit();
+    EXPECT_EQ(SearchEnginesCount(), kBuiltInEngines);
 
-    Search_Reset();
+    SearchReset();
 
     SearchPhrasesReset();
     ParseSearchEngineDefinition("Mine;domain=mine.example;vars=q");
-    Search_Init();
-    EXPECT_EQ(Search_EnginesCount(), 1);
-    EXPECT_EQ(Search_NoConfigDefinitions(), 0);
+    SearchInit();
+    EXPECT_EQ(SearchEnginesCount(), 1);
+    EXPECT_EQ(SearchNoConfigDefinitions(), 0);
 }
 
 // The built-in table: names in order, and for each rule its variables, with
@@ -204,8 +204,8 @@ TEST_F(SearchTest, BuiltInTableNamesRulesAndVariables) {
         {"WebCrawler", "searchText,text"},
         {"Yahoo!", "p"},
     };
-    Search_Init();
-    const SearchEngine* engine = Search_FirstEngine();
+    SearchInit();
+    const SearchEngine* engine = SearchFirstEngine();
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
         ASSERT_NE(engine, nullptr);
@@ -256,7 +256,7 @@ TEST_F(SearchTest, ParseQueryReadsOneVariable) {
         SCOPED_TRACE(c.label);
         char text[kFieldSize];
         CopyText(text, c.text);
-        EXPECT_EQ(parseQuery(text, c.variable), c.found);
+        EXPECT_EQ(ParseQueryVariable(text, c.variable), c.found);
         EXPECT_STREQ(text, c.result);
     }
 }
@@ -295,9 +295,9 @@ TEST_F(SearchTest, CountSearchHitsPicksFirstMatchingEngineRuleAndVariable) {
         char copy[kFieldSize];
         CopyText(copy, c.referrer);
         CountSearchHits(copy);
-        EXPECT_EQ(Search_HitsSearch(), c.hitsAfter);
+        EXPECT_EQ(SearchHitsSearch(), c.hitsAfter);
     }
-    const SearchEngine* dotted = Search_FirstEngine();
+    const SearchEngine* dotted = SearchFirstEngine();
     const SearchEngine* plain = dotted->next;
     const SearchEngine* second = plain->next;
     EXPECT_EQ(Phrases(dotted), "One=1 one=2");
@@ -316,31 +316,31 @@ TEST_F(SearchTest, CountSearchHitsRemembersHostsOnlyWhileEnginesStand) {
     };
     ParseSearchEngineDefinition("First;domain=first.example;vars=q");
     count("http://www.late.example/s?q=before");
-    EXPECT_EQ(Search_HitsSearch(), 0);
+    EXPECT_EQ(SearchHitsSearch(), 0);
     ParseSearchEngineDefinition("Late;domain=late.example;vars=q");
     count("http://www.late.example/s?q=after");
-    EXPECT_EQ(Search_HitsSearch(), 1);
-    EXPECT_EQ(Phrases(Search_FirstEngine()->next), "after=1");
+    EXPECT_EQ(SearchHitsSearch(), 1);
+    EXPECT_EQ(Phrases(SearchFirstEngine()->next), "after=1");
 
-    Search_Reset();
+    SearchReset();
 
     SearchPhrasesReset();
     ParseSearchEngineDefinition("Other;domain=www.late.example;vars=w");
     count("http://www.late.example/s?q=gone&w=kept");
-    EXPECT_EQ(Search_HitsSearch(), 1);
-    EXPECT_EQ(Phrases(Search_FirstEngine()), "kept=1");
+    EXPECT_EQ(SearchHitsSearch(), 1);
+    EXPECT_EQ(Phrases(SearchFirstEngine()), "kept=1");
 
     // A host of 200 characters, twice.
     std::string longHost = "http://" + std::string(180, 'a') + ".late.example";
     count((longHost + "/s?w=long").c_str());
     count((longHost + "/s?w=long").c_str());
-    EXPECT_EQ(Phrases(Search_FirstEngine()), "kept=1");
+    EXPECT_EQ(Phrases(SearchFirstEngine()), "kept=1");
     ParseSearchEngineDefinition("Wide;domain=late.example;vars=w");
     count((longHost + "/s?w=long").c_str());
-    EXPECT_EQ(Phrases(Search_FirstEngine()->next), "long=1");
+    EXPECT_EQ(Phrases(SearchFirstEngine()->next), "long=1");
 
     // Eight rules match; only the eighth has the variable.
-    Search_Reset();
+    SearchReset();
     SearchPhrasesReset();
     ParseSearchEngineDefinition(
         "Many;domain=m.example;vars=a;domain=m.example;vars=b;domain=m.example;vars=c;"
@@ -348,8 +348,8 @@ TEST_F(SearchTest, CountSearchHitsRemembersHostsOnlyWhileEnginesStand) {
         "domain=m.example;vars=g;domain=m.example;vars=h");
     count("http://www.m.example/s?h=eighth");
     count("http://www.m.example/s?h=eighth");
-    EXPECT_EQ(Search_HitsSearch(), 2);
-    EXPECT_EQ(Phrases(Search_FirstEngine()), "eighth=2");
+    EXPECT_EQ(SearchHitsSearch(), 2);
+    EXPECT_EQ(Phrases(SearchFirstEngine()), "eighth=2");
 }
 
 TEST_F(SearchTest, CountSearchHitsWithoutEnginesOrTextDoesNothing) {
@@ -357,7 +357,7 @@ TEST_F(SearchTest, CountSearchHitsWithoutEnginesOrTextDoesNothing) {
     CopyText(copy, "http://www.google.com/search?q=x");
     CountSearchHits(copy);
     CountSearchHits(nullptr);
-    EXPECT_EQ(Search_HitsSearch(), 0);
+    EXPECT_EQ(SearchHitsSearch(), 0);
     EXPECT_STREQ(copy, "http://www.google.com/search?q=x");
 }
 
@@ -386,7 +386,7 @@ TEST_F(SearchTest, DebugListingEscapesDefinitions) {
                        "Domain: c.example<br>\nVars:<br>\n");
 }
 
-// The section as Search_Report writes it for a request with the given switch.
+// The section as WriteSearchSection writes it for a request with the given switch.
 std::string Report(int enabled, int top) {
     ReportRequest req;
     CgiEnvironment env;
@@ -396,7 +396,7 @@ std::string Report(int enabled, int top) {
     size_t len = 0;
     FILE* stream = open_memstream(&buf, &len);
     SetOutStream(stream);
-    Search_Report(&req);
+    WriteSearchSection(&req);
     SetOutStream(nullptr);
     fclose(stream);
     std::string out(buf, len);

@@ -31,7 +31,7 @@ tw_web_pid=
 # 1 once the request flow hands over to the analysis: from then on a report
 # without its header table is a failure, not a note.
 TW_WEB_REPORT_REQUIRED=0
-if grep -qs 'do_bigass_analysis(' "$tw_web_top"/src/request/*.cpp; then
+if grep -qs 'RunAnalysis(' "$tw_web_top"/src/request/*.cpp; then
     TW_WEB_REPORT_REQUIRED=1
 fi
 

@@ -1,0 +1,169 @@
+// Reading the configuration file: global keys, and the account line of the
+// user who asks for the report.
+#include "config/config_file.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/line_reader.h"
+#include "common/text.h"
+#include "config/param.h"
+#include "logsource/log_source.h"
+#include "pages/error_page.h"
+#include "search/search.h"
+
+namespace tw {
+
+static constexpr char kDefaultConfigFile[] = "tallywhirl.conf";
+static constexpr char kPlaceholder[] = "%user%";
+
+static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req);
+
+int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
+    char prefix[kNameSize + 8];
+    FormatText(prefix, "user=%s;", req->username);
+    const size_t prefixLen = strlen(prefix);
+
+    FILE* file = fopen(req->configFile, "rb");
+    if (file == nullptr) file = fopen(kDefaultConfigFile, "rb");
+    if (file == nullptr) {
+        // The about and credits pages need no configuration.
+        if (req->specialPage == 1 || req->specialPage == 2) return 0;
+        ServerError(9, env, req);
+    }
+
+    // Lines end at CR, LF or both and are cut at 1535 characters, the rest
+    // dropped. A line that begins with a NUL ends the reading.
+    FileLineReader reader;
+    char line[kLineSize];
+    FileLineReaderStart(&reader, file);
+    int found = 0;
+    int smartParsing = 0;
+    for (ReadFileLine(&reader, &kTextLineRules, line); line[0] != '\0';
+         ReadFileLine(&reader, &kTextLineRules, line)) {
+        if (line[0] == '#' || line[0] == ';') continue;
+        const char* equals = strchr(line, '=');
+        if (equals == nullptr) continue;
+        char key[kLineSize];
+        CopyTextLen(key, sizeof key, line, static_cast<size_t>(equals - line));
+        const char* value = equals + 1;
+        if (EqualNoCase(key, "user")) {
+            if (strncasecmp(line, prefix, prefixLen) == 0) {
+                found = 1;
+                ParseUserData(line, req, env);
+            }
+        } else if (EqualNoCase(key, "SmartParsing")) {
+            smartParsing = LeadingInt(value);
+        } else {
+            ApplyGlobalKey(key, value, req);
+        }
+        if (smartParsing != 0 && found) break;
+    }
+    fclose(file);
+
+    if (req->tallywhirlPath[0] == '\0') {
+        CopyText(req->tallywhirlPath, "/tallywhirl");
+    } else {
+        TrimTrailingBackslash(req->tallywhirlPath);
+    }
+    return found;
+}
+
+void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env) {
+    const char* p = line;
+    for (;;) {
+        char item[kFieldSize];
+        size_t len = 0;
+        while (*p != '\0' && *p != ';' && *p != '\r' && *p != '\n') {
+            if (len < sizeof item - 1) item[len] = *p;
+            len++;
+            p++;
+        }
+        item[len < sizeof item ? len : sizeof item - 1] = '\0';
+        InsertUserName(req, item, sizeof item);
+        CompareParam(item, req, env, kAccountLine);
+        if (*p != ';') break;
+        p++;
+    }
+}
+
+void InsertUserName(const ReportRequest* req, char* item, size_t size) {
+    if (strstr(item, kPlaceholder) == nullptr) return;
+    char result[kFieldSize];
+    TextBuf out{result, sizeof result, 0, 0};
+    result[0] = '\0';
+    const char* p = item;
+    for (const char* hit = strstr(p, kPlaceholder); hit != nullptr; hit = strstr(p, kPlaceholder)) {
+        char before[kFieldSize];
+        CopyTextLen(before, sizeof before, p, static_cast<size_t>(hit - p));
+        TextBufAppend(&out, before);
+        TextBufAppend(&out, req->username);
+        p = hit + sizeof kPlaceholder - 1;
+    }
+    TextBufAppend(&out, p);
+    CopyTextN(item, size, result);
+}
+
+void TrimTrailingBackslash(char* text) {
+    size_t len = strlen(text);
+    if (len > 0 && (text[len - 1] == '\\' || text[len - 1] == '/')) text[len - 1] = '\0';
+}
+
+// Returns 1 when key is one of the global keys, 0 when it is ignored.
+static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req) {
+    if (EqualNoCase(key, "Networks")) {
+        CopyText(req->networks, value);
+    } else if (EqualNoCase(key, "ErrorLog")) {
+        CopyText(req->errorLog, value);
+    } else if (EqualNoCase(key, "TallywhirlPath")) {
+        CopyText(req->tallywhirlPath, value);
+    } else if (EqualNoCase(key, "RemoteDebugEnabled")) {
+        req->remoteDebugEnabled = LeadingInt(value);
+    } else if (EqualNoCase(key, "Debug")) {
+        req->debug = LeadingInt(value);
+        req->debugSources |= 1 << kLevelConfig;
+    } else if (EqualNoCase(key, "Priority")) {
+        req->priority = LeadingInt(value);
+    } else if (EqualNoCase(key, "FixGmt")) {
+        LogSourceSetFixGmt(value, kLevelConfig);
+    } else if (EqualNoCase(key, "DateFormat")) {
+        LogSourceSetDateFormat(value, kLevelConfig);
+    } else if (EqualNoCase(key, "LogFormat")) {
+        LogSourceSetLogFormat(value, kLevelConfig);
+    } else if (EqualNoCase(key, "ExtraHeader")) {
+        SetExtraHeader(value, kLevelConfig, req);
+    } else if (EqualNoCase(key, "ExtraFooter")) {
+        SetExtraFooter(value, kLevelConfig, req);
+    } else if (EqualNoCase(key, "UserPasswords")) {
+        CopyText(req->userPasswords, value);
+    } else if (EqualNoCase(key, "InternalIp")) {
+        CopyText(req->internalIp, value);
+    } else if (EqualNoCase(key, "DNSLookupEnabled")) {
+        // A non-zero setting from the form wins over the file.
+        if (req->dnsLookupEnabled == 0) req->dnsLookupEnabled = LeadingInt(value);
+    } else if (EqualNoCase(key, "SmartMemoryEnabled")) {
+        if (req->smartMemoryDisabled == 0) req->smartMemoryEnabled = LeadingInt(value);
+    } else if (EqualNoCase(key, "SmartMemoryKeepEntries")) {
+        req->smartMemoryKeepEntries = LeadingInt(value);
+    } else if (EqualNoCase(key, "SmartMemoryReclaimSize")) {
+        req->smartMemoryReclaimSize = LeadingInt(value);
+    } else if (EqualNoCase(key, "SmartMemoryMaxMemoryToAllocate")) {
+        req->smartMemoryMaxMemoryToAllocate = LeadingInt(value);
+    } else if (EqualNoCase(key, "Threads")) {
+        // The shell's threads word is for one run and beats the file.
+        if (!req->threadsFromShell) req->threads = LeadingInt(value);
+    } else if (EqualNoCase(key, "FlushToServer")) {
+        req->flushToServer = LeadingInt(value);
+    } else if (EqualNoCase(key, "search_casesensitive")) {
+        req->searchCaseSensitive = LeadingInt(value);
+    } else if (EqualNoCase(key, "search")) {
+        ParseSearchEngineDefinition(value);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace tw

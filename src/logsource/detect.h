@@ -1,0 +1,49 @@
+// Dialect detection: which format string a log's lines follow.
+#pragma once
+
+#include "common/request.h"
+
+namespace tw {
+
+// What one reader knows of the dialect of the log it reads.
+struct FormatState {
+    int formatKnown;
+    char knownFormat[kFieldSize];  // the format string in force
+    // Dialect: 0 none yet, 1 WebSTAR log format, 2 WebSTAR fields, 3 IIS,
+    // 4 W3C IIS4, 5 WebSite, 6 WebSTAR/MacHTTP, 7 Netscape, 8 the site's
+    // own, 9 W3C WebSTAR 2.1, 10 CLF/ELF, 11 W3C extended of any software,
+    // 12 CLF/ELF behind a virtual host, 13 CLF/ELF with forwarded-for lists.
+    int curLogFormat;
+    // A W3C extended field list leaves its separator to the first data line
+    // after it: tabs when that line holds one, runs of spaces otherwise.
+    int w3cSepPending;
+    int blankRuns;  // 1: a run of spaces separates fields, as one space does
+};
+
+// The Combined fields that follow the client, for a line behind a prefix.
+inline constexpr char kCombinedAfterClient[] = "Smw1qrcfa";
+
+// Where a Combined line that begins with a virtual host or a forwarded-for
+// list keeps its parts; offsets into the line.
+struct PrefixedLine {
+    int dialect;       // 12 virtual host, 13 forwarded-for list
+    int visitorStart;  // the visitor: the first address of a list, else the client
+    int visitorLen;
+    int restStart;  // the identity column; the Combined fields follow it
+};
+
+// No format known and dialect 0, as at the start of every log file.
+void FormatStateReset(FormatState* fs);
+// Routes one terminated line: header lines (starting with '#', "!!" or
+// "format=") update *fs and give 0, so do comments (';') and empty lines;
+// a data line gives 1 once a format is in force, guessed from the line's
+// separators when none is known yet (0 when none fits). Header lines are
+// split in place. With debugging on, the dialect's name goes to the page.
+int RouteLine(FormatState* fs, char* line);
+// 1 when the terminated line reads as a Combined line behind a prefix:
+// "vhost:port client ident user [date] ...", "a, b ident user [date] ..."
+// or a forwarded-for list, quoted or not, before the client field. The line
+// is not changed. 0 for any other line, a plain Combined line included.
+int FindPrefixedLine(const char* line, PrefixedLine* found);
+
+}  // namespace tw

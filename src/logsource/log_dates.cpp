@@ -1,0 +1,149 @@
+// Reading the first and last dates of a log: a forward pass to the first
+// dated line and backward windows to the last one for a plain log, one pass
+// for a compressed one.
+#include "logsource/log_dates.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "logsource/guess_date.h"
+#include "logsource/log_file.h"
+
+namespace tw {
+
+static constexpr long kDateWindow = 2000;
+
+static void CompressedDates(gzFile gz, int32_t* first, int32_t* last);
+
+int LogSourceCompressedLogDates(const char* path, int32_t* first, int32_t* last) {
+    *first = 0;
+    *last = 0;
+    gzFile gz = OpenCompressedLog(path);
+    if (gz == nullptr) return 0;
+    CompressedDates(gz, first, last);
+    return 1;
+}
+
+static void CompressedDates(gzFile gz, int32_t* first, int32_t* last) {
+    LineBuf buf;
+    const char* line = buf.text;
+    int32_t lastSeen = 0;
+    while (ReadCompressedLine(gz, &buf) > 0) {
+        // The rules of the two passes over a plain log: '#' lines never
+        // count, "!!" lines neither, a single '!' only for the last date.
+        if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
+        int mayBeFirst = line[0] != '!';
+        int32_t t = GuessDateTimeFromLine(buf.text);
+        if (t == 0 || t == -1) continue;
+        if (*first == 0 && mayBeFirst) *first = t;
+        lastSeen = t;
+    }
+    gzclose(gz);
+    // As in the backward pass, no last date is looked for without a first.
+    if (*first != 0) *last = lastSeen;
+}
+
+static int DatedLine(int32_t t) {
+    return t != 0 && t != -1;
+}
+
+// Discards the partial line at the window's start, looking no further than
+// the window's last byte but one: a line that starts later than that is not
+// the window's to read. Without this bound every window of a long tail
+// without a line break would read on to the end of the file, and the tail
+// would cost time quadratic in its length. 1 when a line starts inside.
+static int SkipPartialLine(FILE* file, off_t windowStart, off_t windowEnd) {
+    for (off_t pos = windowStart; pos < windowEnd - 1; pos++) {
+        int c = getc(file);
+        if (c == EOF) return 0;
+        if (c == '\r' || c == '\n') return 1;
+    }
+    return 0;
+}
+
+int GetLogFileDateRange(LogSummaryItem* item, uint32_t listedSize) {
+    struct stat st;
+    int err;
+    int fd = OpenLogFd(item->path, &st, &err);
+    if (fd < 0) return 0;
+    int done = GetLogFileDateRangeFd(fd, item, listedSize);
+    close(fd);
+    return done;
+}
+
+int GetLogFileDateRangeFd(int fd, LogSummaryItem* item, uint32_t listedSize) {
+    // The caller keeps its descriptor: the readers work on a twin of it.
+    if (lseek(fd, 0, SEEK_SET) != 0) return 0;
+    int twin = dup(fd);
+    if (twin < 0) return 0;
+    FILE* file = fdopen(twin, "rb");
+    if (file == nullptr) {
+        close(twin);
+        return 0;
+    }
+    if (LogSourceIsCompressedLog(file)) {
+        // A compressed stream cannot seek back from its end: one pass.
+        fclose(file);
+        int gzTwin = dup(fd);
+        if (gzTwin < 0) return 0;
+        gzFile gz = OpenCompressedLogFd(gzTwin);
+        if (gz == nullptr) return 0;
+        CompressedDates(gz, &item->firstTime, &item->lastTime);
+        return 1;
+    }
+    LineBuf buf;
+    const char* line = buf.text;
+    while (ReadLineInto(file, &buf) > 0) {
+        if (line[0] == '#' || line[0] == '!') continue;
+        int32_t t = GuessDateTimeFromLine(buf.text);
+        if (DatedLine(t)) {
+            item->firstTime = t;
+            break;
+        }
+    }
+    if (item->firstTime != 0) {
+        // The windows end at the file's real end, which the 32-bit size of
+        // the list may not reach.
+        struct stat st;
+        off_t windowEnd = listedSize;
+        if (fstat(fileno(file), &st) == 0 && st.st_size > windowEnd) windowEnd = st.st_size;
+        while (windowEnd > 0) {
+            off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;
+            clearerr(file);
+            // Only a partial line is dropped: when the byte before the
+            // window ends a line, the line at its start is whole, and the
+            // next window back would never reach it.
+            int before = EOF;
+            if (windowStart > 0) {
+                if (fseeko(file, windowStart - 1, SEEK_SET) != 0) break;
+                before = getc(file);
+            } else if (fseeko(file, 0, SEEK_SET) != 0) {
+                break;
+            }
+            if (before != '\r' && before != '\n' &&
+                !SkipPartialLine(file, windowStart, windowEnd)) {
+                windowEnd = windowStart;
+                continue;
+            }
+            for (;;) {
+                off_t pos = ftello(file);
+                if (pos < 0 || pos > windowEnd - 1) break;
+                if (ReadLineInto(file, &buf) == 0) break;
+                if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
+                int32_t t = GuessDateTimeFromLine(buf.text);
+                if (DatedLine(t)) item->lastTime = t;
+            }
+            if (item->lastTime != 0) break;
+            windowEnd = windowStart;
+        }
+    }
+    if (item->firstTime != 0 && item->lastTime == 0) {
+        item->lastTime = item->firstTime;
+    }
+    fclose(file);
+    return 1;
+}
+
+}  // namespace tw

@@ -1,0 +1,159 @@
+// The directory search of the log source, over the system's glob(), and
+// the names made from a logs pattern.
+#include "logsource/log_dir.h"
+
+#include <dirent.h>
+#include <glob.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/text.h"
+#include "logsource/log_file.h"
+
+namespace tw {
+
+// The one directory search.
+static glob_t mGlob;
+static int mGlobActive = 0;
+static size_t mGlobIndex = 0;
+// The first directory the search could not read, for the error log: an
+// unreadable log directory otherwise looks like one without logs.
+static char mFaultPath[kPathSize];
+static int mFaultErr = 0;
+
+static void NoteFault(const char* path, int err);
+static int GlobFault(const char* path, int err);
+static void FindFaultOfNoMatch(const char* pattern);
+
+void LogDirReset() {
+    FindCloseMatches(0);
+    mFaultPath[0] = '\0';
+    mFaultErr = 0;
+}
+
+const char* FindFault(int* err) {
+    *err = mFaultErr;
+    return mFaultErr != 0 ? mFaultPath : nullptr;
+}
+
+int FindFirstMatch(const char* pattern, FindData* data) {
+    if (pattern == nullptr || pattern[0] == '\0') return -1;
+    FindCloseMatches(0);
+    mGlobIndex = 0;
+    mFaultPath[0] = '\0';
+    mFaultErr = 0;
+    int result = glob(pattern, 0, GlobFault, &mGlob);
+    if (result != 0) {
+        globfree(&mGlob);
+        if (result == GLOB_NOMATCH && mFaultErr == 0) FindFaultOfNoMatch(pattern);
+        return -1;
+    }
+    mGlobActive = 1;
+    if (FindNextMatch(0, data) != 0) {
+        FindCloseMatches(0);
+        return -1;
+    }
+    return 0;
+}
+
+int FindNextMatch(int handle, FindData* data) {
+    (void)handle;
+    if (!mGlobActive || mGlobIndex >= mGlob.gl_pathc) return -1;
+    const char* path = mGlob.gl_pathv[mGlobIndex];
+    memset(data, 0, sizeof *data);
+    struct stat st;
+    if (stat(path, &st) == 0) {
+        data->size = static_cast<uint32_t>(st.st_size);
+        data->dev = static_cast<uint64_t>(st.st_dev);
+        data->ino = static_cast<uint64_t>(st.st_ino);
+        if (S_ISDIR(st.st_mode))
+            data->err = EISDIR;
+        else if (!S_ISREG(st.st_mode))
+            data->err = kNotRegularFile;
+    } else {
+        data->err = errno;
+    }
+    const char* slash = strrchr(path, '/');
+    CopyText(data->name, slash != nullptr ? slash + 1 : path);
+    mGlobIndex++;
+    return 0;
+}
+
+int FindCloseMatches(int handle) {
+    (void)handle;
+    if (mGlobActive) globfree(&mGlob);
+    mGlobActive = 0;
+    mGlobIndex = 0;
+    return 0;
+}
+
+static void NoteFault(const char* path, int err) {
+    // A directory that does not exist is the missing-logs case the error
+    // page already explains; only one that exists and cannot be read is news.
+    if (mFaultErr != 0 || err == 0 || err == ENOENT || err == ENOTDIR) return;
+    CopyText(mFaultPath, path);
+    mFaultErr = err;
+}
+
+static int GlobFault(const char* path, int err) {
+    NoteFault(path, err);
+    return 0;  // go on with the other directories
+}
+
+// A pattern without wildcards is not looked up in its directory but
+// examined directly, and glob() then says nothing of why it failed.
+static void FindFaultOfNoMatch(const char* pattern) {
+    struct stat st;
+    if (strpbrk(pattern, "*?[") == nullptr) {
+        if (stat(pattern, &st) != 0 && errno != ENOENT) NoteFault(pattern, errno);
+        return;
+    }
+    char dir[kPathSize];
+    MakeDirWithSlash(dir, pattern);
+    if (dir[0] == '\0') CopyText(dir, ".");
+    DIR* d = opendir(dir);
+    if (d != nullptr) {
+        closedir(d);
+    } else if (errno != ENOENT) {
+        NoteFault(dir, errno);
+    }
+}
+
+int FileIsntDots(const char* name) {
+    if (name == nullptr || name[0] == '\0') return 0;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return 0;
+    return 1;
+}
+
+void MakeDirWithSlash(char (&dst)[kPathSize], const char* path) {
+    const char* slash = path != nullptr ? strrchr(path, '/') : nullptr;
+    if (slash == nullptr) {
+        dst[0] = '\0';
+        return;
+    }
+    CopyTextLen(dst, sizeof dst, path, static_cast<size_t>(slash - path + 1));
+}
+
+void CreateDefaultSummaryName(char (&dst)[kPathSize], const char* pattern) {
+    const char* slash = pattern != nullptr ? strrchr(pattern, '/') : nullptr;
+    if (slash == nullptr || slash[1] == '\0') {
+        CopyText(dst, "summary");
+        return;
+    }
+    size_t len = 0;
+    for (const char* p = slash + 1; *p != '\0' && len < sizeof dst - 1; p++) {
+        char c = *p;
+        if (c == '*')
+            c = 's';
+        else if (c == '?')
+            c = 'q';
+        else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            c = '_';
+        dst[len++] = c;
+    }
+    dst[len] = '\0';
+}
+
+}  // namespace tw

@@ -1,0 +1,233 @@
+// The log readers: 8192-byte blocks from a plain file or through zlib, and
+// the byte-at-a-time readers of the date passes.
+#include "logsource/log_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tw {
+
+// zlib's own buffers; a larger input buffer means fewer reads of the file.
+static constexpr unsigned kGzBufferSize = 64 * 1024;
+
+static int HasGzipMagic(int fd) {
+    unsigned char magic[2];
+    return pread(fd, magic, sizeof magic, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
+void LogFileReset(LogFile* log) {
+    log->file = nullptr;
+    log->gz = nullptr;
+    log->gzFd = -1;
+    log->gzBytesCounted = 0;
+    log->block.pos = 0;
+    log->block.end = 0;
+    log->bytesRead = SuperLong{0, 0};
+    log->limit = -1;
+    log->fileRead = 0;
+}
+
+int OpenLogFd(const char* path, struct stat* st, int* err) {
+    // O_NONBLOCK: opening a FIFO without a writer would wait for one, and a
+    // stuck run behind a web server is a stuck process per request.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
+    }
+    if (fstat(fd, st) != 0) {
+        *err = errno;
+        close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st->st_mode)) {
+        *err = S_ISDIR(st->st_mode) ? EISDIR : kNotRegularFile;
+        close(fd);
+        return -1;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    *err = 0;
+    return fd;
+}
+
+const char* LogSkipReason(int err) {
+    if (err == kNotRegularFile) return "not a regular file";
+    return strerror(err);
+}
+
+int LogSourceIsCompressedLog(FILE* file) {
+    return file != nullptr && HasGzipMagic(fileno(file));
+}
+
+gzFile OpenCompressedLog(const char* path) {
+    struct stat st;
+    int err;
+    int fd = OpenLogFd(path, &st, &err);
+    if (fd < 0) return nullptr;
+    return OpenCompressedLogFd(fd);
+}
+
+gzFile OpenCompressedLogFd(int fd) {
+    gzFile gz = gzdopen(fd, "rb");
+    if (gz == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    gzbuffer(gz, kGzBufferSize);
+    return gz;
+}
+
+int LogFileOpen(LogFile* log, const char* path) {
+    LogFileClose(log);
+    struct stat st;
+    int err;
+    int fd = OpenLogFd(path, &st, &err);
+    if (fd < 0) return 0;
+    return LogFileOpenFd(log, fd);
+}
+
+int LogFileOpenFd(LogFile* log, int fd) {
+    LogFileClose(log);
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return 0;
+    }
+    if (HasGzipMagic(fd)) {
+        log->gz = gzdopen(fd, "rb");
+        if (log->gz == nullptr) {
+            close(fd);
+            return 0;
+        }
+        gzbuffer(log->gz, kGzBufferSize);
+        log->gzFd = fd;
+        log->gzBytesCounted = 0;
+        return 1;
+    }
+    log->file = fdopen(fd, "rb");
+    if (log->file == nullptr) {
+        close(fd);
+        return 0;
+    }
+    // The block is the only buffer: a buffered stream read from an offset
+    // that is not a multiple of its own buffer (a piece of a file cut for
+    // the threads) splits every block's read in two system calls.
+    setvbuf(log->file, nullptr, _IONBF, 0);
+    return 1;
+}
+
+void LogFileClose(LogFile* log) {
+    if (log->file != nullptr) fclose(log->file);
+    log->file = nullptr;
+    if (log->gz != nullptr) gzclose(log->gz);
+    log->gz = nullptr;
+    log->gzFd = -1;
+    log->gzBytesCounted = 0;
+    log->block.pos = 0;
+    log->block.end = 0;
+    log->limit = -1;
+    log->fileRead = 0;
+}
+
+int LogFileOpenRange(LogFile* log, const char* path, int64_t start, int64_t length) {
+    if (!LogFileOpen(log, path)) return 0;
+    if (log->file == nullptr || fseeko(log->file, static_cast<off_t>(start), SEEK_SET) != 0) {
+        LogFileClose(log);
+        return 0;
+    }
+    log->limit = length;
+    return 1;
+}
+
+int64_t LogFileConsumed(const LogFile* log) {
+    return log->fileRead - static_cast<int64_t>(log->block.end - log->block.pos);
+}
+
+static int RefreshBigBuf(LogFile* log) {
+    BlockBuf* block = &log->block;
+    size_t got = 0;
+    if (log->file != nullptr) {
+        size_t want = sizeof block->data;
+        if (log->limit >= 0 && static_cast<uint64_t>(log->limit) < want) {
+            want = static_cast<size_t>(log->limit);
+        }
+        got = want != 0 ? fread(block->data, 1, want, log->file) : 0;
+        if (log->limit >= 0) log->limit -= static_cast<int64_t>(got);
+        log->fileRead += static_cast<int64_t>(got);
+        log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(got));
+    } else if (log->gz != nullptr) {
+        // A read error, a damaged stream or a truncated file all end the
+        // data here, after whatever could be decompressed before it.
+        int n = gzread(log->gz, block->data, sizeof block->data);
+        got = n > 0 ? static_cast<size_t>(n) : 0;
+        // The total counts what was read from the file: compressed bytes.
+        off_t pos = lseek(log->gzFd, 0, SEEK_CUR);
+        if (pos > log->gzBytesCounted) {
+            log->bytesRead =
+                SuperLongAdd(log->bytesRead, static_cast<uint32_t>(pos - log->gzBytesCounted));
+            log->gzBytesCounted = pos;
+        }
+    }
+    block->pos = 0;
+    block->end = got;
+    return got != 0;
+}
+
+int LogFileReadLine(LogFile* log, LineBuf* line) {
+    LineCut cut = {0, 0};
+    while (!SplitLine(&kTextLineRules, &log->block, line->text, &cut)) {
+        if (!RefreshBigBuf(log)) break;
+    }
+    line->len = static_cast<int>(cut.len);
+    line->text[cut.len] = '\0';
+    return line->len;
+}
+
+// The direct readers' walk over any character source; next() gives the next
+// byte or EOF. One byte at a time, so that nothing past the line is taken.
+template <typename Next>
+static int ReadLineWith(Next next, LineBuf* line) {
+    BlockBuf byte;
+    LineCut cut = {0, 0};
+    byte.pos = byte.end = 0;
+    while (!SplitLine(&kTextLineRules, &byte, line->text, &cut)) {
+        int c = next();
+        if (c == EOF) break;
+        byte.data[0] = static_cast<unsigned char>(c);
+        byte.pos = 0;
+        byte.end = 1;
+    }
+    line->len = static_cast<int>(cut.len);
+    line->text[cut.len] = '\0';
+    return line->len;
+}
+
+int ReadLineInto(FILE* file, LineBuf* line) {
+    return ReadLineWith([file] { return getc(file); }, line);
+}
+
+int ReadCompressedLine(gzFile gz, LineBuf* line) {
+    return ReadLineWith(
+        [gz] {
+            int c = gzgetc(gz);
+            return c < 0 ? EOF : c;
+        },
+        line);
+}
+
+void ReadRestOfLine(FILE* file) {
+    int c;
+    do {
+        c = getc(file);
+    } while (c != EOF && c != '\r' && c != '\n');
+}
+
+void TrimEolChars(char* text) {
+    if (text == nullptr) return;
+    text[strcspn(text, "\r\n")] = '\0';
+}
+
+}  // namespace tw

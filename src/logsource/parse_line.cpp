@@ -1,0 +1,244 @@
+// Turning one data line into a hit with the format string in force.
+#include "logsource/parse_line.h"
+
+#include <cstring>
+
+#include "common/text.h"
+#include "logsource/field_parsers.h"
+
+namespace tw {
+
+static const char DASH[] = "-";
+
+void HitParserReset(HitParser* parser) {
+    parser->cursor = FieldCursor{};
+    FormatStateReset(&parser->format);
+    TimeMemoReset(&parser->time);
+    parser->sepType = 'S';
+    parser->fullUrl[0] = '\0';
+    parser->spareLine[0] = '\0';
+}
+
+void ClearHit(HitRecord* hit) {
+    memset(hit, 0, sizeof *hit);
+    hit->tm.tm_isdst = -1;
+}
+
+static int TranslateWebStarResultCode(const char* field) {
+    if (field[0] == 'O' && field[1] == 'K') return 200;
+    if (field[0] == 'P' && field[1] == 'R') return 403;
+    return 404;
+}
+
+// Some servers align their columns with several spaces.
+static void SkipBlankRun(FieldCursor* cursor) {
+    while (cursor->fieldStart < cursor->lineEnd && *cursor->fieldStart == ' ') cursor->fieldStart++;
+}
+
+static char* AbsentIfDash(char* text) {
+    if (text == nullptr || text[0] == '\0' || strcmp(text, DASH) == 0) return nullptr;
+    return text;
+}
+
+// Parses the data line in the buffer with the given format into *hit
+// (cleared first); a preset host stands for an 'h' field. 1 for a usable
+// hit, 0 for a line to skip.
+static int ParseLineInBuf(HitParser* parser, char* line, const char* format, char* presetHost,
+                          HitRecord* hit) {
+    ClearHit(hit);
+    FieldCursor* cursor = &parser->cursor;
+    StartFields(cursor, line, 0);
+    const int blankRuns = parser->format.blankRuns;
+    if (blankRuns) SkipBlankRun(cursor);
+    int hasDate = 0;
+    int hasFullUrl = 0;
+    int hasUrlParts = 0;
+    int explicitHost = presetHost != nullptr;
+    hit->host = presetHost;
+    char* dnsName = nullptr;
+    char* address = nullptr;
+    char* stem = nullptr;
+    size_t stemLen = 0;
+    char* query = nullptr;
+    for (const char* f = format; *f != '\0'; f++) {
+        if (cursor->fieldStart >= cursor->lineEnd) break;
+        char code = *f;
+        if (code == 'S' || code == 'T' || code == 'C') {
+            parser->sepType = code;
+            continue;
+        }
+        SplitField(cursor, parser->sepType);
+        CutField(cursor);
+        char* field = cursor->validStart;
+        switch (code) {
+            case '0':
+                ParseEpoch(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '1':
+                ParseDateTime1Len(field, static_cast<size_t>(cursor->validLen), &hit->tm);
+                hasDate = 1;
+                break;
+            case '2':
+                ParseDate2(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '3':
+                ParseDate3(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '4':
+                ParseDateTime4(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '5':
+                ParseDate5(field, &hit->tm);
+                hasDate = 1;
+                break;
+            case '9':
+                ParseTime9(field, &hit->tm);
+                break;
+            case 'a':
+                hit->agent = field;
+                break;
+            case 'f':
+                hit->referrer = field;
+                break;
+            case 'm':
+                hit->realm = field;
+                break;
+            case 'w':
+                hit->user = field;
+                break;
+            case 'c':
+                hit->bytes = ReadByteCount(field);
+                break;
+            case 'r':
+                hit->status = ReadStatus(field);
+                break;
+            case 'k':
+                if (hit->status == 0) hit->status = TranslateWebStarResultCode(field);
+                break;
+            case 'h':
+                hit->host = field;
+                explicitHost = 1;
+                break;
+            case 'n':
+                if (field[0] != '-' && field[0] != '\0') dnsName = field;
+                break;
+            case 'p':
+                if (field[0] != '-' && field[0] != '\0') address = field;
+                break;
+            case 'q':
+                TrimFullRequest(cursor);
+                hit->url = cursor->validStart;
+                hit->urlLen = static_cast<size_t>(cursor->validLen);
+                hasFullUrl = 1;
+                break;
+            case 'u':
+                hit->url = field;
+                hit->urlLen = static_cast<size_t>(cursor->validLen);
+                hasFullUrl = 1;
+                break;
+            case 'x':
+                stem = field;
+                stemLen = static_cast<size_t>(cursor->validLen);
+                hasUrlParts = 1;
+                break;
+            case 'e':
+                query = field;
+                hasUrlParts = 1;
+                break;
+            case 'v':
+                if (strncmp(field, "W3SVC", 5) != 0) return 0;
+                break;
+            default:
+                break;
+        }
+        NextField(cursor);
+        if (blankRuns) SkipBlankRun(cursor);
+    }
+    hit->referrer = AbsentIfDash(hit->referrer);
+    hit->agent = AbsentIfDash(hit->agent);
+    hit->realm = AbsentIfDash(hit->realm);
+    hit->user = AbsentIfDash(hit->user);
+    query = AbsentIfDash(query);
+    if (!hasFullUrl && hasUrlParts) {
+        if (stem != nullptr && query != nullptr) {
+            FormatTextN(parser->fullUrl, kFieldSize, "%s?%s", stem, query);
+            hit->url = parser->fullUrl;
+            hit->urlLen = strlen(parser->fullUrl);
+        } else {
+            hit->url = stem;
+            hit->urlLen = stemLen;
+        }
+    }
+    if (hit->url != nullptr && hit->url[0] == ':') {
+        for (char* p = hit->url; *p != '\0' && *p != '?'; p++) {
+            if (*p == ':') *p = '/';
+        }
+    }
+    if (!explicitHost) hit->host = dnsName != nullptr ? dnsName : address;
+    TrimPort(hit->host);
+    TrimTrailingDot(hit->host);
+    if (!hasDate) return 0;
+    if (!ConvertLineTime(&parser->time, &hit->tm, &hit->time)) return 0;
+    if (hit->time == 0 || hit->time == -1) return 0;
+    if (hit->url == nullptr || strcmp(hit->url, DASH) == 0) return 0;
+    if (hit->agent != nullptr) {
+        int dialect = parser->format.curLogFormat;
+        // An agent that holds a space was written as it came, not encoded,
+        // and a '+' in it is no space.
+        if (dialect == 4 || (dialect == 11 && strchr(hit->agent, ' ') == nullptr))
+            decode(hit->agent);
+    }
+    return 1;
+}
+
+int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
+    ClearHit(hit);
+    FormatState* fs = &parser->format;
+    if (!RouteLine(fs, line)) return 0;
+    int dialect = fs->curLogFormat;
+    PrefixedLine prefixed;
+    if ((dialect != 10 && dialect != 12 && dialect != 13) || !FindPrefixedLine(line, &prefixed))
+        return ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit);
+    // The plain reading goes first, so that a line it reads keeps its hit.
+    size_t len = strlen(line);
+    if (len >= sizeof parser->spareLine)
+        return ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit);
+    memcpy(parser->spareLine, line, len + 1);
+    if (ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit)) return 1;
+    memcpy(line, parser->spareLine, len + 1);
+    int visitorLen = prefixed.visitorLen < kFieldSize - 1 ? prefixed.visitorLen : kFieldSize - 1;
+    line[prefixed.visitorStart + visitorLen] = '\0';
+    return ParseLineInBuf(parser, line + prefixed.restStart, kCombinedAfterClient,
+                          line + prefixed.visitorStart, hit);
+}
+
+// An IPv6 address holds several ':' and no port can be told from it unless
+// it is bracketed; only a single ':' introduces a port.
+void TrimPort(char* text) {
+    if (text == nullptr) return;
+    if (text[0] == '[') {
+        char* close = strchr(text, ']');
+        if (close != nullptr) {
+            size_t len = static_cast<size_t>(close - text - 1);
+            memmove(text, text + 1, len);
+            text[len] = '\0';
+        }
+        return;
+    }
+    char* colon = strchr(text, ':');
+    if (colon == nullptr) return;
+    if (strchr(colon + 1, ':') != nullptr) return;
+    *colon = '\0';
+}
+
+void TrimTrailingDot(char* text) {
+    if (text == nullptr || text[0] == '\0') return;
+    size_t len = strlen(text);
+    if (text[len - 1] == '.') text[len - 1] = '\0';
+}
+
+}  // namespace tw

@@ -1,0 +1,62 @@
+// Log line parsing: one data line and the format string in force give one
+// hit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "common/request.h"
+#include "logsource/detect.h"
+#include "logsource/fields.h"
+#include "logsource/local_time.h"
+
+namespace tw {
+
+// One parsed request. Text fields point into the line that was parsed (or
+// the parser's full-URL buffer) and stay valid until that line or the
+// parser is used again; each holds at most 243 characters; null = absent.
+struct HitRecord {
+    char* host;
+    struct tm tm;  // local calendar time of the hit, after the GMT correction
+    int32_t time;  // seconds since 1970 UTC, GMT correction included
+    char* url;
+    size_t urlLen;  // characters of url; 0 when it is null
+    int32_t status;
+    uint32_t bytes;
+    char* referrer;
+    char* agent;
+    char* realm;
+    char* user;
+};
+
+// The per-line state of one reader's parsing.
+struct HitParser {
+    FieldCursor cursor;
+    FormatState format;
+    TimeMemo time;
+    char sepType;  // splitter in force: 'S', 'T' or 'C'
+    // Stem-and-query URLs are built here, so that a line never allocates.
+    char fullUrl[kFieldSize * 2 + 3];
+    // A Combined line that may stand behind a prefix is kept here while the
+    // plain reading is tried, which splits it.
+    char spareLine[kLineSize];
+};
+
+// A parser with no format known and no hour memoised.
+void HitParserReset(HitParser* parser);
+// Every field 0 or null, the daylight-saving flag -1.
+void ClearHit(HitRecord* hit);
+// Routes the terminated line through the header detection and, when it is
+// a data line with a format in force, parses it into *hit (cleared first).
+// 1 for a usable hit (a date that converts, a URL other than "-"), 0 for a
+// line to skip. The line is split in place.
+int ParseHitLine(HitParser* parser, char* line, HitRecord* hit);
+
+// Cuts a host's port: one ':' starts a port; "[addr]:port" gives addr; a
+// host with several ':' is an IPv6 address and stays whole.
+void TrimPort(char* text);
+// Removes one trailing '.'.
+void TrimTrailingDot(char* text);
+
+}  // namespace tw

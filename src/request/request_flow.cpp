@@ -1,0 +1,171 @@
+// The flow of one request, from the CGI environment to the last byte of the
+// page.
+#include "request/request_flow.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "analysis/run_analysis.h"
+#include "common/output.h"
+#include "common/text.h"
+#include "config/config_file.h"
+#include "config/param.h"
+#include "config/password_check.h"
+#include "config/request_checks.h"
+#include "pages/error_page.h"
+#include "pages/frame.h"
+#include "pages/info_pages.h"
+#include "pages/remote_debug.h"
+#include "request/cgi_form.h"
+
+namespace tw {
+
+// Room for the longest pair the parameter table looks at: 243 characters
+// of name, "=", 243 of value.
+static constexpr int kPairSize = 2 * (kFieldSize - 1) + 2;
+
+static int SpecialPageOf(const char* word);
+static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** argv);
+
+void initialize(ReportRequest* req, CgiEnvironment* env) {
+    memset(req, 0, sizeof *req);
+    CopyText(req->configFile, "tallywhirl.conf");
+    req->startYear = 1900;
+    req->endYear = 1900;
+    req->smartMemoryEnabled = 1;
+    req->smartMemoryKeepEntries = 100;
+    req->smartMemoryReclaimSize = 1000;
+    req->extraFooter = nullptr;
+    req->extraHeader = nullptr;
+    memset(env, 0, sizeof *env);
+}
+
+int RunTallywhirl(int argc, char** argv) {
+    ReportRequest req;
+    CgiEnvironment env;
+    initialize(&req, &env);
+    GetEnv(&env);
+
+    if (env.QUERY_STRING[0] == '\0' && env.REQUEST_METHOD[0] == '\0') {
+        env.commandLine = 1;
+        if (argc <= 1) {
+            CopyText(env.SCRIPT_NAME, argc > 0 ? argv[0] : "tallywhirl");
+            CommandLineHelp();
+            OutFlush();
+            EndTallywhirlCleanup(&req);
+            return 0;
+        }
+        if (argc == 2) {
+            CopyText(env.SCRIPT_NAME, argv[0]);
+            req.specialPage = SpecialPageOf(argv[1]);
+            // What every command-line tool answers; no parameter begins
+            // with '-', so these words never meant anything else.
+            const int help = strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0;
+            if (help || strcmp(argv[1], "--version") == 0) {
+                if (help)
+                    CommandLineHelp();
+                else
+                    VersionLine();
+                OutFlush();
+                EndTallywhirlCleanup(&req);
+                return 0;
+            }
+        }
+    }
+    if (!env.commandLine) OutText("Content-type: text/html\n\n");
+    if (env.QUERY_STRING[0] != '\0') {
+        int page = SpecialPageOf(env.QUERY_STRING);
+        if (page != 0) req.specialPage = page;
+    }
+    if (req.specialPage == 0 && EqualNoCase(env.REQUEST_METHOD, "GET")) ServerError(1, &env, &req);
+
+    if (!ApplyForm(&req, &env, argc, argv)) {
+        OutFlush();
+        return 1;
+    }
+
+    const int accountFound = ParseConfigFile(&req, &env);
+    if (req.specialPage == 3) {
+        RemoteDebug(&req, &env);
+    } else if (req.specialPage == 1) {
+        AboutPage(&req, &env);
+    } else if (req.specialPage == 2) {
+        CreditsPage(&req, &env);
+    }
+    if (req.specialPage != 0) {
+        OutFlush();
+        EndTallywhirlCleanup(&req);
+        return 0;
+    }
+    if (!accountFound) {
+        EndTallywhirlCleanup(&req);
+        RefuseUnknownAccount(&req, &env);
+    }
+    ValidateSession(&req, &env);
+    CheckParams(&env, &req);
+    ApplyPriority(&req);
+    PrintHead(&req, &env);
+    const int status = AnalyzeLogs(&req, &env);
+    OutFlush();
+    EndTallywhirlCleanup(&req);
+    return status;
+}
+
+void ApplyPriority(const ReportRequest* req) {
+    if (req->priority >= 1 && req->priority <= 19) {
+        int ignored = nice(req->priority);
+        (void)ignored;
+    }
+}
+
+int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
+    return RunAnalysis(req, env);
+}
+
+void EndTallywhirlCleanup(ReportRequest* req) {
+    FreeExtraTexts(req);
+}
+
+// 1 about, 2 credits, 3 remote debugging, 0 anything else; any case.
+static int SpecialPageOf(const char* word) {
+    if (EqualNoCase(word, "about")) return 1;
+    if (EqualNoCase(word, "credits")) return 2;
+    if (EqualNoCase(word, "remotedebug")) return 3;
+    return 0;
+}
+
+// Applies the POSTed fields, or else the command-line words, at the form's
+// level. Returns 0 when memory for the body runs out.
+static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** argv) {
+    const size_t declared = ContentLength(env->CONTENT_LENGTH);
+    if (declared == 0) {
+        // A server may hand a CGI run its query words as arguments; those
+        // come from the visitor, not from a shell.
+        const ParamSource source = env->commandLine ? kShell : kCgiForm;
+        for (int i = 1; i < argc; i++) CompareParam(argv[i], req, env, source);
+        return 1;
+    }
+    size_t received = 0;
+    char* body = ReadFormBody(stdin, declared, &received);
+    if (body == nullptr) return 0;
+    // One field at a time: a body of many "&" costs no more memory than a
+    // body of one field.
+    FormEntry entry;
+    size_t pos = 0;
+    while (ParseNextFormEntry(&entry, body, received, &pos)) {
+        decode(entry.name);
+        decode(entry.value);
+        char pair[kPairSize];
+        FormatText(pair, "%s=%s", entry.name, entry.value);
+        CompareParam(pair, req, env, kCgiForm);
+    }
+    explicit_bzero(body, received);
+    free(body);
+    return 1;
+}
+
+}  // namespace tw

@@ -1,0 +1,276 @@
+// Access control: internal visitors, account passwords and the passwords
+// file.
+#include "config/password_check.h"
+
+#include <crypt.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "classify/dnslook.h"
+#include "classify/internal_ip.h"
+#include "common/text.h"
+#include "config_fixture.h"
+
+// Every hash of this test program is computed here, so that a refused
+// child can tell how many it computed and of which scheme: a count, unlike
+// a time, does not depend on what else the machine is doing.
+static int gCrypts = 0;
+static char gScheme[16];
+
+extern "C" char* crypt(const char* phrase, const char* setting) noexcept {
+    static crypt_data data;
+    gCrypts++;
+    // "$id$" of the modular schemes; any other setting is a DES salt.
+    const char* end = setting[0] == '$' ? strchr(setting + 1, '$') : nullptr;
+    if (end != nullptr) {
+        snprintf(gScheme, sizeof gScheme, "%.*s", static_cast<int>(end - setting + 1), setting);
+    } else {
+        snprintf(gScheme, sizeof gScheme, "DES");
+    }
+    return crypt_r(phrase, setting, &data);
+}
+
+namespace tw {
+namespace {
+
+class AccessTest : public ConfigFixture {
+   protected:
+    void Grants() {
+        // ValidateSession returns only when access is granted.
+        ValidateSession(&req, &env);
+        SUCCEED();
+    }
+    void Refuses(int number = 2) {
+        std::string pattern = "Error #" + std::to_string(number) + ":";
+        TW_EXPECT_EXIT(
+            {
+                SetOutStream(stderr);
+                ValidateSession(&req, &env);
+                exit(5);
+            },
+            0, pattern);
+    }
+    void Account(const char* name, const char* accountPassword, const char* typed) {
+        CopyText(req.username, name);
+        CopyText(req.accountPassword, accountPassword);
+        CopyText(req.password, typed);
+    }
+};
+
+TEST_F(AccessTest, AccountPasswords) {
+    Account("joe", "*", "");
+    Grants();
+    Account("joe", "*", "anything");
+    Grants();
+    Account("joe", "Secret", "sECRET");
+    Grants();
+    Account("joe", "Secret", "wrong");
+    Refuses();
+    Account("joe", "Secret", "");
+    Refuses();
+}
+
+TEST_F(AccessTest, AccountWithoutPasswordNeedsThePasswordsFile) {
+    // Without a passwords file nothing can check the typed password.
+    Account("joe", "", "");
+    Refuses();
+    Account("joe", "", "whatever");
+    Refuses();
+}
+
+// A hash made by the system's crypt, or "" when it lacks the scheme.
+static std::string Hash(const char* password, const char* salt) {
+    const char* hash = crypt(password, salt);
+    return (hash != nullptr && hash[0] != '*') ? hash : "";
+}
+
+// The hash with the case of every letter turned, a different hash.
+static std::string OtherCase(std::string text) {
+    for (char& c : text) c = isupper(static_cast<unsigned char>(c)) ? tolower(c) : toupper(c);
+    return text;
+}
+
+TEST_F(AccessTest, PasswordsFile) {
+    const std::string hash = Hash("s3cret", "$6$saltsalt$");
+    const std::string des = Hash("s3cret", "ab");
+    ASSERT_FALSE(hash.empty());
+    WriteFile("passwd",
+              "# comment\n"
+              "joe:wrong-first-line-is-not-this\n"
+              "; ann:*\n"
+              "ann:plain:1001:100::/home/ann:/bin/sh\n"
+              "hashed:" +
+                  hash +
+                  ":1002:100\n"
+                  "flipped:" +
+                  OtherCase(hash) +
+                  "\n"
+                  "des:" +
+                  des +
+                  "\n"
+                  "open:*:1003\n"
+                  "empty::1004\n"
+                  "dup:first\n"
+                  "dup:second\n"
+                  "dollar:$notahash\n"
+                  "twelve:abcdefghijkl\n");
+    CopyText(req.userPasswords, "passwd");
+    struct Case {
+        const char* user;
+        std::string typed;
+        int granted;
+    } cases[] = {
+        {"hashed", "s3cret", 1},
+        {"hashed", "S3CRET", 0},
+        {"hashed", "", 0},
+        {"HASHED", "s3cret", 1},
+        {"hashed", hash, 0},  // whoever read the file
+        {"hashed", OtherCase(hash), 0},
+        {"flipped", "s3cret", 0},  // hashes compare exactly
+        {"des", "s3cret", des.empty() ? 0 : 1},
+        {"des", des, 0},
+        {"dollar", "$NOTAHASH", 1},  // not "$id$": a plain password
+        {"twelve", "ABCDEFGHIJKL", 1},
+        {"ann", "PLAIN", 1},
+        {"ann", "plain:1001", 0},
+        {"open", "", 1},
+        {"open", "x", 1},
+        {"empty", "", 0},
+        {"dup", "first", 1},
+        {"dup", "second", 0},
+        {"nobody", "", 0},
+        {"jo", "wrong-first-line-is-not-this", 0},
+    };
+    for (const Case& c : cases) {
+        Account(c.user, "", c.typed.c_str());
+        EXPECT_EQ(c.granted, VerifyPassword(&req, &env)) << c.user << " / " << c.typed;
+    }
+    Account("hashed", "", "s3cret");
+    Grants();
+    Account("hashed", "", "nope");
+    Refuses();
+}
+
+// The exit handler of the refused child: what its refusal computed.
+void ReportRefusalCost() {
+    fprintf(stderr, "[crypts %d, scheme %s]", gCrypts, gCrypts > 0 ? gScheme : "none");
+}
+
+// A refusal that computes no hash returns sooner than one that does, which
+// tells the visitor that no hash was looked at, and so which account names
+// exist: every refusal computes one, of the scheme of the stored hashes.
+TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
+    const std::string hash = Hash("s3cret", "$6$saltsalt$");
+    ASSERT_FALSE(hash.empty());
+    WriteFile("passwd", "hashed:" + hash + "\nplain:pw\nempty:\n");
+    using Refuse = void (*)(ReportRequest*, CgiEnvironment*);
+    struct Case {
+        const char* label;
+        const char* user;
+        const char* accountPassword;
+        const char* passwordsFile;
+        Refuse refuse;
+    } cases[] = {
+        {"wrong password for a hash", "hashed", "", "passwd", ValidateSession},
+        {"no account line", "nobody", "", "", RefuseUnknownAccount},
+        {"wrong account password", "joe", "Secret", "", ValidateSession},
+        {"no passwords file", "joe", "", "", ValidateSession},
+        {"no line in the passwords file", "nobody", "", "passwd", ValidateSession},
+        {"wrong plain entry", "plain", "", "passwd", ValidateSession},
+        {"empty entry", "empty", "", "passwd", ValidateSession},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Account(c.user, c.accountPassword, "wrong");
+        CopyText(req.userPasswords, c.passwordsFile);
+        TW_EXPECT_EXIT(
+            {
+                SetOutStream(fopen("/dev/null", "wb"));
+                atexit(ReportRefusalCost);
+                gCrypts = 0;
+                c.refuse(&req, &env);
+                exit(5);
+            },
+            0, "\\[crypts 1, scheme \\$6\\$\\]");
+    }
+}
+
+TEST_F(AccessTest, LongPasswordsLinesDoNotStartRecords) {
+    // A line longer than one read piece continues with "joe:x"; that tail
+    // must not be taken for joe's record.
+    WriteFile("passwd", "pad:" + std::string(300, 'p') + "joe:x\njoe:real\n");
+    CopyText(req.userPasswords, "passwd");
+    Account("joe", "", "x");
+    EXPECT_EQ(0, VerifyPassword(&req, &env));
+    Account("joe", "", "real");
+    EXPECT_EQ(1, VerifyPassword(&req, &env));
+}
+
+TEST_F(AccessTest, UnreadablePasswordsFileIsError10) {
+    CopyText(req.userPasswords, "no-such-passwd");
+    Account("joe", "", "x");
+    Refuses(10);
+}
+
+TEST_F(AccessTest, InternalVisitorsNeedNoPassword) {
+    Account("joe", "Secret", "wrong");
+    CopyText(req.internalIp, "192.168.");
+    CopyText(env.REMOTE_HOST, "192.168.1.5");
+    CopyText(env.REMOTE_ADDR, "192.168.1.5");
+    Grants();
+    EXPECT_EQ(0, DNSLookupResolverCalls());  // addresses only: no lookup
+
+    // The visitor's resolved name (127.0.0.1 is named in /etc/hosts).
+    char* name = ReverseDNSLookup("127.0.0.1");
+    if (name == nullptr) GTEST_SKIP() << "127.0.0.1 has no name on this machine";
+    FormatText(req.internalIp, "10.9.,%s", name);
+    free(name);
+    DNSLookupReset();
+    CopyText(env.REMOTE_HOST, "127.0.0.1");
+    CopyText(env.REMOTE_ADDR, "127.0.0.1");
+    Grants();
+    EXPECT_EQ(1, DNSLookupResolverCalls());
+
+    // A command-line run has no host or address.
+    env.REMOTE_HOST[0] = '\0';
+    env.REMOTE_ADDR[0] = '\0';
+    Refuses();
+}
+
+TEST_F(AccessTest, LocalIPMatchesWholeLabelsAndParts) {
+    struct Case {
+        const char* label;
+        const char* internal;
+        const char* host;
+        const char* addr;
+        int out;
+    } cases[] = {
+        {"empty list", "", "h.example.com", "10.1.2.3", 0},
+        {"domain suffix", "example.com", "h.example.com", "", 1},
+        {"dotted suffix", ".example.com", "h.example.com", "", 1},
+        {"whole name", "h.example.com", "h.example.com", "", 1},
+        {"not a label boundary", "example.com", "badexample.com", "", 0},
+        {"suffix in the middle", "example.com", "example.com.evil.net", "", 0},
+        {"case regarded", "EXAMPLE.COM", "h.example.com", "", 0},
+        {"address prefix", "192.168.", "", "192.168.4.4", 1},
+        {"prefix without dot", "10.1", "", "10.1.2.3", 1},
+        {"not a part boundary", "10.1", "", "10.10.2.3", 0},
+        {"prefix in the middle", "192.168.", "", "10.192.168.1", 0},
+        {"whole address", "10.1.2.3", "", "10.1.2.3", 1},
+        {"numeric host", "10.1.", "10.1.2.3", "", 1},
+        {"second fragment", "a.example,10.", "", "10.0.0.1", 1},
+        {"trailing comma", "192.168.,", "", "10.0.0.1", 0},
+        {"empty fragments", ",,", "h.example.com", "10.0.0.1", 0},
+    };
+    for (const Case& c : cases) {
+        CopyText(req.internalIp, c.internal);
+        EXPECT_EQ(c.out, LocalIP(&req, c.host, c.addr)) << c.label;
+    }
+    EXPECT_EQ(0, DNSLookupResolverCalls());
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,187 @@
+// Logs compressed with gzip: read through the block reader, dated in one
+// pass from the start, and remembered in the summary file like any log.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include "../support/files.h"
+#include "fixture.h"
+
+namespace tw {
+namespace {
+
+// One gzip member holding text.
+std::string GzipMember(const std::string& text) {
+    z_stream z;
+    memset(&z, 0, sizeof z);
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, text.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Lines for the days from..to, at 01:00, with URLs /d<day>.
+std::string ClfDays(int from, int to) {
+    std::string text;
+    for (int day = from; day <= to; day++) text += ClfLine(day, 1, "/d" + std::to_string(day));
+    return text;
+}
+
+double BytesRead() {
+    SuperLong total = LogSourceGetTotalLogBytesRead();
+    return SuperLongToDouble(total.high, total.low);
+}
+
+class CompressedLogTest : public LogFolderTest {
+   protected:
+    CompressedLogTest() : LogFolderTest("tw_gzlog", "*.log*") {}
+    // The URLs of every hit of the file, read as the analysis reads a log.
+    std::vector<std::string> Urls(const std::string& path) {
+        std::vector<std::string> urls;
+        if (!LogSourceOpenLog(path.c_str())) return urls;
+        HitRecord hit;
+        // A reader that does not stop would run past any sane count.
+        while (LogSourceParseNextLine(&hit) && urls.size() < 10000) urls.push_back(hit.url);
+        LogSourceCloseLog();
+        return urls;
+    }
+    // Opens the layer for October 2000; the listed items as name:size:first:last.
+    std::vector<std::string> Open() {
+        LogSourceInit(&req, LocalTime(2000, 10, 1), LocalTime(2000, 10, 31, 23, 59, 59));
+        std::vector<std::string> items;
+        for (const LogSummaryItem* i = LogSourceLogList(); i != nullptr; i = i->next) {
+            std::string name = std::string(i->path).substr(dir.size() + 1);
+            items.push_back(name + ":" + std::to_string(i->size) + ":" +
+                            std::to_string(i->firstTime) + ":" + std::to_string(i->lastTime));
+        }
+        return items;
+    }
+    std::string Item(const std::string& name, size_t size, int firstDay, int lastDay) {
+        return name + ":" + std::to_string(size) + ":" +
+               std::to_string(LocalTime(2000, 10, firstDay, 1)) + ":" +
+               std::to_string(LocalTime(2000, 10, lastDay, 1));
+    }
+};
+
+TEST_F(CompressedLogTest, MultiMemberFileIsReadWhole) {
+    std::string first = ClfDays(1, 3);
+    std::string second = "#rotated\n" + ClfDays(4, 6);
+    std::string gz = GzipMember(first) + GzipMember(second);
+    std::string path = dir + "/access.log.gz";
+    WriteFile(path, gz);
+
+    EXPECT_EQ(Urls(path), (std::vector<std::string>{"/d1", "/d2", "/d3", "/d4", "/d5", "/d6"}));
+    // The total counts the bytes read from the file: the compressed ones.
+    EXPECT_EQ(BytesRead(), static_cast<double>(gz.size()));
+
+    // The dates come from the first line of the first member and the last
+    // line of the last one; the recorded size is the compressed file's.
+    EXPECT_EQ(Open(), (std::vector<std::string>{Item("access.log.gz", gz.size(), 1, 6)}));
+    std::vector<std::string> handed;
+    HitRecord hit;
+    while (LogSourceNextLogFile()) {
+        while (LogSourceParseNextLine(&hit)) handed.push_back(hit.url);
+    }
+    LogSourceNextLogFileDone();
+    EXPECT_EQ(handed.size(), 6u);
+}
+
+TEST_F(CompressedLogTest, DatesFollowTheRulesForWhichLinesCount) {
+    // '#' lines never count; a single '!' line does not give the first date
+    // but may give the last one; "!!" lines give neither.
+    std::string text = "#Fields: none\n!" + ClfLine(1, 1, "/bang") + ClfDays(2, 4) + "!" +
+                       ClfLine(5, 1, "/bang-last") + "!!" + ClfLine(9, 1, "/bangbang") +
+                       "# 30/Oct/2000:01:00:00 trailer\n";
+    std::string gz = GzipMember(text);
+    WriteFile(dir + "/a.log.gz", gz);
+    // A log without any dated line is listed with both times 0.
+    std::string undated = GzipMember("#only comments\nno date here\n");
+    WriteFile(dir + "/b.log.gz", undated);
+    EXPECT_EQ(Open(),
+              (std::vector<std::string>{Item("a.log.gz", gz.size(), 2, 5),
+                                        "b.log.gz:" + std::to_string(undated.size()) + ":0:0"}));
+}
+
+TEST_F(CompressedLogTest, DamagedFilesGiveTheLinesBeforeTheFault) {
+    std::string text = ClfDays(1, 28);
+    std::string gz = GzipMember(text);
+    ASSERT_GT(gz.size(), 200u);
+    std::string garbled = gz;
+    for (size_t i = gz.size() / 2; i < gz.size() - 8; i++) garbled[i] = static_cast<char>(0xA5);
+    struct Case {
+        const char* label;
+        std::string bytes;
+        size_t atLeast;  // hits that must come out whole
+        size_t atMost;
+    };
+    const Case cases[] = {
+        {"truncated in the middle", gz.substr(0, gz.size() / 2), 1, 28},
+        {"trailer cut off", gz.substr(0, gz.size() - 4), 28, 28},
+        {"garbled second half", garbled, 1, 28},
+        {"header only", gz.substr(0, 10), 0, 0},
+        {"magic only", gz.substr(0, 2), 0, 0},
+        {"magic and garbage", gz.substr(0, 2) + std::string(300, '\xA5'), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string path = dir + "/damaged.log.gz";
+        WriteFile(path, c.bytes);
+        std::vector<std::string> urls = Urls(path);
+        EXPECT_GE(urls.size(), c.atLeast);
+        EXPECT_LE(urls.size(), c.atMost);
+        // What came out before the fault is the start of the log, in order.
+        for (size_t i = 0; i < c.atLeast && i < urls.size(); i++) {
+            EXPECT_EQ(urls[i], "/d" + std::to_string(i + 1));
+        }
+        EXPECT_EQ(BytesRead(), static_cast<double>(c.bytes.size()));
+        LogSourceReset();
+    }
+    // The date reading of a truncated log keeps what it could read.
+    std::string cut = gz.substr(0, gz.size() / 2);
+    WriteFile(dir + "/damaged.log.gz", cut);
+    std::vector<std::string> items = Open();
+    ASSERT_EQ(items.size(), 1u);
+    std::string prefix = "damaged.log.gz:" + std::to_string(cut.size()) + ":" +
+                         std::to_string(LocalTime(2000, 10, 1, 1)) + ":";
+    EXPECT_EQ(items[0].substr(0, prefix.size()), prefix);
+    EXPECT_NE(items[0], prefix + "0");
+}
+
+TEST_F(CompressedLogTest, UnchangedCompressedLogIsNotReadAgain) {
+    std::string gz = GzipMember(ClfDays(3, 7));
+    std::string path = dir + "/old.log.gz";
+    WriteFile(path, gz);
+    std::vector<std::string> expected{Item("old.log.gz", gz.size(), 3, 7)};
+    EXPECT_EQ(Open(), expected);
+    std::string summary = ReadFile(dir + "/s_logs.TWS");
+    std::string entry = std::to_string(gz.size()) + "," +
+                        std::to_string(LocalTime(2000, 10, 3, 1)) + "," +
+                        std::to_string(LocalTime(2000, 10, 7, 1)) + "," + path + "\n";
+    EXPECT_NE(summary.find("\n" + entry), std::string::npos) << summary;
+
+    // The same size with contents that no longer decompress: the summary's
+    // dates stand, so the file was not opened for its dates again.
+    std::string spoiled = gz.substr(0, 2) + std::string(gz.size() - 2, 'x');
+    WriteFile(path, spoiled);
+    LogSourceUninit();
+    EXPECT_EQ(Open(), expected);
+    EXPECT_EQ(ReadFile(dir + "/s_logs.TWS"), summary);  // not rewritten either
+}
+
+TEST_F(CompressedLogTest, OnlyTheGzipMagicMeansCompressed) {
+    // A plain log that begins with 0x1f but not 0x8b is read as text.
+    std::string path = dir + "/plain.log";
+    WriteFile(path, std::string("\x1f") + "\n" + ClfLine(2, 1, "/plain"));
+    EXPECT_EQ(Urls(path), (std::vector<std::string>{"/plain"}));
+}
+
+}  // namespace
+}  // namespace tw

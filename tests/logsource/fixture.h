@@ -1,0 +1,116 @@
+// Shared set-up of the log source tests: a clean layer in a fixed zone.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "common/output.h"
+#include "common/request.h"
+#include "common/text.h"
+#include "logsource/field_parsers.h"
+#include "logsource/log_dates.h"
+#include "logsource/log_dir.h"
+#include "logsource/log_file.h"
+#include "logsource/log_source.h"
+#include "logsource/parse_line.h"
+
+namespace tw {
+
+// Sets the zone (POSIX TZ text) and recomputes the layer's time set-up.
+inline void UseZone(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+    LogSourceSetupTimes();
+}
+
+// The time value of a local calendar time, as the library gives it.
+inline int32_t LocalTime(int year, int month, int day, int hour = 0, int min = 0, int sec = 0) {
+    struct tm t;
+    memset(&t, 0, sizeof t);
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = min;
+    t.tm_sec = sec;
+    t.tm_isdst = -1;
+    return static_cast<int32_t>(mktime(&t));
+}
+
+inline std::string TmText(const struct tm& t) {
+    char text[64];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+inline int Feed(const std::string& line, HitRecord* hit) {
+    return LogSourceFeedLine(line.data(), line.size(), hit);
+}
+
+inline std::string Text(const char* text) {
+    return text == nullptr ? "(null)" : text;
+}
+
+class LogSourceTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        LogSourceReset();
+        SetOutStream(nullptr);
+        UseZone("EST5");
+    }
+    void TearDown() override {
+        LogSourceReset();
+        SetOutStream(nullptr);
+    }
+};
+
+// One Combined Log Format line of October 2000 (zone -0500) asking for url.
+inline std::string ClfLine(int day, int hour, int minute, const std::string& url) {
+    char line[200];
+    snprintf(line, sizeof line,
+             "10.0.0.1 - - [%02d/Oct/2000:%02d:%02d:00 -0500] \"GET %s HTTP/1.0\" 200 10\n", day,
+             hour, minute, url.c_str());
+    return line;
+}
+
+inline std::string ClfLine(int day, int hour, const std::string& url) {
+    return ClfLine(day, hour, 0, url);
+}
+
+// A log source test with a fresh folder of its own, removed afterwards, and a
+// request whose log pattern names the files of that folder matching pattern.
+class LogFolderTest : public LogSourceTest {
+   protected:
+    LogFolderTest(const char* prefix, const char* pattern) : prefix_(prefix), pattern_(pattern) {}
+    void SetUp() override {
+        LogSourceTest::SetUp();
+        std::string tmpl = testing::TempDir() + "/" + prefix_ + "_XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        dir = buf.data();
+        memset(&req, 0, sizeof req);
+        snprintf(req.logs, sizeof req.logs, "%s/%s", dir.c_str(), pattern_);
+    }
+    void TearDown() override {
+        LogSourceTest::TearDown();
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    }
+
+    std::string dir;
+    ReportRequest req;
+
+   private:
+    const char* prefix_;
+    const char* pattern_;
+};
+
+}  // namespace tw
