@@ -89,7 +89,10 @@ static std::string Hash(const char* password, const char* salt) {
 
 // The hash with the case of every letter turned, a different hash.
 static std::string OtherCase(std::string text) {
-    for (char& c : text) c = isupper(static_cast<unsigned char>(c)) ? tolower(c) : toupper(c);
+    for (char& c : text) {
+        const int u = static_cast<unsigned char>(c);
+        c = static_cast<char>(isupper(u) ? tolower(u) : toupper(u));
+    }
     return text;
 }
 
