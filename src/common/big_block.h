@@ -20,7 +20,7 @@
 namespace tw {
 
 // Blocks below this many bytes come from the allocator as they are.
-constexpr size_t kBigBlockFrom = 128 * 1024;
+constexpr size_t kBigBlockFrom = size_t{128} * 1024;
 
 // A block of at least bytes, or null when none can be had. Its contents
 // are undefined. A block of kBigBlockFrom or more is a mapping of its own,

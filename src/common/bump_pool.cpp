@@ -39,7 +39,7 @@ namespace {
 
 // The large blocks carved: a page table's worth, so that the pool's pages
 // are few and close together.
-constexpr size_t kChunk = 2 * 1024 * 1024;
+constexpr size_t kChunk = size_t{2} * 1024 * 1024;
 
 struct Chunks {
     std::mutex lock;
@@ -137,7 +137,12 @@ uint64_t BumpPoolGeneration() {
 void BumpPoolReleaseAll() {
     Chunks& chunks = TheChunks();
     std::lock_guard<std::mutex> hold(chunks.lock);
-    for (uintptr_t start : chunks.starts) BigBlockRelease(reinterpret_cast<void*>(start), kChunk);
+    // The starts are kept as integers so that an address can be placed
+    // among them; each came from a pointer of BigBlockAcquire's.
+    for (uintptr_t start : chunks.starts) {
+        void* chunk = reinterpret_cast<void*>(start);  // NOLINT(performance-no-int-to-ptr)
+        BigBlockRelease(chunk, kChunk);
+    }
     chunks.starts.clear();
     chunks.starts.shrink_to_fit();
     mChunkCount.store(0, std::memory_order_release);

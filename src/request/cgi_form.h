@@ -13,7 +13,7 @@ constexpr int kFormNameSize = 255;
 constexpr int kFormValueSize = 2048;
 
 // The body is read up to this many bytes whatever CONTENT_LENGTH declares.
-constexpr size_t kMaxBodySize = 1024 * 1024;
+constexpr size_t kMaxBodySize = size_t{1024} * 1024;
 
 // One form field after splitting; both texts are always terminated, longer
 // text is cut.

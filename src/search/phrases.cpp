@@ -71,9 +71,10 @@ SearchTally* SearchTallyNew() {
     int32_t n = 0;
     for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) n++;
     tally->engines = n;
-    tally->phrases = static_cast<CountItem**>(CheckedCalloc(n > 0 ? n : 1, sizeof(CountItem*)));
-    tally->infos =
-        static_cast<CountListInfo**>(CheckedCalloc(n > 0 ? n : 1, sizeof(CountListInfo*)));
+    // Arrays of pointers, one per engine: the size asked for is a pointer's.
+    const size_t slots = n > 0 ? static_cast<size_t>(n) : 1;
+    tally->phrases = static_cast<CountItem**>(CheckedCalloc(slots, sizeof(void*)));
+    tally->infos = static_cast<CountListInfo**>(CheckedCalloc(slots, sizeof(void*)));
     int32_t i = 0;
     for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) {
         InitLocalList(&tally->phrases[i], &tally->infos[i], engine->name);
