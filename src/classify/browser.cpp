@@ -6,6 +6,8 @@
 
 namespace tw {
 
+// The brand counters of a one-thread run; a run on threads counts them in
+// each share's AnalysisState and adds them here when the shares merge.
 static int32_t mMsieCount = 0;
 static int32_t mNavCount = 0;
 

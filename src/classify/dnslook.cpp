@@ -26,11 +26,13 @@ struct DnsEntry {
     DnsEntry** bucket;
 };
 
-static DnsEntry* mHash_table[kDnsBuckets];
-static int mCachelimit = kDnsCacheLimit;
+// The look-up cache is process-wide: one run serves one request, and a
+// name looked up once is asked for again by every later hit of the address.
+static DnsEntry* mHashTable[kDnsBuckets];
+static int mCacheLimit = kDnsCacheLimit;
 static int mCacheCount = 0;
-static DnsEntry* mOldest_entry = nullptr;
-static DnsEntry* mNewest_entry = nullptr;
+static DnsEntry* mOldestEntry = nullptr;
+static DnsEntry* mNewestEntry = nullptr;
 static int mResolverCalls = 0;
 
 static char* CopyOrNull(const char* text);
@@ -51,7 +53,7 @@ char* FindDNSInCache(const char* ipText) {
     if (ipText == nullptr) return nullptr;
     const size_t len = strlen(ipText);
     DnsEntry** bucket =
-        &mHash_table[hash(reinterpret_cast<const uint8_t*>(ipText), len, 0) & (kDnsBuckets - 1)];
+        &mHashTable[hash(reinterpret_cast<const uint8_t*>(ipText), len, 0) & (kDnsBuckets - 1)];
     DnsEntry* last = nullptr;
     for (DnsEntry* e = *bucket; e != nullptr; e = e->chainNext) {
         if (strcmp(e->ipText, ipText) == 0) return CopyOrNull(e->hostName);
@@ -76,12 +78,12 @@ char* FindDNSInCache(const char* ipText) {
     } else {
         *bucket = entry;
     }
-    entry->older = mNewest_entry;
-    if (mNewest_entry != nullptr) mNewest_entry->newer = entry;
-    mNewest_entry = entry;
-    if (mOldest_entry == nullptr) mOldest_entry = entry;
+    entry->older = mNewestEntry;
+    if (mNewestEntry != nullptr) mNewestEntry->newer = entry;
+    mNewestEntry = entry;
+    if (mOldestEntry == nullptr) mOldestEntry = entry;
     mCacheCount++;
-    if (mCacheCount > mCachelimit && mOldest_entry != mNewest_entry) EvictOldest();
+    if (mCacheCount > mCacheLimit && mOldestEntry != mNewestEntry) EvictOldest();
     return CopyOrNull(entry->hostName);
 }
 
@@ -110,13 +112,13 @@ int HostHasAddress(const char* name, const char* ipText) {
 }
 
 void DestroyDNSCache() {
-    while (mOldest_entry != nullptr) {
-        DnsEntry* next = mOldest_entry->newer;
-        FreeEntry(mOldest_entry);
-        mOldest_entry = next;
+    while (mOldestEntry != nullptr) {
+        DnsEntry* next = mOldestEntry->newer;
+        FreeEntry(mOldestEntry);
+        mOldestEntry = next;
     }
-    for (DnsEntry*& head : mHash_table) head = nullptr;
-    mNewest_entry = nullptr;
+    for (DnsEntry*& head : mHashTable) head = nullptr;
+    mNewestEntry = nullptr;
     mCacheCount = 0;
 }
 
@@ -138,7 +140,7 @@ int DNSLookupCacheCount() {
 
 void DNSLookupReset() {
     DestroyDNSCache();
-    mCachelimit = kDnsCacheLimit;
+    mCacheLimit = kDnsCacheLimit;
     mResolverCalls = 0;
 }
 
@@ -153,15 +155,15 @@ static void FreeEntry(DnsEntry* entry) {
 }
 
 static void EvictOldest() {
-    DnsEntry* old = mOldest_entry;
+    DnsEntry* old = mOldestEntry;
     if (old->chainPrev != nullptr) {
         old->chainPrev->chainNext = old->chainNext;
     } else {
         *old->bucket = old->chainNext;
     }
     if (old->chainNext != nullptr) old->chainNext->chainPrev = old->chainPrev;
-    mOldest_entry = old->newer;
-    if (mOldest_entry != nullptr) mOldest_entry->older = nullptr;
+    mOldestEntry = old->newer;
+    if (mOldestEntry != nullptr) mOldestEntry->older = nullptr;
     FreeEntry(old);
     mCacheCount--;
 }

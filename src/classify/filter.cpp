@@ -10,7 +10,8 @@
 
 namespace tw {
 
-// Each list is cut into entries on its first use and kept for the run.
+// Each list is cut into entries on its first use and kept for the run: the
+// request's lists are the same for every hit of the process's one request.
 static int mFilterStrAnalyzed = 0;
 static int mFilterStrLen = 0;
 static char (*mpDomains)[kFieldSize] = nullptr;

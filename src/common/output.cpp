@@ -8,6 +8,8 @@
 
 namespace tw {
 
+// The one stream every writer writes through, process-wide by design; a
+// test points it at a file of its own.
 static FILE* mOut = nullptr;
 
 FILE* OutStream() {

@@ -16,6 +16,7 @@ constexpr int64_t kFirstWriteMs = 1000;
 // Four writes a second look live and cost nothing measurable.
 constexpr int64_t kWriteIntervalMs = 250;
 
+// The terminal line is one per process, as the terminal is.
 static FILE* mpStream = nullptr;
 static int mActive = 0;
 static int32_t mCalls = 0;

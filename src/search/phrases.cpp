@@ -18,7 +18,9 @@
 
 namespace tw {
 
-static int32_t mHits_Search = 0;
+// The search phrases' hit total of a one-thread run (a share on a thread
+// counts into its SearchTally instead).
+static int32_t mSearchHits = 0;
 
 // Most referrers with a query come from a handful of hosts, and testing every
 // engine's domains against each of them is the bulk of the search work. The
@@ -54,12 +56,12 @@ static int TryRule(SearchEngine* engine, int32_t place, SearchDomainInfo* rule, 
                    SearchTally* tally);
 
 void SearchPhrasesReset() {
-    mHits_Search = 0;
+    mSearchHits = 0;
     if (mSiteCache != nullptr) memset(mSiteCache.get(), 0, kSiteCacheSlots * sizeof(SiteCacheSlot));
 }
 
 int32_t SearchHitsSearch() {
-    return mHits_Search;
+    return mSearchHits;
 }
 
 void CountSearchHits(char* referrerCopy) {
@@ -89,7 +91,7 @@ void SearchTallyMerge(SearchTally* tally) {
          engine = engine->next, i++) {
         ListMerge(&engine->phrases, engine->phrasesInfo, &tally->phrases[i], tally->infos[i], 0);
     }
-    mHits_Search += tally->hits;
+    mSearchHits += tally->hits;
     tally->hits = 0;
 }
 
@@ -171,7 +173,7 @@ static int TryRule(SearchEngine* engine, int32_t place, SearchDomainInfo* rule, 
         if (ParseQueryVariable(request, var->name)) {
             if (tally == nullptr) {
                 AddItem(&engine->phrases, engine->phrasesInfo, request, nullptr, nullptr, 0);
-                mHits_Search++;
+                mSearchHits++;
                 return 1;
             }
             if (place < tally->engines) {

@@ -60,6 +60,8 @@ static const char* const kBuiltInDefinitions[kBuiltInEngines] = {
     "Yahoo!;url=http://www.yahoo.com/;domain=yahoo.com;vars=p",
 };
 
+// The engine table is loaded once from the configuration (or the built-in
+// definitions) and read by every thread: process-wide, as the networks are.
 static SearchEngine* mpEngineHead = nullptr;
 static int mEnginesCount = 0;
 static int mNoConfigDefinitions = 0;
