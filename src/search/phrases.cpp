@@ -165,8 +165,7 @@ void CountSearchHitsInto(char* referrerCopy, SearchTally* tally) {
 // Counts the phrase of the first of the rule's variables found in the
 // request's query; 1 when one was counted. place is the engine's place in
 // the engine list, which picks its phrase list in a tally: walking the list
-// for it on every phrase took the threads of a 4M-line run some 30 ms of
-// processor time, ten times the rest of this function.
+// for it on every phrase cost more than the rest of this function.
 static int TryRule(SearchEngine* engine, int32_t place, SearchDomainInfo* rule, char* request,
                    SearchTally* tally) {
     for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
