@@ -84,7 +84,7 @@ static_assert(sizeof mW3cExtFieldChars - 1 == sizeof mpW3cExtFieldStrs / sizeof(
 void FormatStateReset(FormatState* fs) {
     fs->formatKnown = 0;
     fs->knownFormat[0] = '\0';
-    fs->curLogFormat = 0;
+    fs->curLogFormat = Dialect::kNone;
     fs->w3cSepPending = 0;
     fs->blankRuns = 0;
 }
@@ -102,7 +102,7 @@ static void UseFormat(FormatState* fs, const char* format) {
     fs->blankRuns = 0;
 }
 
-static void UseBuiltinFormat(FormatState* fs, const char* format, int dialect,
+static void UseBuiltinFormat(FormatState* fs, const char* format, Dialect dialect,
                              const char* debugText) {
     UseFormat(fs, format);
     fs->curLogFormat = dialect;
@@ -114,18 +114,20 @@ static void UseBuiltinFormat(FormatState* fs, const char* format, int dialect,
 static void UseCombinedFormat(FormatState* fs, const char* line) {
     PrefixedLine prefixed;
     if (!FindPrefixedLine(line, &prefixed))
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 10, "CLF/ELF<br>");
-    else if (prefixed.dialect == 12)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 12, "CLF/ELF: virtual host<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombined, "CLF/ELF<br>");
+    else if (prefixed.dialect == Dialect::kCombinedVirtualHost)
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombinedVirtualHost,
+                         "CLF/ELF: virtual host<br>");
     else
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 13, "CLF/ELF: forwarded-for<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombinedForwardedFor,
+                         "CLF/ELF: forwarded-for<br>");
 }
 
 static int GrokLineFormat(FormatState* fs, const char* line) {
     const char* site = LogSourceSiteLogFormat();
     if (site != nullptr) {
         UseFormat(fs, site);
-        fs->curLogFormat = 8;
+        fs->curLogFormat = Dialect::kSiteFormat;
         if (LogSourceDebugEnabled()) {
             OutText("Specified: ");
             OutHtml(site);
@@ -145,11 +147,13 @@ static int GrokLineFormat(FormatState* fs, const char* line) {
             commas++;
     }
     if (commas > 14)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_IIS, 3, "IIS/PWS<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_IIS, Dialect::kIis, "IIS/PWS<br>");
     else if (tabs == 12)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_WLF, 5, "WebSite Windows Log Format<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_WLF, Dialect::kWebSite,
+                         "WebSite Windows Log Format<br>");
     else if (tabs == 5)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_MacHTTP, 6, "WebSTAR/MacHTTP<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_MacHTTP, Dialect::kWebStarMacHttp,
+                         "WebSTAR/MacHTTP<br>");
     else if (spaces >= 6)
         UseCombinedFormat(fs, line);
     else
@@ -231,19 +235,19 @@ static void ReadW3cExtFieldList(const char* list, char (&format)[kFieldSize]) {
 static void GrokW3cLine(FormatState* fs, char* line) {
     if (StartsWith(line, "#Software: Microsoft Internet Information Serv") ||
         StartsWith(line, "#Software: Dolphin Speedstar")) {
-        fs->curLogFormat = 4;
+        fs->curLogFormat = Dialect::kW3cIis4;
         DebugFormatName("W3C: IIS4<br>");
         return;
     }
     if (strcmp(line, "#Software: WebSTAR/2.1") == 0) {
-        fs->curLogFormat = 9;
+        fs->curLogFormat = Dialect::kW3cWebStar21;
         DebugFormatName("W3C: WebStar 2.1<br>");
         return;
     }
-    if (fs->curLogFormat != 4 && fs->curLogFormat != 9) return;
+    if (fs->curLogFormat != Dialect::kW3cIis4 && fs->curLogFormat != Dialect::kW3cWebStar21) return;
     if (StartsWith(line, "#Date:")) return;
     if (StartsWith(line, "#Fields:")) {
-        if (fs->curLogFormat == 9) {
+        if (fs->curLogFormat == Dialect::kW3cWebStar21) {
             BuildFormatFromFields(fs, line, 9, 'T', mpW3cFieldStrs, mW3cFieldChars, 22, 0, 0, 0);
         } else {
             BuildFormatFromFields(fs, line, 9, 'S', mpIis4FieldStrs, mIis4FieldChars, 12, 0, 0, 0);
@@ -253,17 +257,18 @@ static void GrokW3cLine(FormatState* fs, char* line) {
 
 static void GrokWebStarLine(FormatState* fs, char* line) {
     if (StartsWith(line, "!!LOG_FORMAT COMMON_LOG_FORMAT")) {
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 1, "WebStar CLF/ELF<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kWebStarLogFormat, "WebStar CLF/ELF<br>");
         return;
     }
     if (StartsWith(line, "!!LOG_FORMAT ")) {
-        fs->curLogFormat = 1;
+        fs->curLogFormat = Dialect::kWebStarLogFormat;
         DebugFormatName("WebStar LogFormat<br>");
         BuildFormatFromFields(fs, line, 13, 'T', mpWebStarFieldStrs, mWebStarFieldChars, 27, 1, '5',
                               'k');
         return;
     }
-    if (StartsWith(line, "#Fields:") && fs->curLogFormat != 4 && fs->curLogFormat != 9) {
+    if (StartsWith(line, "#Fields:") && fs->curLogFormat != Dialect::kW3cIis4 &&
+        fs->curLogFormat != Dialect::kW3cWebStar21) {
         // The WebSTAR table keeps every list it can read a hit from, one
         // naming a date and a URL; any other list is a W3C extended one of
         // some other server, whose lower-case names that table never knew.
@@ -273,11 +278,11 @@ static void GrokWebStarLine(FormatState* fs, char* line) {
         ReadFieldList(line, 9, 'T', mpWebStarFieldStrs, mWebStarFieldChars, 27, 1, '3', 'r',
                       format);
         if (strchr(format, '3') != nullptr && strchr(format, 'x') != nullptr) {
-            fs->curLogFormat = 2;
+            fs->curLogFormat = Dialect::kWebStarFields;
             DebugFormatName("WebStar Fields<br>");
             UseFormat(fs, format);
         } else {
-            fs->curLogFormat = 11;
+            fs->curLogFormat = Dialect::kW3cExtended;
             DebugFormatName("W3C: Extended<br>");
             UseFormat(fs, w3cFormat);
             fs->w3cSepPending = 1;
@@ -306,7 +311,7 @@ static void ChooseW3cSeparator(FormatState* fs, const char* line) {
 static void GrokNetscapeLine(FormatState* fs, char* line) {
     if (strchr(line, '\t') != nullptr) return;
     BuildFormatFromFields(fs, line, 7, 'S', mpNetscapeFieldStrs, mNetscapeFieldChars, 13, 1, 0, 0);
-    fs->curLogFormat = 7;
+    fs->curLogFormat = Dialect::kNetscape;
     DebugFormatName("Netscape<br>");
 }
 
@@ -425,7 +430,7 @@ int FindPrefixedLine(const char* line, PrefixedLine* found) {
     } else {
         return 0;
     }
-    found->dialect = list ? 13 : 12;
+    found->dialect = list ? Dialect::kCombinedForwardedFor : Dialect::kCombinedVirtualHost;
     found->visitorStart = static_cast<int>(visitor - line);
     found->visitorLen = static_cast<int>(visitorEnd - visitor);
     found->restStart = static_cast<int>(rest - line);

@@ -186,10 +186,11 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
     if (hit->time == 0 || hit->time == -1) return 0;
     if (hit->url == nullptr || strcmp(hit->url, DASH) == 0) return 0;
     if (hit->agent != nullptr) {
-        int dialect = parser->format.curLogFormat;
+        Dialect dialect = parser->format.curLogFormat;
         // An agent that holds a space was written as it came, not encoded,
         // and a '+' in it is no space.
-        if (dialect == 4 || (dialect == 11 && strchr(hit->agent, ' ') == nullptr))
+        if (dialect == Dialect::kW3cIis4 ||
+            (dialect == Dialect::kW3cExtended && strchr(hit->agent, ' ') == nullptr))
             decode(hit->agent);
     }
     return 1;
@@ -199,9 +200,11 @@ int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     ClearHit(hit);
     FormatState* fs = &parser->format;
     if (!RouteLine(fs, line)) return 0;
-    int dialect = fs->curLogFormat;
+    Dialect dialect = fs->curLogFormat;
     PrefixedLine prefixed;
-    if ((dialect != 10 && dialect != 12 && dialect != 13) || !FindPrefixedLine(line, &prefixed))
+    if ((dialect != Dialect::kCombined && dialect != Dialect::kCombinedVirtualHost &&
+         dialect != Dialect::kCombinedForwardedFor) ||
+        !FindPrefixedLine(line, &prefixed))
         return ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit);
     // The plain reading goes first, so that a line it reads keeps its hit.
     size_t len = strlen(line);
