@@ -177,10 +177,6 @@ static void HoldListedFile(FileWork* file, int fd);
 static void ReleaseHeldFiles(std::vector<FileWork>* files);
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
-    // The field splitter carries over from one line, and one file, to the
-    // next unless the format sets it first; the built-in formats all do.
-    const char* site = LogSourceSiteLogFormat();
-    if (site != nullptr && (site[0] == '\0' || strchr("STC", site[0]) == nullptr)) return 0;
     return threads > 1 && req->debug == 0 && state->dnsMode == 0 &&
            SmartMemoryMaxBytesToAllocate() == 0 && req->findPattern == 0;
 }
@@ -642,8 +638,7 @@ static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece)
 // Reads the file's first lines, as the one-thread reader would, until the
 // dialect is known; returns the offset just after that line and the parser
 // state there, or -1 when the file is better read whole: no dialect within
-// the first `within` bytes, or a format whose field splitter carries over
-// from one line to the next.
+// the first `within` bytes.
 static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser) {
     *parser = nullptr;
     LogReader* reader = NewReader();
@@ -661,13 +656,6 @@ static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser
         }
     }
     LogFileClose(&reader->file);
-    if (end >= 0) {
-        // A splitter code sets the splitter for the rest of the line and the
-        // lines after; only a format that sets it before its first field
-        // reads every line alike whatever came before.
-        const char* format = reader->parser.format.knownFormat;
-        if (format[0] == '\0' || strchr("STC", format[0]) == nullptr) end = -1;
-    }
     if (end >= 0) {
         *parser = static_cast<HitParser*>(CheckedCalloc(1, sizeof(HitParser)));
         **parser = reader->parser;
