@@ -20,9 +20,6 @@
 #include "analysis/parallel.h"
 
 #include <fcntl.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,12 +53,6 @@ static constexpr int64_t kMinPiece = 4 * 1024;
 // were slower, and with 32 the threads waited 8-9 ms on average for the
 // last one at the end against 4 ms with 64 (128: no better).
 static constexpr int64_t kPiecesPerStretch = 64;
-#if defined(__GLIBC__)
-// The library's largest arena heap on 64-bit platforms, and its top pad
-// when none is set.
-static constexpr int kArenaHeap = 64 * 1024 * 1024;
-static constexpr int kUsualTopPad = 128 * 1024;
-#endif
 // The block size of the log reader: a one-thread reading that leaves a file
 // has read whole blocks up to the one holding the end of its last line.
 static constexpr int64_t kReadBlock = sizeof(BlockBuf::data);
@@ -184,22 +175,6 @@ int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int 
 void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t findLen, int threads,
                         int32_t* hitsRead, const HeadRows* const* heads) {
     *hitsRead = 0;
-#if defined(__GLIBC__)
-    // Each thread allocates from an arena of its own, and the library's
-    // moving threshold keeps large blocks (the tables a merge outgrows) in
-    // those arenas once freed, where no other thread can use them: a fixed
-    // threshold hands their memory back. About a tenth of the peak of a run
-    // with a text per line.
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
-    // A thread's arena heap is made writable a page at a time as it grows,
-    // and each such step changes the process's mappings, which stops the
-    // other threads and their page faults for a moment: some 30,000 steps
-    // on a 4M-line log with eight threads. While the threads make their
-    // arenas, a top pad as large as a heap has each one made writable
-    // whole (address space only: a page takes memory when first written);
-    // the usual pad after lets them give freed memory back as before.
-    mallopt(M_TOP_PAD, kArenaHeap);
-#endif
     // The filters cut their lists on first use; that happens here, before
     // any thread can use them.
     NotFilteredDomain(req, ".");
@@ -294,9 +269,6 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         std::unique_lock<std::mutex> hold(pool.lock);
         pool.changed.wait(hold, [&pool, &workers] { return pool.started == workers.size(); });
     }
-#if defined(__GLIBC__)
-    mallopt(M_TOP_PAD, kUsualTopPad);
-#endif
     // Without any, this thread reads every piece before it gathers them.
     if (workers.empty()) Worker(&pool);
 
