@@ -49,9 +49,9 @@ namespace tw {
 static constexpr int64_t kMinPiece = 4 * 1024;
 // A thread's first stretch of a large file is this many pieces, so that a
 // split can hand on a part of it, and the last piece a thread reads, which
-// nothing can split, is short: on 4M lines and eight threads, 8 and 16
-// were slower, and with 32 the threads waited 8-9 ms on average for the
-// last one at the end against 4 ms with 64 (128: no better).
+// nothing can split, is short; fewer pieces left the threads waiting
+// longer for the last one at the end, and more were no better (figures in
+// bench/figures-in-logsource.md).
 static constexpr int64_t kPiecesPerStretch = 64;
 // The block size of the log reader: a one-thread reading that leaves a file
 // has read whole blocks up to the one holding the end of its last line.
@@ -80,8 +80,8 @@ struct FileWork {
 // first piece at the file's start), and ends where the next one starts: a
 // piece within one long line, or after the last line feed, is empty. The
 // starts are looked for as the threads first need them rather than all
-// before any thread starts (a read each: the 256 cuts of a run of eight
-// threads over 4M lines took 1-4 ms there); kCutUnknown until then.
+// before any thread starts (a read each, which adds up before the first
+// thread can begin); kCutUnknown until then.
 static constexpr int64_t kCutUnknown = -1;
 
 // A stretch of consecutive pieces of one file, read by one thread into one
@@ -89,10 +89,10 @@ static constexpr int64_t kCutUnknown = -1;
 // The share is allocated by the thread that reads it, in that thread's
 // arena, and the reader counts the stretch's lines in a local until the
 // end: both are written on every hit, and with the shares side by side in
-// the array of stretches eight threads spent about 40% more time in
-// CountHit (the cores taking each other's cache lines; perf over 4M
-// lines). A page per stretch in the array did as well, but cost 4 KiB for
-// each file of a run over thousands of small logs.
+// the array of stretches the threads spent much more time in CountHit
+// (the cores taking each other's cache lines). A page per stretch in the
+// array did as well, but cost a page for each file of a run over
+// thousands of small logs.
 struct Stretch {
     size_t file;
     size_t first;  // its first piece
@@ -549,12 +549,11 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     if (file.split && !stretch->headerSeen) GroupShareAhead(stretch->share, pool->req);
 }
 
-// A reader of its own, zeroed and reset, from a page-aligned allocation.
-// From calloc (a mapping of its own, the reader 16 bytes into it) the copy
-// of each line from the block into the line took about four times as long
-// as in the static one-thread reader, some 2.5% of the cycles of a run on
-// eight threads; from an aligned allocation, zeroed by hand, it costs what
-// it costs on one thread. Measured on 4M lines, not explained further.
+// A reader of its own, zeroed and reset, from a page-aligned allocation:
+// from calloc (a mapping of its own, the reader 16 bytes into it) the copy
+// of each line from the block into the line was several times slower than
+// in the one-thread reader; from an aligned allocation, zeroed by hand, it
+// costs what it costs on one thread. Not explained further.
 static LogReader* NewReader() {
     constexpr size_t kPage = 4096;
     size_t size = (sizeof(LogReader) + kPage - 1) / kPage * kPage;
