@@ -343,70 +343,98 @@ static const char* TokenEnd(const char* p) {
     return p;
 }
 
+// Most lines begin with a plain address or name; the end of the first
+// field tells them apart cheaply: a list ends in ',', a virtual host in ':'
+// and a port. 0 for a line that cannot be a prefixed one.
+static int MayBePrefixed(const char* line) {
+    if (line[0] == '"') return 1;
+    const char* space = strchr(line, ' ');
+    if (space == nullptr || space == line) return 0;
+    if (space[-1] == ',') return 1;
+    const char* digits = space;
+    while (digits > line && digits[-1] >= '0' && digits[-1] <= '9') digits--;
+    return digits != space && digits != line && digits[-1] == ':';
+}
+
+// The prefix of a line: where its first address runs and where it ends.
+struct Prefix {
+    const char* first;  // the first address of a list
+    const char* firstEnd;
+    const char* end;  // the space after the prefix
+    int list;
+    int quoted;
+};
+
+// A quoted forwarded-for list: "a, b" and a space.
+static int ReadQuotedPrefix(const char* line, Prefix* prefix) {
+    prefix->first = line + 1;
+    const char* close = strchr(prefix->first, '"');
+    if (close == nullptr || close[1] != ' ') return 0;
+    const char* firstEnd = prefix->first;
+    while (firstEnd < close && *firstEnd != ',') firstEnd++;
+    prefix->firstEnd = firstEnd;
+    prefix->end = close + 1;
+    prefix->list = 1;
+    prefix->quoted = 1;
+    return 1;
+}
+
+// An unquoted prefix: a list "a, b, c" or a virtual host "name:port" (one
+// ':' and only digits after it).
+static int ReadPlainPrefix(const char* line, Prefix* prefix) {
+    const char* p = TokenEnd(line);
+    if (*p != ' ' || p == line) return 0;
+    const char* comma = static_cast<const char*>(memchr(line, ',', static_cast<size_t>(p - line)));
+    prefix->first = line;
+    prefix->quoted = 0;
+    if (p[-1] == ',') {
+        prefix->firstEnd = comma;
+        while (p[-1] == ',' && p[0] == ' ') {
+            const char* next = TokenEnd(p + 1);
+            if (next == p + 1) return 0;
+            p = next;
+        }
+        if (*p != ' ') return 0;
+        prefix->list = 1;
+    } else {
+        const char* colon =
+            static_cast<const char*>(memchr(line, ':', static_cast<size_t>(p - line)));
+        if (colon == nullptr || colon == line || colon + 1 == p || comma != nullptr) return 0;
+        for (const char* d = colon + 1; d < p; d++) {
+            if (*d < '0' || *d > '9') return 0;
+        }
+        prefix->list = 0;
+        prefix->firstEnd = line;
+    }
+    prefix->end = p;
+    return 1;
+}
+
+// The fields between the prefix and the bracketed date, at most three,
+// into fields; their count, or -1 when the date does not follow them.
+static int FieldsBeforeDate(const char* p, const char* (&fields)[3]) {
+    int count = 0;
+    while (*p == ' ' && p[1] != '[') {
+        if (count == 3) return -1;
+        fields[count++] = p + 1;
+        const char* next = TokenEnd(p + 1);
+        if (next == p + 1) return -1;
+        p = next;
+    }
+    if (*p != ' ' || p[1] != '[') return -1;
+    return count;
+}
+
 // Only shapes that the Combined reading itself cannot read are taken: the
 // bracketed date must stand where a prefix pushed it, one field or a list
 // later than usual.
 int FindPrefixedLine(const char* line, PrefixedLine* found) {
-    // Most lines begin with a plain address or name; the end of the first
-    // field tells them apart cheaply: a list ends in ',', a virtual host
-    // in ':' and a port.
-    if (line[0] != '"') {
-        const char* space = strchr(line, ' ');
-        if (space == nullptr || space == line) return 0;
-        if (space[-1] != ',') {
-            const char* digits = space;
-            while (digits > line && digits[-1] >= '0' && digits[-1] <= '9') digits--;
-            if (digits == space || digits == line || digits[-1] != ':') return 0;
-        }
-    }
-    const char* first = line;  // the first address of a list
-    const char* firstEnd;
-    const char* p;
-    int list = 1;
-    int quoted = line[0] == '"';
-    if (quoted) {
-        first = line + 1;
-        const char* close = strchr(first, '"');
-        if (close == nullptr || close[1] != ' ') return 0;
-        firstEnd = first;
-        while (firstEnd < close && *firstEnd != ',') firstEnd++;
-        p = close + 1;
-    } else {
-        p = TokenEnd(line);
-        if (*p != ' ' || p == line) return 0;
-        const char* comma =
-            static_cast<const char*>(memchr(line, ',', static_cast<size_t>(p - line)));
-        if (p[-1] == ',') {
-            firstEnd = comma;
-            while (p[-1] == ',' && p[0] == ' ') {
-                const char* next = TokenEnd(p + 1);
-                if (next == p + 1) return 0;
-                p = next;
-            }
-            if (*p != ' ') return 0;
-        } else {
-            // "name:port": one ':' and only digits after it.
-            const char* colon =
-                static_cast<const char*>(memchr(line, ':', static_cast<size_t>(p - line)));
-            if (colon == nullptr || colon == line || colon + 1 == p || comma != nullptr) return 0;
-            for (const char* d = colon + 1; d < p; d++) {
-                if (*d < '0' || *d > '9') return 0;
-            }
-            list = 0;
-            firstEnd = first;
-        }
-    }
-    // p is at the space after the prefix; count the fields up to the date.
+    if (!MayBePrefixed(line)) return 0;
+    Prefix prefix;
+    int read = line[0] == '"' ? ReadQuotedPrefix(line, &prefix) : ReadPlainPrefix(line, &prefix);
+    if (!read) return 0;
     const char* fields[3];
-    int count = 0;
-    while (*p == ' ' && p[1] != '[') {
-        if (count == 3) return 0;
-        fields[count++] = p + 1;
-        const char* next = TokenEnd(p + 1);
-        if (next == p + 1) return 0;
-        p = next;
-    }
-    if (*p != ' ' || p[1] != '[') return 0;
+    int count = FieldsBeforeDate(prefix.end, fields);
     const char* visitor;
     const char* visitorEnd;
     const char* rest;
@@ -414,23 +442,25 @@ int FindPrefixedLine(const char* line, PrefixedLine* found) {
         // The prefix, then the client: a virtual host before it, or a
         // forwarded-for list naming the visitor behind the proxy it was.
         rest = fields[1];
-        if (list && firstEnd > first && !(firstEnd - first == 1 && first[0] == '-')) {
+        const char* first = prefix.first;
+        const char* firstEnd = prefix.firstEnd;
+        if (prefix.list && firstEnd > first && !(firstEnd - first == 1 && first[0] == '-')) {
             visitor = first;
             visitorEnd = firstEnd;
         } else {
             visitor = fields[0];
             visitorEnd = TokenEnd(fields[0]);
         }
-    } else if (count == 2 && list && !quoted) {
+    } else if (count == 2 && prefix.list && !prefix.quoted) {
         // The list is the client field itself; a quoted one is read whole
         // by the Combined reading already.
         rest = fields[0];
-        visitor = first;
-        visitorEnd = firstEnd;
+        visitor = prefix.first;
+        visitorEnd = prefix.firstEnd;
     } else {
         return 0;
     }
-    found->dialect = list ? Dialect::kCombinedForwardedFor : Dialect::kCombinedVirtualHost;
+    found->dialect = prefix.list ? Dialect::kCombinedForwardedFor : Dialect::kCombinedVirtualHost;
     found->visitorStart = static_cast<int>(visitor - line);
     found->visitorLen = static_cast<int>(visitorEnd - visitor);
     found->restStart = static_cast<int>(rest - line);
