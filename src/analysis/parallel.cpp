@@ -148,6 +148,20 @@ static uint64_t TodoEnd(uint64_t todo) {
     return todo & 0xffffffffu;
 }
 
+// What the main thread gathers of the files' results, in list order.
+struct Gathered {
+    AnalysisState counts;
+    int32_t hits = 0;
+    int64_t bytes = 0;
+    int orderDependent = 0;
+};
+
+static int64_t ListFilesToRead(std::vector<FileWork>* files);
+static int64_t CutFiles(std::vector<FileWork>* files, int64_t splittable, int threads,
+                        size_t* pieces);
+static size_t MakeFirstStretches(std::vector<FileWork>* files, std::vector<Stretch>* stretches);
+static void StartWorkers(Pool* pool, size_t count, std::vector<std::thread>* workers);
+static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gathered);
 static void Worker(Pool* pool);
 static void TakeArena();
 static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
@@ -181,62 +195,16 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     NotFilteredFileType(req, ".");
 
     std::vector<FileWork> files;
-    int64_t splittable = 0;
-    LogStep step;
-    while (LogSourceNextLogItem(&step)) {
-        if (!step.opened) continue;
-        const LogFile* open = &DefaultLogReader()->file;
-        FileWork file = {};
-        file.path = step.item->path;
-        file.fd = -1;
-        file.cutFd = -1;
-        struct stat st;
-        if (open->file != nullptr && fstat(fileno(open->file), &st) == 0) {
-            file.size = static_cast<int64_t>(st.st_size);
-            splittable += file.size;
-        }
-        HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
-        files.push_back(file);
-    }
-    LogSourceNextLogFileDone();
-    // The vector no longer grows: the held paths stay where they are.
-    for (FileWork& file : files) {
-        if (file.fd >= 0) file.path = file.heldPath;
-    }
-
-    // A file of at least two threads' worth is cut into pieces of a 64th of
-    // that, and each thread's worth of them is one first stretch.
-    int64_t threadsWorth = splittable / threads;
-    int64_t pieceSize = threadsWorth / kPiecesPerStretch;
-    if (pieceSize < kMinPiece) pieceSize = kMinPiece;
+    int64_t splittable = ListFilesToRead(&files);
     size_t pieces = 0;
-    for (FileWork& file : files) {
-        file.split = file.size >= 2 * threadsWorth && file.size >= 2 * pieceSize;
-        CutFile(&file, pieces, pieceSize, threadsWorth);
-        pieces += file.pieces;
-    }
+    int64_t pieceSize = CutFiles(&files, splittable, threads, &pieces);
     std::unique_ptr<std::atomic<int64_t>[]> pieceStarts(new std::atomic<int64_t>[pieces]);
     for (const FileWork& file : files) {
         for (size_t at = 0; at < file.pieces; at++)
             pieceStarts[file.firstPiece + at].store(at == 0 ? 0 : kCutUnknown);
     }
     std::vector<Stretch> stretches(pieces);
-    size_t firsts = 0;
-    for (size_t i = 0; i < files.size(); i++) {
-        const FileWork& file = files[i];
-        size_t per = file.split ? static_cast<size_t>(kPiecesPerStretch) : 1;
-        files[i].firstStretch = firsts;
-        Stretch* previous = nullptr;
-        for (size_t at = 0; at < file.pieces; at += per) {
-            Stretch& stretch = stretches[firsts++];
-            size_t end = at + per < file.pieces ? at + per : file.pieces;
-            stretch.file = i;
-            stretch.first = file.firstPiece + at;
-            stretch.todo.store(Todo(file.firstPiece + at, file.firstPiece + end));
-            if (previous != nullptr) previous->after = &stretch;
-            previous = &stretch;
-        }
-    }
+    size_t firsts = MakeFirstStretches(&files, &stretches);
 
     Pool pool;
     pool.req = req;
@@ -253,14 +221,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.started = 0;
     pool.heads = files.size() == 1 ? heads : nullptr;
     std::vector<std::thread> workers;
-    size_t count = static_cast<size_t>(threads) < pieces ? threads : pieces;
-    for (size_t i = 0; i < count; i++) {
-        try {
-            workers.emplace_back(Worker, &pool);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: those started do the work
-        }
-    }
+    StartWorkers(&pool, static_cast<size_t>(threads) < pieces ? threads : pieces, &workers);
     // The merges' helpers start while the workers read: the first merge
     // comes long after (a RunParts before they are there starts threads
     // of its own).
@@ -275,67 +236,145 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     // The files' results gather in a local record first: should any of them
     // depend on the order of the library's time conversions, the run is
     // read again on one thread from a clean state.
-    AnalysisState gathered;
-    InitShare(&gathered, state);
-    int32_t gatheredHits = 0;
-    int64_t gatheredBytes = 0;
-    int orderDependent = 0;
-    for (FileWork& file : files) {
-        // The file is done when its first stretch is idle with nothing after
-        // it: read alone, or with the others merged into it.
-        Stretch* root = &stretches[file.firstStretch];
-        {
-            std::unique_lock<std::mutex> hold(pool.lock);
-            pool.changed.wait(
-                hold, [root] { return root->state == kStretchIdle && root->after == nullptr; });
-        }
-        if (root->headerSeen) {
-            // A header line may change the dialect after the first stretch
-            // started: read the file again, whole, on this thread.
-            DiscardShare(root->share);
-            file.split = 0;
-            root->todo.store(Todo(file.firstPiece, file.firstPiece + 1));
-            root->hitsRead = 0;
-            root->left = 0;
-            root->headerSeen = 0;
-            root->orderDependent = 0;
-            ReadStretch(&pool, root);
-        }
-        if (root->orderDependent) orderDependent = 1;
-        if (&file == &files.front()) {
-            // Into the empty record the first share moves as it is.
-            DiscardShare(&gathered);
-            gathered = *root->share;
-            memset(root->share, 0, sizeof *root->share);
-        } else {
-            MergeCountsOnThreads(&gathered, root->share, req, threads);
-        }
-        gatheredHits += root->hitsRead;
-        int64_t fileBytes = root->bytesRead;
-        if (file.split && root->left) {
-            // A file that grew since it was measured is read beyond its size.
-            int64_t end = root->leftAt > file.size ? root->leftAt : file.size;
-            int64_t taken = (root->leftAt + kReadBlock - 1) / kReadBlock * kReadBlock;
-            fileBytes = taken < end ? taken : end;
-        }
-        gatheredBytes += fileBytes;
-    }
+    Gathered gathered;
+    InitShare(&gathered.counts, state);
+    for (FileWork& file : files) GatherFile(&pool, &file, &file == &files.front(), &gathered);
     for (std::thread& worker : workers) worker.join();
     // Every share is merged, moved or discarded by now: what is left of it
     // is the record itself.
     for (Stretch& stretch : stretches) free(stretch.share);
     for (FileWork& file : files) free(file.parser);
-    if (orderDependent) {
-        DiscardShare(&gathered);
+    if (gathered.orderDependent) {
+        DiscardShare(&gathered.counts);
         ReadInOrder(req, state, findLen, files, hitsRead);
         ReleaseHeldFiles(&files);
         return;
     }
     ReleaseHeldFiles(&files);
-    MergeCountsOnThreads(state, &gathered, req, threads);
-    *hitsRead = gatheredHits;
+    MergeCountsOnThreads(state, &gathered.counts, req, threads);
+    *hitsRead = gathered.hits;
     DefaultLogReader()->file.bytesRead =
-        AddBytes(DefaultLogReader()->file.bytesRead, gatheredBytes);
+        AddBytes(DefaultLogReader()->file.bytesRead, gathered.bytes);
+}
+
+// Takes every log of the list that overlaps the range, as the one-thread
+// driver would open them, and holds each; returns the bytes of the plain
+// ones, which may be cut.
+static int64_t ListFilesToRead(std::vector<FileWork>* files) {
+    int64_t splittable = 0;
+    LogStep step;
+    while (LogSourceNextLogItem(&step)) {
+        if (!step.opened) continue;
+        const LogFile* open = &DefaultLogReader()->file;
+        FileWork file = {};
+        file.path = step.item->path;
+        file.fd = -1;
+        file.cutFd = -1;
+        struct stat st;
+        if (open->file != nullptr && fstat(fileno(open->file), &st) == 0) {
+            file.size = static_cast<int64_t>(st.st_size);
+            splittable += file.size;
+        }
+        HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
+        files->push_back(file);
+    }
+    LogSourceNextLogFileDone();
+    // The vector no longer grows: the held paths stay where they are.
+    for (FileWork& file : *files) {
+        if (file.fd >= 0) file.path = file.heldPath;
+    }
+    return splittable;
+}
+
+// A file of at least two threads' worth is cut into pieces of a 64th of
+// that, and each thread's worth of them is one first stretch. Returns the
+// piece size, and the pieces of all files in *pieces.
+static int64_t CutFiles(std::vector<FileWork>* files, int64_t splittable, int threads,
+                        size_t* pieces) {
+    int64_t threadsWorth = splittable / threads;
+    int64_t pieceSize = threadsWorth / kPiecesPerStretch;
+    if (pieceSize < kMinPiece) pieceSize = kMinPiece;
+    *pieces = 0;
+    for (FileWork& file : *files) {
+        file.split = file.size >= 2 * threadsWorth && file.size >= 2 * pieceSize;
+        CutFile(&file, *pieces, pieceSize, threadsWorth);
+        *pieces += file.pieces;
+    }
+    return pieceSize;
+}
+
+// Every file's first stretches, linked in file order; returns how many.
+static size_t MakeFirstStretches(std::vector<FileWork>* files, std::vector<Stretch>* stretches) {
+    size_t firsts = 0;
+    for (size_t i = 0; i < files->size(); i++) {
+        FileWork& file = (*files)[i];
+        size_t per = file.split ? static_cast<size_t>(kPiecesPerStretch) : 1;
+        file.firstStretch = firsts;
+        Stretch* previous = nullptr;
+        for (size_t at = 0; at < file.pieces; at += per) {
+            Stretch& stretch = (*stretches)[firsts++];
+            size_t end = at + per < file.pieces ? at + per : file.pieces;
+            stretch.file = i;
+            stretch.first = file.firstPiece + at;
+            stretch.todo.store(Todo(file.firstPiece + at, file.firstPiece + end));
+            if (previous != nullptr) previous->after = &stretch;
+            previous = &stretch;
+        }
+    }
+    return firsts;
+}
+
+static void StartWorkers(Pool* pool, size_t count, std::vector<std::thread>* workers) {
+    for (size_t i = 0; i < count; i++) {
+        try {
+            workers->emplace_back(Worker, pool);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: those started do the work
+        }
+    }
+}
+
+// Waits for the file to be read and takes its results into *gathered, in
+// list order.
+static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gathered) {
+    // The file is done when its first stretch is idle with nothing after
+    // it: read alone, or with the others merged into it.
+    Stretch* root = &(*pool->stretches)[file->firstStretch];
+    {
+        std::unique_lock<std::mutex> hold(pool->lock);
+        pool->changed.wait(
+            hold, [root] { return root->state == kStretchIdle && root->after == nullptr; });
+    }
+    if (root->headerSeen) {
+        // A header line may change the dialect after the first stretch
+        // started: read the file again, whole, on this thread.
+        DiscardShare(root->share);
+        file->split = 0;
+        root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
+        root->hitsRead = 0;
+        root->left = 0;
+        root->headerSeen = 0;
+        root->orderDependent = 0;
+        ReadStretch(pool, root);
+    }
+    if (root->orderDependent) gathered->orderDependent = 1;
+    if (firstFile) {
+        // Into the empty record the first share moves as it is.
+        DiscardShare(&gathered->counts);
+        gathered->counts = *root->share;
+        memset(root->share, 0, sizeof *root->share);
+    } else {
+        MergeCountsOnThreads(&gathered->counts, root->share, pool->req, pool->threads);
+    }
+    gathered->hits += root->hitsRead;
+    int64_t fileBytes = root->bytesRead;
+    if (file->split && root->left) {
+        // A file that grew since it was measured is read beyond its size.
+        int64_t end = root->leftAt > file->size ? root->leftAt : file->size;
+        int64_t taken = (root->leftAt + kReadBlock - 1) / kReadBlock * kReadBlock;
+        fileBytes = taken < end ? taken : end;
+    }
+    gathered->bytes += fileBytes;
 }
 
 // The allocator gives a thread its arena at the thread's first allocation
