@@ -78,7 +78,7 @@ void ScanFile(const char* path, ScanTotals* totals) {
     }
     tw::LogSourceCloseLog();
     if (mShowMisses) PrintMisses(path);
-    int dialect = tw::LogSourceCurLogFormat();
+    int dialect = static_cast<int>(tw::LogSourceCurLogFormat());
     if (totals->dialect == -1) {
         totals->dialect = dialect;
     } else if (totals->dialect != dialect) {

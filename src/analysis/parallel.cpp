@@ -20,9 +20,6 @@
 #include "analysis/parallel.h"
 
 #include <fcntl.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,16 +49,10 @@ namespace tw {
 static constexpr int64_t kMinPiece = 4 * 1024;
 // A thread's first stretch of a large file is this many pieces, so that a
 // split can hand on a part of it, and the last piece a thread reads, which
-// nothing can split, is short: on 4M lines and eight threads, 8 and 16
-// were slower, and with 32 the threads waited 8-9 ms on average for the
-// last one at the end against 4 ms with 64 (128: no better).
+// nothing can split, is short; fewer pieces left the threads waiting
+// longer for the last one at the end, and more were no better (figures in
+// bench/figures-in-logsource.md).
 static constexpr int64_t kPiecesPerStretch = 64;
-#if defined(__GLIBC__)
-// The library's largest arena heap on 64-bit platforms, and its top pad
-// when none is set.
-static constexpr int kArenaHeap = 64 * 1024 * 1024;
-static constexpr int kUsualTopPad = 128 * 1024;
-#endif
 // The block size of the log reader: a one-thread reading that leaves a file
 // has read whole blocks up to the one holding the end of its last line.
 static constexpr int64_t kReadBlock = sizeof(BlockBuf::data);
@@ -89,8 +80,8 @@ struct FileWork {
 // first piece at the file's start), and ends where the next one starts: a
 // piece within one long line, or after the last line feed, is empty. The
 // starts are looked for as the threads first need them rather than all
-// before any thread starts (a read each: the 256 cuts of a run of eight
-// threads over 4M lines took 1-4 ms there); kCutUnknown until then.
+// before any thread starts (a read each, which adds up before the first
+// thread can begin); kCutUnknown until then.
 static constexpr int64_t kCutUnknown = -1;
 
 // A stretch of consecutive pieces of one file, read by one thread into one
@@ -98,10 +89,10 @@ static constexpr int64_t kCutUnknown = -1;
 // The share is allocated by the thread that reads it, in that thread's
 // arena, and the reader counts the stretch's lines in a local until the
 // end: both are written on every hit, and with the shares side by side in
-// the array of stretches eight threads spent about 40% more time in
-// CountHit (the cores taking each other's cache lines; perf over 4M
-// lines). A page per stretch in the array did as well, but cost 4 KiB for
-// each file of a run over thousands of small logs.
+// the array of stretches the threads spent much more time in CountHit
+// (the cores taking each other's cache lines). A page per stretch in the
+// array did as well, but cost a page for each file of a run over
+// thousands of small logs.
 struct Stretch {
     size_t file;
     size_t first;  // its first piece
@@ -157,6 +148,20 @@ static uint64_t TodoEnd(uint64_t todo) {
     return todo & 0xffffffffu;
 }
 
+// What the main thread gathers of the files' results, in list order.
+struct Gathered {
+    AnalysisState counts;
+    int32_t hits = 0;
+    int64_t bytes = 0;
+    int orderDependent = 0;
+};
+
+static int64_t ListFilesToRead(std::vector<FileWork>* files);
+static int64_t CutFiles(std::vector<FileWork>* files, int64_t splittable, int threads,
+                        size_t* pieces);
+static size_t MakeFirstStretches(std::vector<FileWork>* files, std::vector<Stretch>* stretches);
+static void StartWorkers(Pool* pool, size_t count, std::vector<std::thread>* workers);
+static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gathered);
 static void Worker(Pool* pool);
 static void TakeArena();
 static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
@@ -177,10 +182,6 @@ static void HoldListedFile(FileWork* file, int fd);
 static void ReleaseHeldFiles(std::vector<FileWork>* files);
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
-    // The field splitter carries over from one line, and one file, to the
-    // next unless the format sets it first; the built-in formats all do.
-    const char* site = LogSourceSiteLogFormat();
-    if (site != nullptr && (site[0] == '\0' || strchr("STC", site[0]) == nullptr)) return 0;
     return threads > 1 && req->debug == 0 && state->dnsMode == 0 &&
            SmartMemoryMaxBytesToAllocate() == 0 && req->findPattern == 0;
 }
@@ -188,84 +189,22 @@ int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int 
 void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t findLen, int threads,
                         int32_t* hitsRead, const HeadRows* const* heads) {
     *hitsRead = 0;
-#if defined(__GLIBC__)
-    // Each thread allocates from an arena of its own, and the library's
-    // moving threshold keeps large blocks (the tables a merge outgrows) in
-    // those arenas once freed, where no other thread can use them: a fixed
-    // threshold hands their memory back. About a tenth of the peak of a run
-    // with a text per line.
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
-    // A thread's arena heap is made writable a page at a time as it grows,
-    // and each such step changes the process's mappings, which stops the
-    // other threads and their page faults for a moment: some 30,000 steps
-    // on a 4M-line log with eight threads. While the threads make their
-    // arenas, a top pad as large as a heap has each one made writable
-    // whole (address space only: a page takes memory when first written);
-    // the usual pad after lets them give freed memory back as before.
-    mallopt(M_TOP_PAD, kArenaHeap);
-#endif
     // The filters cut their lists on first use; that happens here, before
     // any thread can use them.
     NotFilteredDomain(req, ".");
     NotFilteredFileType(req, ".");
 
     std::vector<FileWork> files;
-    int64_t splittable = 0;
-    LogStep step;
-    while (LogSourceNextLogItem(&step)) {
-        if (!step.opened) continue;
-        const LogFile* open = &DefaultLogReader()->file;
-        FileWork file = {};
-        file.path = step.item->path;
-        file.fd = -1;
-        file.cutFd = -1;
-        struct stat st;
-        if (open->file != nullptr && fstat(fileno(open->file), &st) == 0) {
-            file.size = static_cast<int64_t>(st.st_size);
-            splittable += file.size;
-        }
-        HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
-        files.push_back(file);
-    }
-    LogSourceNextLogFileDone();
-    // The vector no longer grows: the held paths stay where they are.
-    for (FileWork& file : files) {
-        if (file.fd >= 0) file.path = file.heldPath;
-    }
-
-    // A file of at least two threads' worth is cut into pieces of a 64th of
-    // that, and each thread's worth of them is one first stretch.
-    int64_t threadsWorth = splittable / threads;
-    int64_t pieceSize = threadsWorth / kPiecesPerStretch;
-    if (pieceSize < kMinPiece) pieceSize = kMinPiece;
+    int64_t splittable = ListFilesToRead(&files);
     size_t pieces = 0;
-    for (FileWork& file : files) {
-        file.split = file.size >= 2 * threadsWorth && file.size >= 2 * pieceSize;
-        CutFile(&file, pieces, pieceSize, threadsWorth);
-        pieces += file.pieces;
-    }
+    int64_t pieceSize = CutFiles(&files, splittable, threads, &pieces);
     std::unique_ptr<std::atomic<int64_t>[]> pieceStarts(new std::atomic<int64_t>[pieces]);
     for (const FileWork& file : files) {
         for (size_t at = 0; at < file.pieces; at++)
             pieceStarts[file.firstPiece + at].store(at == 0 ? 0 : kCutUnknown);
     }
     std::vector<Stretch> stretches(pieces);
-    size_t firsts = 0;
-    for (size_t i = 0; i < files.size(); i++) {
-        const FileWork& file = files[i];
-        size_t per = file.split ? static_cast<size_t>(kPiecesPerStretch) : 1;
-        files[i].firstStretch = firsts;
-        Stretch* previous = nullptr;
-        for (size_t at = 0; at < file.pieces; at += per) {
-            Stretch& stretch = stretches[firsts++];
-            size_t end = at + per < file.pieces ? at + per : file.pieces;
-            stretch.file = i;
-            stretch.first = file.firstPiece + at;
-            stretch.todo.store(Todo(file.firstPiece + at, file.firstPiece + end));
-            if (previous != nullptr) previous->after = &stretch;
-            previous = &stretch;
-        }
-    }
+    size_t firsts = MakeFirstStretches(&files, &stretches);
 
     Pool pool;
     pool.req = req;
@@ -282,14 +221,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     pool.started = 0;
     pool.heads = files.size() == 1 ? heads : nullptr;
     std::vector<std::thread> workers;
-    size_t count = static_cast<size_t>(threads) < pieces ? threads : pieces;
-    for (size_t i = 0; i < count; i++) {
-        try {
-            workers.emplace_back(Worker, &pool);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: those started do the work
-        }
-    }
+    StartWorkers(&pool, static_cast<size_t>(threads) < pieces ? threads : pieces, &workers);
     // The merges' helpers start while the workers read: the first merge
     // comes long after (a RunParts before they are there starts threads
     // of its own).
@@ -298,76 +230,151 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
         std::unique_lock<std::mutex> hold(pool.lock);
         pool.changed.wait(hold, [&pool, &workers] { return pool.started == workers.size(); });
     }
-#if defined(__GLIBC__)
-    mallopt(M_TOP_PAD, kUsualTopPad);
-#endif
     // Without any, this thread reads every piece before it gathers them.
     if (workers.empty()) Worker(&pool);
 
     // The files' results gather in a local record first: should any of them
     // depend on the order of the library's time conversions, the run is
     // read again on one thread from a clean state.
-    AnalysisState gathered;
-    InitShare(&gathered, state);
-    int32_t gatheredHits = 0;
-    int64_t gatheredBytes = 0;
-    int orderDependent = 0;
-    for (FileWork& file : files) {
-        // The file is done when its first stretch is idle with nothing after
-        // it: read alone, or with the others merged into it.
-        Stretch* root = &stretches[file.firstStretch];
-        {
-            std::unique_lock<std::mutex> hold(pool.lock);
-            pool.changed.wait(
-                hold, [root] { return root->state == kStretchIdle && root->after == nullptr; });
-        }
-        if (root->headerSeen) {
-            // A header line may change the dialect after the first stretch
-            // started: read the file again, whole, on this thread.
-            DiscardShare(root->share);
-            file.split = 0;
-            root->todo.store(Todo(file.firstPiece, file.firstPiece + 1));
-            root->hitsRead = 0;
-            root->left = 0;
-            root->headerSeen = 0;
-            root->orderDependent = 0;
-            ReadStretch(&pool, root);
-        }
-        if (root->orderDependent) orderDependent = 1;
-        if (&file == &files.front()) {
-            // Into the empty record the first share moves as it is.
-            DiscardShare(&gathered);
-            gathered = *root->share;
-            memset(root->share, 0, sizeof *root->share);
-        } else {
-            MergeCountsOnThreads(&gathered, root->share, req, threads);
-        }
-        gatheredHits += root->hitsRead;
-        int64_t fileBytes = root->bytesRead;
-        if (file.split && root->left) {
-            // A file that grew since it was measured is read beyond its size.
-            int64_t end = root->leftAt > file.size ? root->leftAt : file.size;
-            int64_t taken = (root->leftAt + kReadBlock - 1) / kReadBlock * kReadBlock;
-            fileBytes = taken < end ? taken : end;
-        }
-        gatheredBytes += fileBytes;
-    }
+    Gathered gathered;
+    InitShare(&gathered.counts, state);
+    for (FileWork& file : files) GatherFile(&pool, &file, &file == &files.front(), &gathered);
     for (std::thread& worker : workers) worker.join();
     // Every share is merged, moved or discarded by now: what is left of it
     // is the record itself.
     for (Stretch& stretch : stretches) free(stretch.share);
     for (FileWork& file : files) free(file.parser);
-    if (orderDependent) {
-        DiscardShare(&gathered);
+    if (gathered.orderDependent) {
+        DiscardShare(&gathered.counts);
         ReadInOrder(req, state, findLen, files, hitsRead);
         ReleaseHeldFiles(&files);
         return;
     }
     ReleaseHeldFiles(&files);
-    MergeCountsOnThreads(state, &gathered, req, threads);
-    *hitsRead = gatheredHits;
+    MergeCountsOnThreads(state, &gathered.counts, req, threads);
+    *hitsRead = gathered.hits;
     DefaultLogReader()->file.bytesRead =
-        AddBytes(DefaultLogReader()->file.bytesRead, gatheredBytes);
+        AddBytes(DefaultLogReader()->file.bytesRead, gathered.bytes);
+}
+
+// Takes every log of the list that overlaps the range, as the one-thread
+// driver would open them, and holds each; returns the bytes of the plain
+// ones, which may be cut.
+static int64_t ListFilesToRead(std::vector<FileWork>* files) {
+    int64_t splittable = 0;
+    LogStep step;
+    while (LogSourceNextLogItem(&step)) {
+        if (!step.opened) continue;
+        const LogFile* open = &DefaultLogReader()->file;
+        FileWork file = {};
+        file.path = step.item->path;
+        file.fd = -1;
+        file.cutFd = -1;
+        struct stat st;
+        if (open->file != nullptr && fstat(fileno(open->file), &st) == 0) {
+            file.size = static_cast<int64_t>(st.st_size);
+            splittable += file.size;
+        }
+        HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
+        files->push_back(file);
+    }
+    LogSourceNextLogFileDone();
+    // The vector no longer grows: the held paths stay where they are.
+    for (FileWork& file : *files) {
+        if (file.fd >= 0) file.path = file.heldPath;
+    }
+    return splittable;
+}
+
+// A file of at least two threads' worth is cut into pieces of a 64th of
+// that, and each thread's worth of them is one first stretch. Returns the
+// piece size, and the pieces of all files in *pieces.
+static int64_t CutFiles(std::vector<FileWork>* files, int64_t splittable, int threads,
+                        size_t* pieces) {
+    int64_t threadsWorth = splittable / threads;
+    int64_t pieceSize = threadsWorth / kPiecesPerStretch;
+    if (pieceSize < kMinPiece) pieceSize = kMinPiece;
+    *pieces = 0;
+    for (FileWork& file : *files) {
+        file.split = file.size >= 2 * threadsWorth && file.size >= 2 * pieceSize;
+        CutFile(&file, *pieces, pieceSize, threadsWorth);
+        *pieces += file.pieces;
+    }
+    return pieceSize;
+}
+
+// Every file's first stretches, linked in file order; returns how many.
+static size_t MakeFirstStretches(std::vector<FileWork>* files, std::vector<Stretch>* stretches) {
+    size_t firsts = 0;
+    for (size_t i = 0; i < files->size(); i++) {
+        FileWork& file = (*files)[i];
+        size_t per = file.split ? static_cast<size_t>(kPiecesPerStretch) : 1;
+        file.firstStretch = firsts;
+        Stretch* previous = nullptr;
+        for (size_t at = 0; at < file.pieces; at += per) {
+            Stretch& stretch = (*stretches)[firsts++];
+            size_t end = at + per < file.pieces ? at + per : file.pieces;
+            stretch.file = i;
+            stretch.first = file.firstPiece + at;
+            stretch.todo.store(Todo(file.firstPiece + at, file.firstPiece + end));
+            if (previous != nullptr) previous->after = &stretch;
+            previous = &stretch;
+        }
+    }
+    return firsts;
+}
+
+static void StartWorkers(Pool* pool, size_t count, std::vector<std::thread>* workers) {
+    for (size_t i = 0; i < count; i++) {
+        try {
+            workers->emplace_back(Worker, pool);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: those started do the work
+        }
+    }
+}
+
+// Waits for the file to be read and takes its results into *gathered, in
+// list order.
+static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gathered) {
+    // The file is done when its first stretch is idle with nothing after
+    // it: read alone, or with the others merged into it.
+    Stretch* root = &(*pool->stretches)[file->firstStretch];
+    {
+        std::unique_lock<std::mutex> hold(pool->lock);
+        pool->changed.wait(
+            hold, [root] { return root->state == kStretchIdle && root->after == nullptr; });
+    }
+    if (root->headerSeen) {
+        // A header line may change the dialect after the first stretch
+        // started: read the file again, whole, on this thread.
+        DiscardShare(root->share);
+        file->split = 0;
+        root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
+        root->hitsRead = 0;
+        root->left = 0;
+        root->headerSeen = 0;
+        root->orderDependent = 0;
+        ReadStretch(pool, root);
+    }
+    if (root->orderDependent) gathered->orderDependent = 1;
+    if (firstFile) {
+        // Into the empty record the first share moves as it is.
+        DiscardShare(&gathered->counts);
+        gathered->counts = *root->share;
+        memset(root->share, 0, sizeof *root->share);
+    } else {
+        MergeCountsOnThreads(&gathered->counts, root->share, pool->req, pool->threads);
+    }
+    gathered->hits += root->hitsRead;
+    int64_t fileBytes = root->bytesRead;
+    if (file->split && root->left) {
+        // A file that grew since it was measured is read beyond its size.
+        int64_t end = root->leftAt > file->size ? root->leftAt : file->size;
+        int64_t taken = (root->leftAt + kReadBlock - 1) / kReadBlock * kReadBlock;
+        fileBytes = taken < end ? taken : end;
+    }
+    gathered->bytes += fileBytes;
 }
 
 // The allocator gives a thread its arena at the thread's first allocation
@@ -581,12 +588,11 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     if (file.split && !stretch->headerSeen) GroupShareAhead(stretch->share, pool->req);
 }
 
-// A reader of its own, zeroed and reset, from a page-aligned allocation.
-// From calloc (a mapping of its own, the reader 16 bytes into it) the copy
-// of each line from the block into the line took about four times as long
-// as in the static one-thread reader, some 2.5% of the cycles of a run on
-// eight threads; from an aligned allocation, zeroed by hand, it costs what
-// it costs on one thread. Measured on 4M lines, not explained further.
+// A reader of its own, zeroed and reset, from a page-aligned allocation:
+// from calloc (a mapping of its own, the reader 16 bytes into it) the copy
+// of each line from the block into the line was several times slower than
+// in the one-thread reader; from an aligned allocation, zeroed by hand, it
+// costs what it costs on one thread. Not explained further.
 static LogReader* NewReader() {
     constexpr size_t kPage = 4096;
     size_t size = (sizeof(LogReader) + kPage - 1) / kPage * kPage;
@@ -642,8 +648,7 @@ static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece)
 // Reads the file's first lines, as the one-thread reader would, until the
 // dialect is known; returns the offset just after that line and the parser
 // state there, or -1 when the file is better read whole: no dialect within
-// the first `within` bytes, or a format whose field splitter carries over
-// from one line to the next.
+// the first `within` bytes.
 static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser) {
     *parser = nullptr;
     LogReader* reader = NewReader();
@@ -661,13 +666,6 @@ static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser
         }
     }
     LogFileClose(&reader->file);
-    if (end >= 0) {
-        // A splitter code sets the splitter for the rest of the line and the
-        // lines after; only a format that sets it before its first field
-        // reads every line alike whatever came before.
-        const char* format = reader->parser.format.knownFormat;
-        if (format[0] == '\0' || strchr("STC", format[0]) == nullptr) end = -1;
-    }
     if (end >= 0) {
         *parser = static_cast<HitParser*>(CheckedCalloc(1, sizeof(HitParser)));
         **parser = reader->parser;

@@ -15,8 +15,7 @@ namespace tw {
 // 1 when the run may read on threads threads: more than one, and nothing
 // whose result depends on the order of arrival across files or pieces
 // (debugging rows written while reading, DNS look-ups, a memory cap whose
-// reclaims follow the arrival of items, the find pattern's match memo, a
-// site format whose field splitter carries over from line to line).
+// reclaims follow the arrival of items, the find pattern's match memo).
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads);
 
 // Reads every log of the run's list that overlaps the range (the step the

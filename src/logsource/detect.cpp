@@ -84,7 +84,7 @@ static_assert(sizeof mW3cExtFieldChars - 1 == sizeof mpW3cExtFieldStrs / sizeof(
 void FormatStateReset(FormatState* fs) {
     fs->formatKnown = 0;
     fs->knownFormat[0] = '\0';
-    fs->curLogFormat = 0;
+    fs->curLogFormat = Dialect::kNone;
     fs->w3cSepPending = 0;
     fs->blankRuns = 0;
 }
@@ -102,7 +102,7 @@ static void UseFormat(FormatState* fs, const char* format) {
     fs->blankRuns = 0;
 }
 
-static void UseBuiltinFormat(FormatState* fs, const char* format, int dialect,
+static void UseBuiltinFormat(FormatState* fs, const char* format, Dialect dialect,
                              const char* debugText) {
     UseFormat(fs, format);
     fs->curLogFormat = dialect;
@@ -114,18 +114,20 @@ static void UseBuiltinFormat(FormatState* fs, const char* format, int dialect,
 static void UseCombinedFormat(FormatState* fs, const char* line) {
     PrefixedLine prefixed;
     if (!FindPrefixedLine(line, &prefixed))
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 10, "CLF/ELF<br>");
-    else if (prefixed.dialect == 12)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 12, "CLF/ELF: virtual host<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombined, "CLF/ELF<br>");
+    else if (prefixed.dialect == Dialect::kCombinedVirtualHost)
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombinedVirtualHost,
+                         "CLF/ELF: virtual host<br>");
     else
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 13, "CLF/ELF: forwarded-for<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombinedForwardedFor,
+                         "CLF/ELF: forwarded-for<br>");
 }
 
 static int GrokLineFormat(FormatState* fs, const char* line) {
     const char* site = LogSourceSiteLogFormat();
     if (site != nullptr) {
         UseFormat(fs, site);
-        fs->curLogFormat = 8;
+        fs->curLogFormat = Dialect::kSiteFormat;
         if (LogSourceDebugEnabled()) {
             OutText("Specified: ");
             OutHtml(site);
@@ -145,11 +147,13 @@ static int GrokLineFormat(FormatState* fs, const char* line) {
             commas++;
     }
     if (commas > 14)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_IIS, 3, "IIS/PWS<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_IIS, Dialect::kIis, "IIS/PWS<br>");
     else if (tabs == 12)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_WLF, 5, "WebSite Windows Log Format<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_WLF, Dialect::kWebSite,
+                         "WebSite Windows Log Format<br>");
     else if (tabs == 5)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_MacHTTP, 6, "WebSTAR/MacHTTP<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_MacHTTP, Dialect::kWebStarMacHttp,
+                         "WebSTAR/MacHTTP<br>");
     else if (spaces >= 6)
         UseCombinedFormat(fs, line);
     else
@@ -231,19 +235,19 @@ static void ReadW3cExtFieldList(const char* list, char (&format)[kFieldSize]) {
 static void GrokW3cLine(FormatState* fs, char* line) {
     if (StartsWith(line, "#Software: Microsoft Internet Information Serv") ||
         StartsWith(line, "#Software: Dolphin Speedstar")) {
-        fs->curLogFormat = 4;
+        fs->curLogFormat = Dialect::kW3cIis4;
         DebugFormatName("W3C: IIS4<br>");
         return;
     }
     if (strcmp(line, "#Software: WebSTAR/2.1") == 0) {
-        fs->curLogFormat = 9;
+        fs->curLogFormat = Dialect::kW3cWebStar21;
         DebugFormatName("W3C: WebStar 2.1<br>");
         return;
     }
-    if (fs->curLogFormat != 4 && fs->curLogFormat != 9) return;
+    if (fs->curLogFormat != Dialect::kW3cIis4 && fs->curLogFormat != Dialect::kW3cWebStar21) return;
     if (StartsWith(line, "#Date:")) return;
     if (StartsWith(line, "#Fields:")) {
-        if (fs->curLogFormat == 9) {
+        if (fs->curLogFormat == Dialect::kW3cWebStar21) {
             BuildFormatFromFields(fs, line, 9, 'T', mpW3cFieldStrs, mW3cFieldChars, 22, 0, 0, 0);
         } else {
             BuildFormatFromFields(fs, line, 9, 'S', mpIis4FieldStrs, mIis4FieldChars, 12, 0, 0, 0);
@@ -253,17 +257,18 @@ static void GrokW3cLine(FormatState* fs, char* line) {
 
 static void GrokWebStarLine(FormatState* fs, char* line) {
     if (StartsWith(line, "!!LOG_FORMAT COMMON_LOG_FORMAT")) {
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, 1, "WebStar CLF/ELF<br>");
+        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kWebStarLogFormat, "WebStar CLF/ELF<br>");
         return;
     }
     if (StartsWith(line, "!!LOG_FORMAT ")) {
-        fs->curLogFormat = 1;
+        fs->curLogFormat = Dialect::kWebStarLogFormat;
         DebugFormatName("WebStar LogFormat<br>");
         BuildFormatFromFields(fs, line, 13, 'T', mpWebStarFieldStrs, mWebStarFieldChars, 27, 1, '5',
                               'k');
         return;
     }
-    if (StartsWith(line, "#Fields:") && fs->curLogFormat != 4 && fs->curLogFormat != 9) {
+    if (StartsWith(line, "#Fields:") && fs->curLogFormat != Dialect::kW3cIis4 &&
+        fs->curLogFormat != Dialect::kW3cWebStar21) {
         // The WebSTAR table keeps every list it can read a hit from, one
         // naming a date and a URL; any other list is a W3C extended one of
         // some other server, whose lower-case names that table never knew.
@@ -273,11 +278,11 @@ static void GrokWebStarLine(FormatState* fs, char* line) {
         ReadFieldList(line, 9, 'T', mpWebStarFieldStrs, mWebStarFieldChars, 27, 1, '3', 'r',
                       format);
         if (strchr(format, '3') != nullptr && strchr(format, 'x') != nullptr) {
-            fs->curLogFormat = 2;
+            fs->curLogFormat = Dialect::kWebStarFields;
             DebugFormatName("WebStar Fields<br>");
             UseFormat(fs, format);
         } else {
-            fs->curLogFormat = 11;
+            fs->curLogFormat = Dialect::kW3cExtended;
             DebugFormatName("W3C: Extended<br>");
             UseFormat(fs, w3cFormat);
             fs->w3cSepPending = 1;
@@ -306,7 +311,7 @@ static void ChooseW3cSeparator(FormatState* fs, const char* line) {
 static void GrokNetscapeLine(FormatState* fs, char* line) {
     if (strchr(line, '\t') != nullptr) return;
     BuildFormatFromFields(fs, line, 7, 'S', mpNetscapeFieldStrs, mNetscapeFieldChars, 13, 1, 0, 0);
-    fs->curLogFormat = 7;
+    fs->curLogFormat = Dialect::kNetscape;
     DebugFormatName("Netscape<br>");
 }
 
@@ -338,70 +343,98 @@ static const char* TokenEnd(const char* p) {
     return p;
 }
 
+// Most lines begin with a plain address or name; the end of the first
+// field tells them apart cheaply: a list ends in ',', a virtual host in ':'
+// and a port. 0 for a line that cannot be a prefixed one.
+static int MayBePrefixed(const char* line) {
+    if (line[0] == '"') return 1;
+    const char* space = strchr(line, ' ');
+    if (space == nullptr || space == line) return 0;
+    if (space[-1] == ',') return 1;
+    const char* digits = space;
+    while (digits > line && digits[-1] >= '0' && digits[-1] <= '9') digits--;
+    return digits != space && digits != line && digits[-1] == ':';
+}
+
+// The prefix of a line: where its first address runs and where it ends.
+struct Prefix {
+    const char* first;  // the first address of a list
+    const char* firstEnd;
+    const char* end;  // the space after the prefix
+    int list;
+    int quoted;
+};
+
+// A quoted forwarded-for list: "a, b" and a space.
+static int ReadQuotedPrefix(const char* line, Prefix* prefix) {
+    prefix->first = line + 1;
+    const char* close = strchr(prefix->first, '"');
+    if (close == nullptr || close[1] != ' ') return 0;
+    const char* firstEnd = prefix->first;
+    while (firstEnd < close && *firstEnd != ',') firstEnd++;
+    prefix->firstEnd = firstEnd;
+    prefix->end = close + 1;
+    prefix->list = 1;
+    prefix->quoted = 1;
+    return 1;
+}
+
+// An unquoted prefix: a list "a, b, c" or a virtual host "name:port" (one
+// ':' and only digits after it).
+static int ReadPlainPrefix(const char* line, Prefix* prefix) {
+    const char* p = TokenEnd(line);
+    if (*p != ' ' || p == line) return 0;
+    const char* comma = static_cast<const char*>(memchr(line, ',', static_cast<size_t>(p - line)));
+    prefix->first = line;
+    prefix->quoted = 0;
+    if (p[-1] == ',') {
+        prefix->firstEnd = comma;
+        while (p[-1] == ',' && p[0] == ' ') {
+            const char* next = TokenEnd(p + 1);
+            if (next == p + 1) return 0;
+            p = next;
+        }
+        if (*p != ' ') return 0;
+        prefix->list = 1;
+    } else {
+        const char* colon =
+            static_cast<const char*>(memchr(line, ':', static_cast<size_t>(p - line)));
+        if (colon == nullptr || colon == line || colon + 1 == p || comma != nullptr) return 0;
+        for (const char* d = colon + 1; d < p; d++) {
+            if (*d < '0' || *d > '9') return 0;
+        }
+        prefix->list = 0;
+        prefix->firstEnd = line;
+    }
+    prefix->end = p;
+    return 1;
+}
+
+// The fields between the prefix and the bracketed date, at most three,
+// into fields; their count, or -1 when the date does not follow them.
+static int FieldsBeforeDate(const char* p, const char* (&fields)[3]) {
+    int count = 0;
+    while (*p == ' ' && p[1] != '[') {
+        if (count == 3) return -1;
+        fields[count++] = p + 1;
+        const char* next = TokenEnd(p + 1);
+        if (next == p + 1) return -1;
+        p = next;
+    }
+    if (*p != ' ' || p[1] != '[') return -1;
+    return count;
+}
+
 // Only shapes that the Combined reading itself cannot read are taken: the
 // bracketed date must stand where a prefix pushed it, one field or a list
 // later than usual.
 int FindPrefixedLine(const char* line, PrefixedLine* found) {
-    // Most lines begin with a plain address or name; the end of the first
-    // field tells them apart cheaply: a list ends in ',', a virtual host
-    // in ':' and a port.
-    if (line[0] != '"') {
-        const char* space = strchr(line, ' ');
-        if (space == nullptr || space == line) return 0;
-        if (space[-1] != ',') {
-            const char* digits = space;
-            while (digits > line && digits[-1] >= '0' && digits[-1] <= '9') digits--;
-            if (digits == space || digits == line || digits[-1] != ':') return 0;
-        }
-    }
-    const char* first = line;  // the first address of a list
-    const char* firstEnd;
-    const char* p;
-    int list = 1;
-    int quoted = line[0] == '"';
-    if (quoted) {
-        first = line + 1;
-        const char* close = strchr(first, '"');
-        if (close == nullptr || close[1] != ' ') return 0;
-        firstEnd = first;
-        while (firstEnd < close && *firstEnd != ',') firstEnd++;
-        p = close + 1;
-    } else {
-        p = TokenEnd(line);
-        if (*p != ' ' || p == line) return 0;
-        const char* comma =
-            static_cast<const char*>(memchr(line, ',', static_cast<size_t>(p - line)));
-        if (p[-1] == ',') {
-            firstEnd = comma;
-            while (p[-1] == ',' && p[0] == ' ') {
-                const char* next = TokenEnd(p + 1);
-                if (next == p + 1) return 0;
-                p = next;
-            }
-            if (*p != ' ') return 0;
-        } else {
-            // "name:port": one ':' and only digits after it.
-            const char* colon =
-                static_cast<const char*>(memchr(line, ':', static_cast<size_t>(p - line)));
-            if (colon == nullptr || colon == line || colon + 1 == p || comma != nullptr) return 0;
-            for (const char* d = colon + 1; d < p; d++) {
-                if (*d < '0' || *d > '9') return 0;
-            }
-            list = 0;
-            firstEnd = first;
-        }
-    }
-    // p is at the space after the prefix; count the fields up to the date.
+    if (!MayBePrefixed(line)) return 0;
+    Prefix prefix;
+    int read = line[0] == '"' ? ReadQuotedPrefix(line, &prefix) : ReadPlainPrefix(line, &prefix);
+    if (!read) return 0;
     const char* fields[3];
-    int count = 0;
-    while (*p == ' ' && p[1] != '[') {
-        if (count == 3) return 0;
-        fields[count++] = p + 1;
-        const char* next = TokenEnd(p + 1);
-        if (next == p + 1) return 0;
-        p = next;
-    }
-    if (*p != ' ' || p[1] != '[') return 0;
+    int count = FieldsBeforeDate(prefix.end, fields);
     const char* visitor;
     const char* visitorEnd;
     const char* rest;
@@ -409,23 +442,25 @@ int FindPrefixedLine(const char* line, PrefixedLine* found) {
         // The prefix, then the client: a virtual host before it, or a
         // forwarded-for list naming the visitor behind the proxy it was.
         rest = fields[1];
-        if (list && firstEnd > first && !(firstEnd - first == 1 && first[0] == '-')) {
+        const char* first = prefix.first;
+        const char* firstEnd = prefix.firstEnd;
+        if (prefix.list && firstEnd > first && !(firstEnd - first == 1 && first[0] == '-')) {
             visitor = first;
             visitorEnd = firstEnd;
         } else {
             visitor = fields[0];
             visitorEnd = TokenEnd(fields[0]);
         }
-    } else if (count == 2 && list && !quoted) {
+    } else if (count == 2 && prefix.list && !prefix.quoted) {
         // The list is the client field itself; a quoted one is read whole
         // by the Combined reading already.
         rest = fields[0];
-        visitor = first;
-        visitorEnd = firstEnd;
+        visitor = prefix.first;
+        visitorEnd = prefix.firstEnd;
     } else {
         return 0;
     }
-    found->dialect = list ? 13 : 12;
+    found->dialect = prefix.list ? Dialect::kCombinedForwardedFor : Dialect::kCombinedVirtualHost;
     found->visitorStart = static_cast<int>(visitor - line);
     found->visitorLen = static_cast<int>(visitorEnd - visitor);
     found->restStart = static_cast<int>(rest - line);

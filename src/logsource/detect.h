@@ -5,15 +5,31 @@
 
 namespace tw {
 
+// The dialects a log's lines can follow. The values are the numbers the
+// dialects have always had (the debugging rows and older tools name them
+// so); new ones are numbered after the described ones.
+enum class Dialect : int {
+    kNone = 0,                  // not known yet
+    kWebStarLogFormat = 1,      // a WebSTAR "!!LOG_FORMAT" header
+    kWebStarFields = 2,         // a WebSTAR "#Fields:" header
+    kIis = 3,                   // IIS/PWS comma-separated
+    kW3cIis4 = 4,               // W3C, written by IIS 4
+    kWebSite = 5,               // WebSite Windows Log Format
+    kWebStarMacHttp = 6,        // WebSTAR/MacHTTP tab-separated
+    kNetscape = 7,              // Netscape "format=" header
+    kSiteFormat = 8,            // the site's own format string
+    kW3cWebStar21 = 9,          // W3C, written by WebSTAR 2.1
+    kCombined = 10,             // CLF/ELF
+    kW3cExtended = 11,          // W3C extended of any software
+    kCombinedVirtualHost = 12,  // CLF/ELF behind a virtual host
+    kCombinedForwardedFor = 13  // CLF/ELF with forwarded-for lists
+};
+
 // What one reader knows of the dialect of the log it reads.
 struct FormatState {
     int formatKnown;
     char knownFormat[kFieldSize];  // the format string in force
-    // Dialect: 0 none yet, 1 WebSTAR log format, 2 WebSTAR fields, 3 IIS,
-    // 4 W3C IIS4, 5 WebSite, 6 WebSTAR/MacHTTP, 7 Netscape, 8 the site's
-    // own, 9 W3C WebSTAR 2.1, 10 CLF/ELF, 11 W3C extended of any software,
-    // 12 CLF/ELF behind a virtual host, 13 CLF/ELF with forwarded-for lists.
-    int curLogFormat;
+    Dialect curLogFormat;
     // A W3C extended field list leaves its separator to the first data line
     // after it: tabs when that line holds one, runs of spaces otherwise.
     int w3cSepPending;
@@ -26,13 +42,13 @@ inline constexpr char kCombinedAfterClient[] = "Smw1qrcfa";
 // Where a Combined line that begins with a virtual host or a forwarded-for
 // list keeps its parts; offsets into the line.
 struct PrefixedLine {
-    int dialect;       // 12 virtual host, 13 forwarded-for list
+    Dialect dialect;   // kCombinedVirtualHost or kCombinedForwardedFor
     int visitorStart;  // the visitor: the first address of a list, else the client
     int visitorLen;
     int restStart;  // the identity column; the Combined fields follow it
 };
 
-// No format known and dialect 0, as at the start of every log file.
+// No format known and no dialect, as at the start of every log file.
 void FormatStateReset(FormatState* fs);
 // Routes one terminated line: header lines (starting with '#', "!!" or
 // "format=") update *fs and give 0, so do comments (';') and empty lines;

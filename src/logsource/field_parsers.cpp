@@ -107,37 +107,37 @@ static int32_t Minus(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-void AssignByOrder(struct tm* t, int order, const int32_t* n) {
+void AssignByOrder(struct tm* t, DateOrder order, const int32_t* n) {
     int day = 0;
     int month = 0;
     int year = 0;
     switch (order) {
-        case 1:
+        case DateOrder::kDmy:
             day = n[0];
             month = n[1];
             year = n[2];
             break;
-        case 2:
+        case DateOrder::kDym:
             day = n[0];
             year = n[1];
             month = n[2];
             break;
-        case 4:
+        case DateOrder::kMyd:
             month = n[0];
             year = n[1];
             day = n[2];
             break;
-        case 5:
+        case DateOrder::kYdm:
             year = n[0];
             day = n[1];
             month = n[2];
             break;
-        case 6:
+        case DateOrder::kYmd:
             year = n[0];
             month = n[1];
             day = n[2];
             break;
-        default:
+        case DateOrder::kMdy:
             month = n[0];
             day = n[1];
             year = n[2];
@@ -149,10 +149,11 @@ void AssignByOrder(struct tm* t, int order, const int32_t* n) {
 }
 
 void GuessDateBestEffort(struct tm* t, const int32_t* triplet) {
-    const int dateFormat = LogSourceGetDateFormat();
-    int order = dateFormat;
-    if (triplet[0] >= 90) order = 6;
-    if (triplet[2] >= 90 && dateFormat != 3 && dateFormat != 1) order = 3;
+    const DateOrder dateFormat = LogSourceGetDateFormat();
+    DateOrder order = dateFormat;
+    if (triplet[0] >= 90) order = DateOrder::kYmd;
+    if (triplet[2] >= 90 && dateFormat != DateOrder::kMdy && dateFormat != DateOrder::kDmy)
+        order = DateOrder::kMdy;
     AssignByOrder(t, order, triplet);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "logsource/settings.h"
+
 namespace tw {
 
 // Field parsers: each reads one zero-terminated field of at most 243
@@ -37,9 +39,8 @@ void ParseDateOrTimeTriplet(const char* text, int32_t* triplet);
 // one of 90 and more reads month first (under the orders other than DMY
 // and MDY).
 void GuessDateBestEffort(struct tm* t, const int32_t* triplet);
-// Day, month and year from n in the numeric date order `order` (1 DMY to
-// 6 YMD, anything else MDY).
-void AssignByOrder(struct tm* t, int order, const int32_t* n);
+// Day, month and year from n in the date order `order`.
+void AssignByOrder(struct tm* t, DateOrder order, const int32_t* n);
 // Years since 1900 of a year written with two or four digits: 39-138 stay,
 // 0-38 are 2000-2038, 1900-2038 lose 1900, anything else stays.
 int TmYearFromYear(int year);

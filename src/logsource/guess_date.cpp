@@ -71,8 +71,9 @@ static void ParseGenericTriplet(const char* text, struct tm* t, int* dateFlag, i
     int yearPosition = 3;
     int kind = ParseTripletAndGuessType(text, n, &yearPosition);
     if (kind == 1) {
-        int order = LogSourceGetDateFormat();
-        if (yearPosition == 0) order = (n[1] > 12 && n[2] <= 12) ? 5 : 6;
+        DateOrder order = LogSourceGetDateFormat();
+        if (yearPosition == 0)
+            order = (n[1] > 12 && n[2] <= 12) ? DateOrder::kYdm : DateOrder::kYmd;
         AssignByOrder(t, order, n);
         *dateFlag = 1;
     } else if (kind == 2) {

@@ -17,15 +17,6 @@ static constexpr long kDateWindow = 2000;
 
 static void CompressedDates(gzFile gz, int32_t* first, int32_t* last);
 
-int LogSourceCompressedLogDates(const char* path, int32_t* first, int32_t* last) {
-    *first = 0;
-    *last = 0;
-    gzFile gz = OpenCompressedLog(path);
-    if (gz == nullptr) return 0;
-    CompressedDates(gz, first, last);
-    return 1;
-}
-
 static void CompressedDates(gzFile gz, int32_t* first, int32_t* last) {
     LineBuf buf;
     const char* line = buf.text;
@@ -61,16 +52,6 @@ static int SkipPartialLine(FILE* file, off_t windowStart, off_t windowEnd) {
         if (c == '\r' || c == '\n') return 1;
     }
     return 0;
-}
-
-int GetLogFileDateRange(LogSummaryItem* item, uint32_t listedSize) {
-    struct stat st;
-    int err;
-    int fd = OpenLogFd(item->path, &st, &err);
-    if (fd < 0) return 0;
-    int done = GetLogFileDateRangeFd(fd, item, listedSize);
-    close(fd);
-    return done;
 }
 
 int GetLogFileDateRangeFd(int fd, LogSummaryItem* item, uint32_t listedSize) {

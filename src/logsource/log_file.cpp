@@ -63,14 +63,6 @@ int LogSourceIsCompressedLog(FILE* file) {
     return file != nullptr && HasGzipMagic(fileno(file));
 }
 
-gzFile OpenCompressedLog(const char* path) {
-    struct stat st;
-    int err;
-    int fd = OpenLogFd(path, &st, &err);
-    if (fd < 0) return nullptr;
-    return OpenCompressedLogFd(fd);
-}
-
 gzFile OpenCompressedLogFd(int fd) {
     gzFile gz = gzdopen(fd, "rb");
     if (gz == nullptr) {
@@ -216,13 +208,6 @@ int ReadCompressedLine(gzFile gz, LineBuf* line) {
             return c < 0 ? EOF : c;
         },
         line);
-}
-
-void ReadRestOfLine(FILE* file) {
-    int c;
-    do {
-        c = getc(file);
-    } while (c != EOF && c != '\r' && c != '\n');
 }
 
 void TrimEolChars(char* text) {

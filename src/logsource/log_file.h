@@ -71,9 +71,8 @@ int LogFileReadLine(LogFile* log, LineBuf* line);
 
 // 1 when the open file begins with the gzip magic; its position is kept.
 int LogSourceIsCompressedLog(FILE* file);
-// Opens path for reading through zlib; null when it cannot be opened.
-gzFile OpenCompressedLog(const char* path);
-// The same over a descriptor, which the stream then owns (closed on failure).
+// Opens the descriptor fd for reading through zlib; the stream then owns
+// it (closed on failure too). Null when it cannot be opened.
 gzFile OpenCompressedLogFd(int fd);
 
 // Direct readers, a byte at a time, under the line rules of the block
@@ -81,8 +80,6 @@ gzFile OpenCompressedLogFd(int fd);
 // zlib's end and its faults alike end the data.
 int ReadLineInto(FILE* file, LineBuf* line);
 int ReadCompressedLine(gzFile gz, LineBuf* line);
-// Discards characters up to and including the next CR or LF.
-void ReadRestOfLine(FILE* file);
 // Cuts text at its first CR or LF.
 void TrimEolChars(char* text);
 

@@ -97,7 +97,7 @@ void LogSourceResetFormatState() {
     FormatStateReset(&mDefaultReader.parser.format);
 }
 
-int LogSourceCurLogFormat() {
+Dialect LogSourceCurLogFormat() {
     return mDefaultReader.parser.format.curLogFormat;
 }
 

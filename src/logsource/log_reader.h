@@ -59,9 +59,9 @@ int32_t LogSourceLocalToTime(struct tm* t);
 // Computes the epoch window and the GMT offset from the settings and the
 // zone now in force (TZ is read again), and forgets memoised conversions.
 void LogSourceSetupTimes();
-// No format known and dialect 0, as at the start of every log file.
+// No format known and no dialect, as at the start of every log file.
 void LogSourceResetFormatState();
-int LogSourceCurLogFormat();
+Dialect LogSourceCurLogFormat();
 // The format string in force; null when none is known yet.
 const char* LogSourceKnownFormat();
 // Bytes the block reader has read from log files since the last reset.

@@ -14,7 +14,6 @@ void HitParserReset(HitParser* parser) {
     parser->cursor = FieldCursor{};
     FormatStateReset(&parser->format);
     TimeMemoReset(&parser->time);
-    parser->sepType = 'S';
     parser->fullUrl[0] = '\0';
     parser->spareLine[0] = '\0';
 }
@@ -40,137 +39,154 @@ static char* AbsentIfDash(char* text) {
     return text;
 }
 
-// Parses the data line in the buffer with the given format into *hit
-// (cleared first); a preset host stands for an 'h' field. 1 for a usable
-// hit, 0 for a line to skip.
-static int ParseLineInBuf(HitParser* parser, char* line, const char* format, char* presetHost,
-                          HitRecord* hit) {
-    ClearHit(hit);
+// What the fields of one line give before they are put together into a
+// hit: the parts of a URL and the host's other names.
+struct LineParts {
+    int hasDate;
+    int hasFullUrl;
+    int hasUrlParts;
+    int explicitHost;
+    char* dnsName;
+    char* address;
+    char* stem;
+    size_t stemLen;
+    char* query;
+};
+
+// Reads the date and time codes; any other code is no field of a hit.
+static void ReadDateField(char code, const FieldCursor* cursor, LineParts* parts, struct tm* t) {
+    char* field = cursor->validStart;
+    switch (code) {
+        case '0':
+            ParseEpoch(field, t);
+            break;
+        case '1':
+            ParseDateTime1Len(field, static_cast<size_t>(cursor->validLen), t);
+            break;
+        case '2':
+            ParseDate2(field, t);
+            break;
+        case '3':
+            ParseDate3(field, t);
+            break;
+        case '4':
+            ParseDateTime4(field, t);
+            break;
+        case '5':
+            ParseDate5(field, t);
+            break;
+        case '9':
+            ParseTime9(field, t);
+            return;  // a time alone dates nothing
+        default:
+            return;
+    }
+    parts->hasDate = 1;
+}
+
+// Reads the field just split under its format code; 0 when the field
+// refuses the whole line (a site field that is no W3SVC one).
+static int ReadField(char code, FieldCursor* cursor, LineParts* parts, HitRecord* hit) {
+    char* field = cursor->validStart;
+    switch (code) {
+        case 'a':
+            hit->agent = field;
+            break;
+        case 'f':
+            hit->referrer = field;
+            break;
+        case 'm':
+            hit->realm = field;
+            break;
+        case 'w':
+            hit->user = field;
+            break;
+        case 'c':
+            hit->bytes = ReadByteCount(field);
+            break;
+        case 'r':
+            hit->status = ReadStatus(field);
+            break;
+        case 'k':
+            if (hit->status == 0) hit->status = TranslateWebStarResultCode(field);
+            break;
+        case 'h':
+            hit->host = field;
+            parts->explicitHost = 1;
+            break;
+        case 'n':
+            if (field[0] != '-' && field[0] != '\0') parts->dnsName = field;
+            break;
+        case 'p':
+            if (field[0] != '-' && field[0] != '\0') parts->address = field;
+            break;
+        case 'q':
+            TrimFullRequest(cursor);
+            hit->url = cursor->validStart;
+            hit->urlLen = static_cast<size_t>(cursor->validLen);
+            parts->hasFullUrl = 1;
+            break;
+        case 'u':
+            hit->url = field;
+            hit->urlLen = static_cast<size_t>(cursor->validLen);
+            parts->hasFullUrl = 1;
+            break;
+        case 'x':
+            parts->stem = field;
+            parts->stemLen = static_cast<size_t>(cursor->validLen);
+            parts->hasUrlParts = 1;
+            break;
+        case 'e':
+            parts->query = field;
+            parts->hasUrlParts = 1;
+            break;
+        case 'v':
+            return strncmp(field, "W3SVC", 5) == 0;
+        default:
+            ReadDateField(code, cursor, parts, &hit->tm);
+            break;
+    }
+    return 1;
+}
+
+// Splits the line's fields in the order of the format; 0 when a field
+// refuses the line. The splitter starts as the space one on every line,
+// whatever the line before left: every format names its own first.
+static int ReadFields(HitParser* parser, char* line, const char* format, LineParts* parts,
+                      HitRecord* hit) {
     FieldCursor* cursor = &parser->cursor;
     StartFields(cursor, line, 0);
     const int blankRuns = parser->format.blankRuns;
     if (blankRuns) SkipBlankRun(cursor);
-    int hasDate = 0;
-    int hasFullUrl = 0;
-    int hasUrlParts = 0;
-    int explicitHost = presetHost != nullptr;
-    hit->host = presetHost;
-    char* dnsName = nullptr;
-    char* address = nullptr;
-    char* stem = nullptr;
-    size_t stemLen = 0;
-    char* query = nullptr;
+    char sep = 'S';
     for (const char* f = format; *f != '\0'; f++) {
         if (cursor->fieldStart >= cursor->lineEnd) break;
         char code = *f;
         if (code == 'S' || code == 'T' || code == 'C') {
-            parser->sepType = code;
+            sep = code;
             continue;
         }
-        SplitField(cursor, parser->sepType);
+        SplitField(cursor, sep);
         CutField(cursor);
-        char* field = cursor->validStart;
-        switch (code) {
-            case '0':
-                ParseEpoch(field, &hit->tm);
-                hasDate = 1;
-                break;
-            case '1':
-                ParseDateTime1Len(field, static_cast<size_t>(cursor->validLen), &hit->tm);
-                hasDate = 1;
-                break;
-            case '2':
-                ParseDate2(field, &hit->tm);
-                hasDate = 1;
-                break;
-            case '3':
-                ParseDate3(field, &hit->tm);
-                hasDate = 1;
-                break;
-            case '4':
-                ParseDateTime4(field, &hit->tm);
-                hasDate = 1;
-                break;
-            case '5':
-                ParseDate5(field, &hit->tm);
-                hasDate = 1;
-                break;
-            case '9':
-                ParseTime9(field, &hit->tm);
-                break;
-            case 'a':
-                hit->agent = field;
-                break;
-            case 'f':
-                hit->referrer = field;
-                break;
-            case 'm':
-                hit->realm = field;
-                break;
-            case 'w':
-                hit->user = field;
-                break;
-            case 'c':
-                hit->bytes = ReadByteCount(field);
-                break;
-            case 'r':
-                hit->status = ReadStatus(field);
-                break;
-            case 'k':
-                if (hit->status == 0) hit->status = TranslateWebStarResultCode(field);
-                break;
-            case 'h':
-                hit->host = field;
-                explicitHost = 1;
-                break;
-            case 'n':
-                if (field[0] != '-' && field[0] != '\0') dnsName = field;
-                break;
-            case 'p':
-                if (field[0] != '-' && field[0] != '\0') address = field;
-                break;
-            case 'q':
-                TrimFullRequest(cursor);
-                hit->url = cursor->validStart;
-                hit->urlLen = static_cast<size_t>(cursor->validLen);
-                hasFullUrl = 1;
-                break;
-            case 'u':
-                hit->url = field;
-                hit->urlLen = static_cast<size_t>(cursor->validLen);
-                hasFullUrl = 1;
-                break;
-            case 'x':
-                stem = field;
-                stemLen = static_cast<size_t>(cursor->validLen);
-                hasUrlParts = 1;
-                break;
-            case 'e':
-                query = field;
-                hasUrlParts = 1;
-                break;
-            case 'v':
-                if (strncmp(field, "W3SVC", 5) != 0) return 0;
-                break;
-            default:
-                break;
-        }
+        if (!ReadField(code, cursor, parts, hit)) return 0;
         NextField(cursor);
         if (blankRuns) SkipBlankRun(cursor);
     }
-    hit->referrer = AbsentIfDash(hit->referrer);
-    hit->agent = AbsentIfDash(hit->agent);
-    hit->realm = AbsentIfDash(hit->realm);
-    hit->user = AbsentIfDash(hit->user);
-    query = AbsentIfDash(query);
-    if (!hasFullUrl && hasUrlParts) {
-        if (stem != nullptr && query != nullptr) {
-            FormatTextN(parser->fullUrl, kFieldSize, "%s?%s", stem, query);
+    return 1;
+}
+
+// The URL of a stem-and-query dialect, and the ':' paths of old Mac
+// servers as '/' ones.
+static void AssembleUrl(HitParser* parser, LineParts* parts, HitRecord* hit) {
+    char* query = AbsentIfDash(parts->query);
+    if (!parts->hasFullUrl && parts->hasUrlParts) {
+        if (parts->stem != nullptr && query != nullptr) {
+            FormatTextN(parser->fullUrl, kFieldSize, "%s?%s", parts->stem, query);
             hit->url = parser->fullUrl;
             hit->urlLen = strlen(parser->fullUrl);
         } else {
-            hit->url = stem;
-            hit->urlLen = stemLen;
+            hit->url = parts->stem;
+            hit->urlLen = parts->stemLen;
         }
     }
     if (hit->url != nullptr && hit->url[0] == ':') {
@@ -178,30 +194,57 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
             if (*p == ':') *p = '/';
         }
     }
-    if (!explicitHost) hit->host = dnsName != nullptr ? dnsName : address;
+}
+
+// Puts the fields together into the hit: 1 when it is usable (a date that
+// converts, a URL other than "-").
+static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
+    hit->referrer = AbsentIfDash(hit->referrer);
+    hit->agent = AbsentIfDash(hit->agent);
+    hit->realm = AbsentIfDash(hit->realm);
+    hit->user = AbsentIfDash(hit->user);
+    AssembleUrl(parser, parts, hit);
+    if (!parts->explicitHost)
+        hit->host = parts->dnsName != nullptr ? parts->dnsName : parts->address;
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
-    if (!hasDate) return 0;
+    if (!parts->hasDate) return 0;
     if (!ConvertLineTime(&parser->time, &hit->tm, &hit->time)) return 0;
     if (hit->time == 0 || hit->time == -1) return 0;
     if (hit->url == nullptr || strcmp(hit->url, DASH) == 0) return 0;
     if (hit->agent != nullptr) {
-        int dialect = parser->format.curLogFormat;
+        Dialect dialect = parser->format.curLogFormat;
         // An agent that holds a space was written as it came, not encoded,
         // and a '+' in it is no space.
-        if (dialect == 4 || (dialect == 11 && strchr(hit->agent, ' ') == nullptr))
+        if (dialect == Dialect::kW3cIis4 ||
+            (dialect == Dialect::kW3cExtended && strchr(hit->agent, ' ') == nullptr))
             decode(hit->agent);
     }
     return 1;
+}
+
+// Parses the data line in the buffer with the given format into *hit
+// (cleared first); a preset host stands for an 'h' field. 1 for a usable
+// hit, 0 for a line to skip.
+static int ParseLineInBuf(HitParser* parser, char* line, const char* format, char* presetHost,
+                          HitRecord* hit) {
+    ClearHit(hit);
+    LineParts parts = {};
+    parts.explicitHost = presetHost != nullptr;
+    hit->host = presetHost;
+    if (!ReadFields(parser, line, format, &parts, hit)) return 0;
+    return FinishHit(parser, &parts, hit);
 }
 
 int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     ClearHit(hit);
     FormatState* fs = &parser->format;
     if (!RouteLine(fs, line)) return 0;
-    int dialect = fs->curLogFormat;
+    Dialect dialect = fs->curLogFormat;
     PrefixedLine prefixed;
-    if ((dialect != 10 && dialect != 12 && dialect != 13) || !FindPrefixedLine(line, &prefixed))
+    if ((dialect != Dialect::kCombined && dialect != Dialect::kCombinedVirtualHost &&
+         dialect != Dialect::kCombinedForwardedFor) ||
+        !FindPrefixedLine(line, &prefixed))
         return ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit);
     // The plain reading goes first, so that a line it reads keeps its hit.
     size_t len = strlen(line);

@@ -35,7 +35,6 @@ struct HitParser {
     FieldCursor cursor;
     FormatState format;
     TimeMemo time;
-    char sepType;  // splitter in force: 'S', 'T' or 'C'
     // Stem-and-query URLs are built here, so that a line never allocates.
     char fullUrl[kFieldSize * 2 + 3];
     // A Combined line that may stand behind a prefix is kept here while the

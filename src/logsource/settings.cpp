@@ -12,11 +12,9 @@
 
 namespace tw {
 
-static constexpr int kDateFormatMDY = 3;
-
 static char mSpecialLogFormatBuf[kFieldSize];
 static SourceLevel mLogFormatSource = kLevelDefaultLow;
-static int mDateFormat = kDateFormatMDY;
+static DateOrder mDateFormat = DateOrder::kMdy;
 static SourceLevel mDateFormatSource = kLevelDefault;
 static int mFixGmt = 0;
 static SourceLevel mFixGmtSource = kLevelDefault;
@@ -27,7 +25,7 @@ static int mDebugEnabled = 0;
 void LogSourceResetSettings() {
     mSpecialLogFormatBuf[0] = '\0';
     mLogFormatSource = kLevelDefaultLow;
-    mDateFormat = kDateFormatMDY;
+    mDateFormat = DateOrder::kMdy;
     mDateFormatSource = kLevelDefault;
     mFixGmt = 0;
     mFixGmtSource = kLevelDefault;
@@ -46,11 +44,15 @@ void LogSourceSetLogFormat(const char* text, SourceLevel level) {
 }
 
 void LogSourceSetDateFormat(const char* text, SourceLevel level) {
-    static const char* const kOrders[] = {"DMY", "DYM", "MDY", "MYD", "YDM", "YMD"};
+    static const struct {
+        const char* name;
+        DateOrder order;
+    } kOrders[] = {{"DMY", DateOrder::kDmy}, {"DYM", DateOrder::kDym}, {"MDY", DateOrder::kMdy},
+                   {"MYD", DateOrder::kMyd}, {"YDM", DateOrder::kYdm}, {"YMD", DateOrder::kYmd}};
     if (text == nullptr || level < mDateFormatSource) return;
-    for (int i = 0; i < 6; i++) {
-        if (strcasecmp(text, kOrders[i]) == 0) {
-            mDateFormat = i + 1;
+    for (const auto& known : kOrders) {
+        if (strcasecmp(text, known.name) == 0) {
+            mDateFormat = known.order;
             mDateFormatSource = level;
             return;
         }
@@ -63,7 +65,7 @@ void LogSourceSetFixGmt(const char* text, SourceLevel level) {
     mFixGmtSource = level;
 }
 
-int LogSourceGetDateFormat() {
+DateOrder LogSourceGetDateFormat() {
     return mDateFormat;
 }
 

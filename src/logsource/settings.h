@@ -9,13 +9,17 @@
 
 namespace tw {
 
+// The order of day, month and year in a numeric date. The values are the
+// numbers the orders have always had.
+enum class DateOrder : int { kDmy = 1, kDym = 2, kMdy = 3, kMyd = 4, kYdm = 5, kYmd = 6 };
+
 // Levelled settings; each takes the value only when `level` is at least the
 // level of the value it holds.
 void LogSourceSetLogFormat(const char* text, SourceLevel level);
 void LogSourceSetDateFormat(const char* text, SourceLevel level);
 void LogSourceSetFixGmt(const char* text, SourceLevel level);
-// The numeric date order, 1 DMY, 2 DYM, 3 MDY, 4 MYD, 5 YDM, 6 YMD.
-int LogSourceGetDateFormat();
+// The date order in force (MDY until a source sets one).
+DateOrder LogSourceGetDateFormat();
 
 void LogSourceSetDebugEnabled(int enabled);
 int LogSourceDebugEnabled();

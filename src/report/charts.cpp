@@ -94,8 +94,9 @@ static void WriteChart(const ReportRequest* req, const ChartSection* chart, cons
         "<td><b>Number of Hits</b></td>\n</tr>\n",
         kind == 2 ? "Hour" : "Day");
     if (kind == 0) {
-        int dateFormat = LogSourceGetDateFormat();
-        int monthFirst = dateFormat == 3 || dateFormat == 4 || dateFormat == 6;
+        DateOrder dateFormat = LogSourceGetDateFormat();
+        int monthFirst = dateFormat == DateOrder::kMdy || dateFormat == DateOrder::kMyd ||
+                         dateFormat == DateOrder::kYmd;
         time_t endTime = state->endTime;
         struct tm last;
         localtime_r(&endTime, &last);

@@ -42,7 +42,7 @@ static void WriteHeaderRow(const char* label, const char* value) {
 }
 
 void DisplayHeader(const ReportRequest* req, int32_t hits, SuperLong bytes) {
-    int dateFormat = LogSourceGetDateFormat();
+    int dateFormat = static_cast<int>(LogSourceGetDateFormat());
     char reportDate[kReportDateSize];
     struct tm now;
     time_t started = ReportStartTime;

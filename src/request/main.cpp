@@ -1,6 +1,35 @@
 // The program's entry: one process serves one report request.
 #include "request/request_flow.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#if defined(__GLIBC__)
+// The library's largest arena heap on 64-bit platforms.
+static constexpr int kArenaHeap = 64 * 1024 * 1024;
+static constexpr int kTrimThreshold = 1024 * 1024;
+#endif
+
+// The allocator's settings, for the whole process and before its first
+// allocation, whatever number of threads the run reads on.
+static void TuneAllocator() {
+#if defined(__GLIBC__)
+    // Each reading thread allocates from an arena of its own, and the
+    // library's moving threshold keeps large blocks (the tables a merge
+    // outgrows) in those arenas once freed, where no other thread can use
+    // them: a fixed threshold hands their memory back.
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    // A thread's arena heap is made writable a page at a time as it grows,
+    // and each such step changes the process's mappings, which stops the
+    // other threads and their page faults for a moment. A top pad as large
+    // as a heap has each one made writable whole (address space only: a
+    // page takes memory when first written).
+    mallopt(M_TOP_PAD, kArenaHeap);
+#endif
+}
+
 int main(int argc, char** argv) {
+    TuneAllocator();
     return tw::RunTallywhirl(argc, argv);
 }

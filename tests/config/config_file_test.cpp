@@ -95,7 +95,7 @@ TEST_F(ConfigFileTest, GlobalKeys) {
     EXPECT_EQ(1, req.searchCaseSensitive);
     ASSERT_NE(nullptr, req.extraFooter);
     EXPECT_STREQ("<b>a=b</b>", req.extraFooter);  // a value keeps its "="
-    EXPECT_EQ(1, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kDmy, LogSourceGetDateFormat());
     // The global search line holds no ";", so it defines no engine; the
     // account item is the switch.
     EXPECT_EQ(1, req.search.enabled);
@@ -156,7 +156,7 @@ TEST_F(ConfigFileTest, LevelsOfAccountAndFile) {
         "DateFormat=DMY\n");
     ASSERT_NE(nullptr, req.extraHeader);
     EXPECT_STREQ("<b>acct</b>", req.extraHeader);
-    EXPECT_EQ(3, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kMdy, LogSourceGetDateFormat());
 }
 
 TEST_F(ConfigFileTest, TallywhirlPathLosesOneTrailingSlash) {

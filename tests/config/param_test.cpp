@@ -193,12 +193,12 @@ TEST(ReturnValueTest, Table) {
 
 TEST_F(ParamTest, LevelledSettings) {
     Form("dateformat=YMD");
-    EXPECT_EQ(6, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kYmd, LogSourceGetDateFormat());
     LogSourceSetDateFormat("DMY", kLevelConfig);
     Form("dateformat=YMD");  // the configuration file beats the form
-    EXPECT_EQ(1, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kDmy, LogSourceGetDateFormat());
     Ini("dateformat=MDY");
-    EXPECT_EQ(3, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kMdy, LogSourceGetDateFormat());
 
     Ini("extraheader=<b>account</b>");
     SetExtraHeader("<i>global</i>", kLevelConfig, &req);

@@ -184,14 +184,14 @@ TEST_F(DatesTest, SiteFormatEpochCountedFrom1904) {
 
 TEST_F(DatesTest, SettingsFollowTheirSourceLevel) {
     LogSourceSetDateFormat("ymd", kLevelForm);
-    EXPECT_EQ(LogSourceGetDateFormat(), 6);
+    EXPECT_EQ(LogSourceGetDateFormat(), DateOrder::kYmd);
     LogSourceSetDateFormat("Y-M-D", kLevelAccount);  // unknown: no change, no level
-    EXPECT_EQ(LogSourceGetDateFormat(), 6);
+    EXPECT_EQ(LogSourceGetDateFormat(), DateOrder::kYmd);
     LogSourceSetDateFormat("DMY", kLevelForm);
-    EXPECT_EQ(LogSourceGetDateFormat(), 1);
+    EXPECT_EQ(LogSourceGetDateFormat(), DateOrder::kDmy);
     LogSourceSetDateFormat("MYD", kLevelAccount);
     LogSourceSetDateFormat("YDM", kLevelConfig);
-    EXPECT_EQ(LogSourceGetDateFormat(), 4);
+    EXPECT_EQ(LogSourceGetDateFormat(), DateOrder::kMyd);
 
     LogSourceSetFixGmt("1", kLevelForm);
     LogSourceSetFixGmt("0", kLevelConfig);

@@ -157,7 +157,7 @@ TEST_F(ParseTest, EveryDialectIsRecognisedAndParsed) {
         UseZone("EST5");
         if (c.siteFormat != nullptr) LogSourceSetLogFormat(c.siteFormat, kLevelForm);
         EXPECT_EQ(ParseFile(c.file), c.hits) << c.file;
-        EXPECT_EQ(LogSourceCurLogFormat(), c.dialect) << c.file;
+        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat()), c.dialect) << c.file;
         EXPECT_EQ(Text(LogSourceKnownFormat()), c.format) << c.file;
     }
 }
@@ -180,7 +180,7 @@ TEST_F(ParseTest, DataLinesAreGuessedByTheirSeparators) {
         LogSourceReset();
         HitRecord hit;
         Feed(c.line, &hit);
-        EXPECT_EQ(LogSourceCurLogFormat(), c.dialect) << c.label;
+        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat()), c.dialect) << c.label;
     }
     // A skipped line leaves the format open for the next one.
     LogSourceReset();
@@ -270,7 +270,7 @@ TEST_F(ParseTest, HeaderLinesBuildFormats) {
         HitRecord hit;
         for (const std::string& line : c.lines) Feed(line, &hit);
         EXPECT_EQ(Text(LogSourceKnownFormat()), c.format) << c.label;
-        EXPECT_EQ(LogSourceCurLogFormat(), c.dialect) << c.label;
+        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat()), c.dialect) << c.label;
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(ParseTest, PrefixedCombinedLinesAreToldByTheirShape) {
     for (const Case& c : cases) {
         PrefixedLine found;
         int got = FindPrefixedLine(c.line, &found);
-        EXPECT_EQ(got ? found.dialect : 0, c.dialect) << c.line;
+        EXPECT_EQ(got ? static_cast<int>(found.dialect) : 0, c.dialect) << c.line;
         if (!got || c.dialect == 0) continue;
         EXPECT_EQ(std::string(c.line + found.visitorStart, found.visitorLen), c.visitor) << c.line;
         EXPECT_STREQ(c.line + found.restStart, c.rest) << c.line;
@@ -384,7 +384,7 @@ TEST_F(ParseTest, PrefixedCombinedLinesAreToldByTheirShape) {
                        ", 10.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /x HTTP/1.0\" 200 1";
     ASSERT_EQ(Feed(line, &hit), 1);
     EXPECT_EQ(Text(hit.host), std::string(243, 'a'));
-    EXPECT_EQ(LogSourceCurLogFormat(), 13);
+    EXPECT_EQ(LogSourceCurLogFormat(), Dialect::kCombinedForwardedFor);
 }
 
 TEST_F(ParseTest, SiteFormatKeepsTheStrongestSource) {
@@ -642,9 +642,9 @@ TEST_F(MixedSiteTest, EachFileKeepsItsOwnDialect) {
     HitRecord hit;
     while (LogSourceNextLogFile()) {
         while (LogSourceParseNextLine(&hit)) {
-            got.push_back(std::to_string(LogSourceCurLogFormat()) + " " + TmText(hit.tm) + " " +
-                          Text(hit.host) + " " + Text(hit.url) + " " + std::to_string(hit.bytes) +
-                          " " + Text(hit.agent));
+            got.push_back(std::to_string(static_cast<int>(LogSourceCurLogFormat())) + " " +
+                          TmText(hit.tm) + " " + Text(hit.host) + " " + Text(hit.url) + " " +
+                          std::to_string(hit.bytes) + " " + Text(hit.agent));
         }
     }
     LogSourceNextLogFileDone();
