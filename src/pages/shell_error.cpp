@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "pages/error_texts.h"
 
 namespace tw {
 
@@ -19,31 +20,8 @@ void ShellErrorReset() {
 }
 
 const char* ErrorHeading(int number) {
-    // The page's own heading texts, without the "</h2>" that closes them.
-    switch (number) {
-        case 1:
-            return "No form data posted";
-        case 2:
-            return "Invalid user account name and/or password";
-        case 4:
-            return "User account is missing the 'URL' parameter";
-        case 5:
-            return "User account is missing the 'Logs' parameter";
-        case 6:
-            return "No start date specified";
-        case 7:
-            return "Invalid date range or format";
-        case 8:
-            return "No end date specified";
-        case 9:
-            return "Could not open configuration file";
-        case 10:
-            return "Could not open passwords file";
-        case 11:
-            return "No log files found";
-        default:
-            return "";
-    }
+    const ErrorEntry* entry = FindErrorEntry(number);
+    return entry != nullptr ? entry->heading : "";
 }
 
 void ErrorCauseOf(char* dst, size_t size, int number, const ReportRequest* req) {
