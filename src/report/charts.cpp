@@ -8,7 +8,7 @@
 #include "common/civil_day.h"
 #include "common/output.h"
 #include "logsource/log_source.h"
-#include "report/report_header.h"
+#include "report/section_frame.h"
 
 namespace tw {
 

@@ -6,7 +6,7 @@
 
 #include "analysis/list.h"
 #include "common/output.h"
-#include "report/report_header.h"
+#include "report/section_frame.h"
 #include "report/top_n.h"
 #include "search/phrases.h"
 #include "search/search.h"
