@@ -150,6 +150,9 @@ static const SwitchRow kSwitchRows[] = {
     {"referrers", &ReportRequest::referrers, kFromAny},
 };
 
+// The levels of the values the extra header and footer hold, process-wide
+// beside the owned texts of the one request a run serves: the request
+// record has no room for them. ParamReset restores them.
 static SourceLevel mExtraHeaderSource = kLevelDefaultLow;
 static SourceLevel mExtraFooterSource = kLevelDefaultLow;
 

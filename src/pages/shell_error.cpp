@@ -11,6 +11,9 @@
 
 namespace tw {
 
+// Process-wide: a check deep in the request flow (the date reading, say)
+// knows the cause, and the error page that ends the process writes it;
+// ShellErrorReset clears it.
 static char mCause[kErrorCauseSize];
 
 static void AppendPrintable(TextBuf* buf, const char* text);

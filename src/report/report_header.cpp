@@ -16,7 +16,9 @@ namespace tw {
 static constexpr int kDateRangeSize = 20;
 static constexpr int kReportDateSize = 100;
 
-static time_t ReportStartTime = 0;
+// Process-wide: the driver sets it when the run starts, long before the
+// header is written; ReportReset clears it.
+static time_t mReportStartTime = 0;
 
 static void WriteExtraHeader(const ReportRequest* req);
 static void WriteTitleRows(const ReportRequest* req);
@@ -29,12 +31,12 @@ static void FormatReportDate(char* out, size_t size, int dateFormat);
 static void FormatRangeDate(char* out, size_t size, const char* date, int dateFormat);
 
 void ReportReset() {
-    ReportStartTime = 0;
+    mReportStartTime = 0;
     SectionFrameReset();
 }
 
 void SetReportStartTime(time_t started) {
-    ReportStartTime = started;
+    mReportStartTime = started;
 }
 
 void DisplayHeader(const ReportRequest* req, int32_t hits, SuperLong bytes) {
@@ -182,7 +184,7 @@ static void WriteOptionalRow(const char* label, const char* value) {
 // fit.
 static void FormatReportDate(char* out, size_t size, int dateFormat) {
     struct tm now;
-    time_t started = ReportStartTime;
+    time_t started = mReportStartTime;
     localtime_r(&started, &now);
     if (strftime(out, size,
                  dateFormat == 3 ? "%B %d, %Y at %I:%M %p" : "%d %B %Y at %H:%M (%I:%M %p)",

@@ -6,6 +6,7 @@
 
 #include "analysis/list.h"
 #include "common/output.h"
+#include "pages/product.h"
 #include "report/section_frame.h"
 #include "report/top_n.h"
 #include "search/phrases.h"
@@ -13,7 +14,6 @@
 
 namespace tw {
 
-static const char kMakerSiteUrl[] = TALLYWHIRL_MAKER_SITE_URL;
 static const char kSearchColor[] = "#40C080";
 
 void WriteSearchSection(const ReportRequest* req) {

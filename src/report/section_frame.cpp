@@ -14,14 +14,14 @@ namespace tw {
 // The base of the brand shares. Process-wide because the driver sets it
 // from its counts just before the browser section, whose summary row is
 // written three calls further down; SectionFrameReset clears it.
-static int32_t gHits_Browsers = 0;
+static int32_t mBrowserHits = 0;
 
 void SetBrowserHits(int32_t browserHits) {
-    gHits_Browsers = browserHits;
+    mBrowserHits = browserHits;
 }
 
 void SectionFrameReset() {
-    gHits_Browsers = 0;
+    mBrowserHits = 0;
 }
 
 void WriteSectionHead(const char* anchor, const char* color, const char* title, int colspan) {
@@ -71,9 +71,9 @@ void ReportSummary(int32_t distinct, int32_t top, int32_t topIsPercent, int32_t 
     if (allShown && !countOnly) OutText("  All are shown in the report.");
     if (strcmp(noun, "browsers") == 0) {
         double nav =
-            gHits_Browsers != 0 ? static_cast<double>(NavCount()) / gHits_Browsers * 100.0 : 0.0;
+            mBrowserHits != 0 ? static_cast<double>(NavCount()) / mBrowserHits * 100.0 : 0.0;
         double msie =
-            gHits_Browsers != 0 ? static_cast<double>(MsieCount()) / gHits_Browsers * 100.0 : 0.0;
+            mBrowserHits != 0 ? static_cast<double>(MsieCount()) / mBrowserHits * 100.0 : 0.0;
         if (nav < 1) nav = 0;
         if (msie < 1) msie = 0;
         OutF(
