@@ -34,6 +34,10 @@ struct MatchCall {
     int memo;
 };
 
+// Process-wide scratch of 2 MiB, too large for a stack and reused by every
+// call through its generation count. Only one thread ever matches: a
+// pattern find keeps the reading on one thread (CanReadInParallel).
+// PatternReset clears it.
 static MemoCell mMemo[kMemoCells];
 static uint32_t mMemoGeneration = 0;
 
@@ -158,25 +162,72 @@ static const char* SkipRestOfGroup(const char* p) {
     return p;
 }
 
+// The characters of a group's end that the matching stands at: the ')'
+// that closes it, or a '|' after which the other alternatives are skipped,
+// with those of every enclosing group that ends there too. Returns where
+// the pattern goes on.
+static const char* PastGroupEnd(const char* p) {
+    while (*p == ')') p++;
+    while (*p == '|') {
+        p = SkipRestOfGroup(p + 1);
+        while (*p == ')') p++;
+    }
+    return p;
+}
+
+// The '|' or ')' that ends the alternative beginning at alt, at the
+// alternative's own depth; the pattern's end when nothing ends it.
+static const char* EndOfAlternative(const char* alt) {
+    const char* q = alt;
+    int depth = 1;
+    while (*q != '\0') {
+        if (*q == '(') {
+            depth++;
+        } else if (*q == ')') {
+            if (--depth == 0) break;
+        } else if (*q == '|' && depth == 1) {
+            break;
+        }
+        q++;
+    }
+    return q;
+}
+
+// A run of '*' at p: the rest of the pattern tried from this text position
+// and every later one.
+static int MatchStar(const MatchCall* call, const char* text, const char* p, int lbrace) {
+    while (*p == '*') p++;
+    if (*p == '\0') return 1;
+    for (;;) {
+        int r = Try(call, text, p, lbrace);
+        if (r != 0) return r;
+        if (*text == '\0') return -1;
+        text++;
+    }
+}
+
+// A group at p ('('): each alternative in turn, each going on with what
+// follows the group once it has matched its part.
+static int MatchGroup(const MatchCall* call, const char* text, const char* p, int lbrace) {
+    const char* alt = p + 1;
+    for (;;) {
+        if (Try(call, text, alt, lbrace + 1) == 1) return 1;
+        const char* end = EndOfAlternative(alt);
+        if (*end == '\0') return -1;
+        if (*end == ')') return 0;
+        alt = end + 1;
+    }
+}
+
 static int DoMatchAt(const MatchCall* call, const char* text, const char* p, int lbrace) {
     const int fold = call->fold;
     for (;;) {
         if (*p == '\0') return *text == '\0' ? 1 : 0;
-        if (*p == ')') {
+        if (*p == ')' || *p == '|') {
             // An alternative that reached its group's end goes on with what
-            // follows the group.
+            // follows the group; outside any group the pattern is broken.
             if (lbrace == 0) return -1;
-            while (*p == ')') p++;
-            if (*p == '\0') return *text == '\0' ? 1 : 0;
-        }
-        if (*p == '|') {
-            // The alternative has matched its part: skip the others, and
-            // those of every enclosing group that ends here too.
-            if (lbrace == 0) return -1;
-            while (*p == '|') {
-                p = SkipRestOfGroup(p + 1);
-                while (*p == ')') p++;
-            }
+            p = PastGroupEnd(p);
             if (*p == '\0') return *text == '\0' ? 1 : 0;
         }
         if (*text == '\0' && *p != '*' && *p != '(') return -1;
@@ -185,16 +236,8 @@ static int DoMatchAt(const MatchCall* call, const char* text, const char* p, int
                 text++;
                 p++;
                 break;
-            case '*': {
-                while (*p == '*') p++;
-                if (*p == '\0') return 1;
-                for (;;) {
-                    int r = Try(call, text, p, lbrace);
-                    if (r != 0) return r;
-                    if (*text == '\0') return -1;
-                    text++;
-                }
-            }
+            case '*':
+                return MatchStar(call, text, p, lbrace);
             case '[': {
                 p++;
                 if (!InSet(&p, static_cast<signed char>(*text), fold)) return 0;
@@ -209,27 +252,8 @@ static int DoMatchAt(const MatchCall* call, const char* text, const char* p, int
                 text++;
                 p++;
                 break;
-            case '(': {
-                const char* alt = p + 1;
-                for (;;) {
-                    if (Try(call, text, alt, lbrace + 1) == 1) return 1;
-                    const char* q = alt;
-                    int depth = 1;
-                    while (*q != '\0') {
-                        if (*q == '(') {
-                            depth++;
-                        } else if (*q == ')') {
-                            if (--depth == 0) break;
-                        } else if (*q == '|' && depth == 1) {
-                            break;
-                        }
-                        q++;
-                    }
-                    if (*q == '\0') return -1;
-                    if (*q == ')') return 0;
-                    alt = q + 1;
-                }
-            }
+            case '(':
+                return MatchGroup(call, text, p, lbrace);
             default:
                 if (Fold(*p, fold) != Fold(*text, fold)) return 0;
                 text++;

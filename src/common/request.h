@@ -23,6 +23,10 @@ constexpr SourceLevel kLevelForm = 2;        // form field or command-line word
 constexpr SourceLevel kLevelConfig = 3;      // global line of the configuration file
 constexpr SourceLevel kLevelAccount = 4;     // item of the user's account line
 
+// The page a request asks for: the report, or one of the information
+// pages named by the single word of the query or the command line.
+enum class SpecialPage : int32_t { Report, About, Credits, RemoteDebug };
+
 // One top-N table's switch.
 struct ReportSwitch {
     int32_t enabled;
@@ -78,9 +82,9 @@ struct ReportRequest {
     int32_t debug;
     int32_t debugSources;  // bit (1 << level) per source that set debug
     int32_t priority;
-    char* extraFooter;    // owned heap text or null
-    char* extraHeader;    // owned heap text or null
-    int32_t specialPage;  // 0 report, 1 about, 2 credits, 3 remote debugging
+    char* extraFooter;  // owned heap text or null
+    char* extraHeader;  // owned heap text or null
+    SpecialPage specialPage;
     char internalIp[kFieldSize];
     char userPasswords[kPathSize];
     char authRealm[kFieldSize];

@@ -30,7 +30,8 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
     if (file == nullptr) file = fopen(kDefaultConfigFile, "rb");
     if (file == nullptr) {
         // The about and credits pages need no configuration.
-        if (req->specialPage == 1 || req->specialPage == 2) return 0;
+        if (req->specialPage == SpecialPage::About || req->specialPage == SpecialPage::Credits)
+            return 0;
         ServerError(9, env, req);
     }
 

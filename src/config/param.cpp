@@ -30,49 +30,49 @@ constexpr unsigned kFromAny = kFromForm | kFromIni;
 // never sets them; the shell and both kinds of configuration line do.
 constexpr unsigned kFromTrusted = kFromShell | kFromIni;
 
-enum ParamId {
-    kParamConfig,
-    kParamAccountPassword,
-    kParamAccessLog,
-    kParamLogs,
-    kParamAuthRealm,
-    kParamAuthUser,
-    kParamShowQuery,
-    kParamSummary,
-    kParamUsername,
-    kParamPassword,
-    kParamFind,
-    kParamFindCaseSensitive,
-    kParamFindPattern,
-    kParamTitle,
-    kParamUrl,
-    kParamStartMonth,
-    kParamStartDay,
-    kParamStartYear,
-    kParamEndMonth,
-    kParamEndDay,
-    kParamEndYear,
-    kParamDate,
-    kParamFilterDomains,
-    kParamFilterFileTypes,
-    kParamSearchCaseSensitive,
-    kParamBadUrlReferrers,
-    kParamFilterReferrers,
-    kParamSubdirs,
-    kParamDailyTotals,
-    kParamHitsPerDayOfWeek,
-    kParamHitsPerHour,
-    kParamFixGmt,
-    kParamDateFormat,
-    kParamLogFormat,
-    kParamExtraFooter,
-    kParamExtraHeader,
-    kParamPriority,
-    kParamDebug,
-    kParamDnsLookupEnabled,
-    kParamSmartMemoryDisabled,
-    kParamFlushToServer,
-    kParamThreads,
+enum class ParamId {
+    Config,
+    AccountPassword,
+    AccessLog,
+    Logs,
+    AuthRealm,
+    AuthUser,
+    ShowQuery,
+    Summary,
+    Username,
+    Password,
+    Find,
+    FindCaseSensitive,
+    FindPattern,
+    Title,
+    Url,
+    StartMonth,
+    StartDay,
+    StartYear,
+    EndMonth,
+    EndDay,
+    EndYear,
+    Date,
+    FilterDomains,
+    FilterFileTypes,
+    SearchCaseSensitive,
+    BadUrlReferrers,
+    FilterReferrers,
+    Subdirs,
+    DailyTotals,
+    HitsPerDayOfWeek,
+    HitsPerHour,
+    FixGmt,
+    DateFormat,
+    LogFormat,
+    ExtraFooter,
+    ExtraHeader,
+    Priority,
+    Debug,
+    DnsLookupEnabled,
+    SmartMemoryDisabled,
+    FlushToServer,
+    Threads,
 };
 
 struct ParamRow {
@@ -85,50 +85,50 @@ struct ParamRow {
 // source decides. "password" is here twice: the account's own password
 // from a configuration line, the typed one from the form.
 static const ParamRow kParamRows[] = {
-    {"config", kParamConfig, kFromForm},
-    {"password", kParamAccountPassword, kFromIni},
-    {"AccessLog", kParamAccessLog, kFromIni},
-    {"logs", kParamLogs, kFromIni},
-    {"authrealm", kParamAuthRealm, kFromAny},
-    {"authuser", kParamAuthUser, kFromAny},
-    {"showquery", kParamShowQuery, kFromAny},
-    {"summary", kParamSummary, kFromTrusted},
-    {"username", kParamUsername, kFromForm},
-    {"password", kParamPassword, kFromForm},
-    {"find", kParamFind, kFromAny},
-    {"find_casesensitive", kParamFindCaseSensitive, kFromAny},
-    {"find_pattern", kParamFindPattern, kFromAny},
-    {"title", kParamTitle, kFromAny},
-    {"url", kParamUrl, kFromAny},
-    {"sm", kParamStartMonth, kFromAny},
-    {"sd", kParamStartDay, kFromAny},
-    {"sy", kParamStartYear, kFromAny},
-    {"em", kParamEndMonth, kFromAny},
-    {"ed", kParamEndDay, kFromAny},
-    {"ey", kParamEndYear, kFromAny},
-    {"date", kParamDate, kFromAny},
-    {"filter_domains", kParamFilterDomains, kFromAny},
-    {"filter_filetypes", kParamFilterFileTypes, kFromAny},
-    {"search_casesensitive", kParamSearchCaseSensitive, kFromAny},
-    {"badurl_referrers", kParamBadUrlReferrers, kFromAny},
-    {"filter_referrers", kParamFilterReferrers, kFromAny},
-    {"subdirs", kParamSubdirs, kFromAny},
-    {"dailytotals", kParamDailyTotals, kFromAny},
-    {"hitsperdayofweek", kParamHitsPerDayOfWeek, kFromAny},
-    {"hitsperhour", kParamHitsPerHour, kFromAny},
-    {"fixgmt", kParamFixGmt, kFromAny},
-    {"dateformat", kParamDateFormat, kFromAny},
-    {"logformat", kParamLogFormat, kFromAny},
-    {"extrafooter", kParamExtraFooter, kFromTrusted},
-    {"extraheader", kParamExtraHeader, kFromTrusted},
-    {"priority", kParamPriority, kFromAny},
-    {"debug", kParamDebug, kFromAny},
-    {"dnslookupenabled", kParamDnsLookupEnabled, kFromAny},
-    {"smartmemorydisabled", kParamSmartMemoryDisabled, kFromForm},
-    {"flushtoserver", kParamFlushToServer, kFromAny},
+    {"config", ParamId::Config, kFromForm},
+    {"password", ParamId::AccountPassword, kFromIni},
+    {"AccessLog", ParamId::AccessLog, kFromIni},
+    {"logs", ParamId::Logs, kFromIni},
+    {"authrealm", ParamId::AuthRealm, kFromAny},
+    {"authuser", ParamId::AuthUser, kFromAny},
+    {"showquery", ParamId::ShowQuery, kFromAny},
+    {"summary", ParamId::Summary, kFromTrusted},
+    {"username", ParamId::Username, kFromForm},
+    {"password", ParamId::Password, kFromForm},
+    {"find", ParamId::Find, kFromAny},
+    {"find_casesensitive", ParamId::FindCaseSensitive, kFromAny},
+    {"find_pattern", ParamId::FindPattern, kFromAny},
+    {"title", ParamId::Title, kFromAny},
+    {"url", ParamId::Url, kFromAny},
+    {"sm", ParamId::StartMonth, kFromAny},
+    {"sd", ParamId::StartDay, kFromAny},
+    {"sy", ParamId::StartYear, kFromAny},
+    {"em", ParamId::EndMonth, kFromAny},
+    {"ed", ParamId::EndDay, kFromAny},
+    {"ey", ParamId::EndYear, kFromAny},
+    {"date", ParamId::Date, kFromAny},
+    {"filter_domains", ParamId::FilterDomains, kFromAny},
+    {"filter_filetypes", ParamId::FilterFileTypes, kFromAny},
+    {"search_casesensitive", ParamId::SearchCaseSensitive, kFromAny},
+    {"badurl_referrers", ParamId::BadUrlReferrers, kFromAny},
+    {"filter_referrers", ParamId::FilterReferrers, kFromAny},
+    {"subdirs", ParamId::Subdirs, kFromAny},
+    {"dailytotals", ParamId::DailyTotals, kFromAny},
+    {"hitsperdayofweek", ParamId::HitsPerDayOfWeek, kFromAny},
+    {"hitsperhour", ParamId::HitsPerHour, kFromAny},
+    {"fixgmt", ParamId::FixGmt, kFromAny},
+    {"dateformat", ParamId::DateFormat, kFromAny},
+    {"logformat", ParamId::LogFormat, kFromAny},
+    {"extrafooter", ParamId::ExtraFooter, kFromTrusted},
+    {"extraheader", ParamId::ExtraHeader, kFromTrusted},
+    {"priority", ParamId::Priority, kFromAny},
+    {"debug", ParamId::Debug, kFromAny},
+    {"dnslookupenabled", ParamId::DnsLookupEnabled, kFromAny},
+    {"smartmemorydisabled", ParamId::SmartMemoryDisabled, kFromForm},
+    {"flushtoserver", ParamId::FlushToServer, kFromAny},
     // A visitor's form must not choose how much of the server one report
     // takes.
-    {"threads", kParamThreads, kFromShell},
+    {"threads", ParamId::Threads, kFromShell},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -150,11 +150,17 @@ static const SwitchRow kSwitchRows[] = {
     {"referrers", &ReportRequest::referrers, kFromAny},
 };
 
+// The levels of the values the extra header and footer hold, process-wide
+// beside the owned texts of the one request a run serves: the request
+// record has no room for them. ParamReset restores them.
 static SourceLevel mExtraHeaderSource = kLevelDefaultLow;
 static SourceLevel mExtraFooterSource = kLevelDefaultLow;
 
 static const ParamRow* FindRow(const char* name, unsigned from);
 static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req);
+static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req);
+static bool ApplyNumberRow(ParamId id, const char* value, ReportRequest* req);
+static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, ReportRequest* req);
 static bool ApplySwitch(const char* name, const char* value, unsigned from, ReportRequest* req);
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level);
 static int ItemCount(const char* value);
@@ -252,147 +258,174 @@ static const ParamRow* FindRow(const char* name, unsigned from) {
 }
 
 static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req) {
+    if (ApplyTextRow(id, value, req)) return;
+    if (ApplyNumberRow(id, value, req)) return;
+    ApplyRuledRow(id, value, source, req);
+}
+
+// The rows that copy the value into a text of the request as it stands.
+static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req) {
+    switch (id) {
+        case ParamId::AccountPassword:
+            CopyText(req->accountPassword, value);
+            return true;
+        case ParamId::AccessLog:
+            CopyText(req->accessLog, value);
+            return true;
+        case ParamId::Logs:
+            CopyText(req->logs, value);
+            return true;
+        case ParamId::Summary:
+            CopyText(req->summary, value);
+            return true;
+        case ParamId::Username:
+            CopyText(req->username, value);
+            return true;
+        case ParamId::Password:
+            CopyText(req->password, value);
+            return true;
+        case ParamId::Title:
+            CopyText(req->title, value);
+            return true;
+        case ParamId::StartMonth:
+            CopyText(req->startMonth, value);
+            return true;
+        case ParamId::StartDay:
+            CopyText(req->startDay, value);
+            return true;
+        case ParamId::EndMonth:
+            CopyText(req->endMonth, value);
+            return true;
+        case ParamId::EndDay:
+            CopyText(req->endDay, value);
+            return true;
+        case ParamId::FilterDomains:
+            CopyText(req->filterDomains, value);
+            return true;
+        case ParamId::FilterFileTypes:
+            CopyText(req->filterFileTypes, value);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The rows that set a number or a switch of the request from the value's
+// leading integer.
+static bool ApplyNumberRow(ParamId id, const char* value, ReportRequest* req) {
+    switch (id) {
+        case ParamId::ShowQuery:
+            req->showQuery = LeadingInt(value);
+            return true;
+        case ParamId::FindCaseSensitive:
+            req->findCaseSensitive = static_cast<uint8_t>(LeadingInt(value) & 0xff);
+            return true;
+        case ParamId::FindPattern:
+            req->findPattern = static_cast<uint8_t>(LeadingInt(value) & 0xff);
+            return true;
+        case ParamId::SearchCaseSensitive:
+            req->searchCaseSensitive = LeadingInt(value);
+            return true;
+        case ParamId::BadUrlReferrers:
+            req->badUrlReferrers = LeadingInt(value);
+            return true;
+        case ParamId::FilterReferrers:
+            req->filterReferrers = LeadingInt(value);
+            return true;
+        case ParamId::Subdirs:
+            req->subdirs = LeadingInt(value);
+            return true;
+        case ParamId::DailyTotals:
+            req->dailyTotals = LeadingInt(value);
+            return true;
+        case ParamId::HitsPerDayOfWeek:
+            req->hitsPerDayOfWeek = LeadingInt(value);
+            return true;
+        case ParamId::HitsPerHour:
+            req->hitsPerHour = LeadingInt(value);
+            return true;
+        case ParamId::Priority:
+            req->priority = LeadingInt(value);
+            return true;
+        case ParamId::DnsLookupEnabled:
+            req->dnsLookupEnabled = LeadingInt(value);
+            return true;
+        case ParamId::FlushToServer:
+            req->flushToServer = LeadingInt(value);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The rows with a rule of their own: a check of the value, a choice by
+// source, a levelled setting or a second field set with the first.
+static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, ReportRequest* req) {
     const bool fromForm = source == kShell || source == kCgiForm;
     const SourceLevel level = SourceLevelOf(source);
     switch (id) {
-        case kParamConfig:
+        case ParamId::Config:
             // Only a file of the working directory may be chosen from
             // outside; anything else keeps the default.
             if (IsPlainFileName(value)) CopyText(req->configFile, value);
             break;
-        case kParamAccountPassword:
-            CopyText(req->accountPassword, value);
-            break;
-        case kParamAccessLog:
-            CopyText(req->accessLog, value);
-            break;
-        case kParamLogs:
-            CopyText(req->logs, value);
-            break;
-        case kParamAuthRealm:
+        case ParamId::AuthRealm:
             if (!fromForm || req->authRealm[0] == '\0') CopyText(req->authRealm, value);
             break;
-        case kParamAuthUser:
+        case ParamId::AuthUser:
             if (!fromForm || req->authUser[0] == '\0') CopyText(req->authUser, value);
             break;
-        case kParamShowQuery:
-            req->showQuery = LeadingInt(value);
-            break;
-        case kParamSummary:
-            CopyText(req->summary, value);
-            break;
-        case kParamUsername:
-            CopyText(req->username, value);
-            break;
-        case kParamPassword:
-            CopyText(req->password, value);
-            break;
-        case kParamFind:
+        case ParamId::Find:
             if (fromForm) {
                 CopyText(req->formFind, value);
             } else {
                 CopyText(req->accountFind, value);
             }
             break;
-        case kParamFindCaseSensitive:
-            req->findCaseSensitive = static_cast<uint8_t>(LeadingInt(value) & 0xff);
-            break;
-        case kParamFindPattern:
-            req->findPattern = static_cast<uint8_t>(LeadingInt(value) & 0xff);
-            break;
-        case kParamTitle:
-            CopyText(req->title, value);
-            break;
-        case kParamUrl: {
+        case ParamId::Url: {
             CopyText(req->homeUrl, value);
             size_t len = strlen(req->homeUrl);
             if (len > 0 && req->homeUrl[len - 1] == '/') req->homeUrl[len - 1] = '\0';
             break;
         }
-        case kParamStartMonth:
-            CopyText(req->startMonth, value);
-            break;
-        case kParamStartDay:
-            CopyText(req->startDay, value);
-            break;
-        case kParamStartYear:
+        case ParamId::StartYear:
             req->startYear = StrToYear4(value, req->startYear);
             break;
-        case kParamEndMonth:
-            CopyText(req->endMonth, value);
-            break;
-        case kParamEndDay:
-            CopyText(req->endDay, value);
-            break;
-        case kParamEndYear:
+        case ParamId::EndYear:
             req->endYear = StrToYear4(value, req->endYear);
             break;
-        case kParamDate:
+        case ParamId::Date:
             ReturnValue(req->dateStart, value, 1);
             ReturnValue(req->dateEnd, value, 2);
             break;
-        case kParamFilterDomains:
-            CopyText(req->filterDomains, value);
-            break;
-        case kParamFilterFileTypes:
-            CopyText(req->filterFileTypes, value);
-            break;
-        case kParamSearchCaseSensitive:
-            req->searchCaseSensitive = LeadingInt(value);
-            break;
-        case kParamBadUrlReferrers:
-            req->badUrlReferrers = LeadingInt(value);
-            break;
-        case kParamFilterReferrers:
-            req->filterReferrers = LeadingInt(value);
-            break;
-        case kParamSubdirs:
-            req->subdirs = LeadingInt(value);
-            break;
-        case kParamDailyTotals:
-            req->dailyTotals = LeadingInt(value);
-            break;
-        case kParamHitsPerDayOfWeek:
-            req->hitsPerDayOfWeek = LeadingInt(value);
-            break;
-        case kParamHitsPerHour:
-            req->hitsPerHour = LeadingInt(value);
-            break;
-        case kParamFixGmt:
+        case ParamId::FixGmt:
             LogSourceSetFixGmt(value, level);
             break;
-        case kParamDateFormat:
+        case ParamId::DateFormat:
             LogSourceSetDateFormat(value, level);
             break;
-        case kParamLogFormat:
+        case ParamId::LogFormat:
             LogSourceSetLogFormat(value, level);
             break;
-        case kParamExtraFooter:
+        case ParamId::ExtraFooter:
             SetExtraFooter(value, level, req);
             break;
-        case kParamExtraHeader:
+        case ParamId::ExtraHeader:
             SetExtraHeader(value, level, req);
             break;
-        case kParamPriority:
-            req->priority = LeadingInt(value);
-            break;
-        case kParamDebug:
+        case ParamId::Debug:
             req->debug = LeadingInt(value);
             if (level >= 0 && level < 31) req->debugSources |= (1 << level);
             break;
-        case kParamDnsLookupEnabled:
-            req->dnsLookupEnabled = LeadingInt(value);
-            break;
-        case kParamSmartMemoryDisabled:
+        case ParamId::SmartMemoryDisabled:
             req->smartMemoryDisabled = LeadingInt(value);
             if (req->smartMemoryDisabled != 0) req->smartMemoryEnabled = 0;
             break;
-        case kParamFlushToServer:
-            req->flushToServer = LeadingInt(value);
-            break;
-        case kParamThreads:
+        case ParamId::Threads:
             req->threads = LeadingInt(value);
             req->threadsFromShell = 1;
+            break;
+        default:
             break;
     }
 }

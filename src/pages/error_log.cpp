@@ -48,7 +48,8 @@ void LogError(const ReportRequest* req, const char* message) {
     // A typed user name may hold a line break; written raw it would forge a
     // second log line, so every control character becomes '?'.
     const char* text = message != nullptr ? message : "";
-    for (size_t i = 0; text[i] != '\0' && i < kLogMessageSize - 1 && len < sizeof line - 2; i++) {
+    const size_t textLen = strnlen(text, kLogMessageSize - 1);
+    for (size_t i = 0; i < textLen && len < sizeof line - 2; i++) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         line[len++] = (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
     }

@@ -17,6 +17,9 @@ static const char* const kThanks[] = {
     "The GNU Compiler Collection", "Python",
 };
 
+static void WriteAboutText(const CgiEnvironment* env, const struct utsname* sys);
+static void WriteAboutHtml(const CgiEnvironment* env, const struct utsname* sys);
+
 void CommandLineHelp() {
     static const char* const kHelp[] = {
         "Syntax: tallywhirl param1=val1[,val2] param2=val1[,val2] ...\n\n",
@@ -56,50 +59,11 @@ void VersionLine() {
 void AboutPage(const ReportRequest* req, const CgiEnvironment* env) {
     (void)req;
     struct utsname sys;
-    int haveSys = uname(&sys) == 0;
-
-    if (env->commandLine != 0) {
-        OutF("\n%s %s build %i\n", kProduct, kVersion, kBuild);
-        OutF("    Platform:        \t%s\n", kPlatform);
-        if (haveSys) {
-            OutF("    Operating system:\t%s\n", sys.sysname);
-            OutF("    Release:         \t%s\n", sys.release);
-            OutF("    Processor:       \t%s\n", sys.machine);
-            OutF("    Version:         \t%s\n", sys.version);
-            OutF("    Node:            \t%s\n", sys.nodename);
-        }
-        OutText("    Product information is available at our web site:\n\n");
-        OutF("\t%s/products/tallywhirl/\n\n", kMakerSiteUrl);
-        OutF("\nTo view program credits type:  %s credits\n", env->SCRIPT_NAME);
-        return;
-    }
-
-    OutText("<html>\n");
-    OutText("<head>\n");
-    OutF("<title>About %s Version %s</title>\n", kProduct, kVersion);
-    OutText("</head>\n\n\n\n\n");
-    OutText("<body>\n");
-    OutF("<h2>%s %s build %i</h2>\n", kProduct, kVersion, kBuild);
-    OutF("<b>Platform:</b> %s<br>\n", kPlatform);
-    if (haveSys) {
-        const char* const labels[] = {"Operating system", "Release", "Processor", "Version",
-                                      "Node"};
-        const char* const values[] = {sys.sysname, sys.release, sys.machine, sys.version,
-                                      sys.nodename};
-        for (size_t i = 0; i < sizeof labels / sizeof labels[0]; i++) {
-            OutF("<b>%s:</b> ", labels[i]);
-            OutHtml(values[i]);
-            OutText("<br>\n");
-        }
-    }
-    OutText("Product information is available at our ");
-    OutF("<a href=\"%s/products/tallywhirl/\" target=\"_blank\">web site</a>", kMakerSiteUrl);
-    OutText(".<p>\n");
-    OutText("<a href=\"");
-    OutHtml(env->SCRIPT_NAME);
-    OutText("?credits\">View program credits</a>\n\n");
-    OutText("\n</body>\n\n");
-    OutText("</html>\n");
+    const struct utsname* known = uname(&sys) == 0 ? &sys : nullptr;
+    if (env->commandLine != 0)
+        WriteAboutText(env, known);
+    else
+        WriteAboutHtml(env, known);
 }
 
 void CreditsPage(const ReportRequest* req, const CgiEnvironment* env) {
@@ -133,6 +97,53 @@ void CreditsPage(const ReportRequest* req, const CgiEnvironment* env) {
     OutHtml(env->SCRIPT_NAME);
     OutText("?about\">Version information</a>\n\n");
     OutText("</body>\n");
+    OutText("</html>\n");
+}
+
+// The about page of a shell run; sys null when the system did not say.
+static void WriteAboutText(const CgiEnvironment* env, const struct utsname* sys) {
+    OutF("\n%s %s build %i\n", kProduct, kVersion, kBuild);
+    OutF("    Platform:        \t%s\n", kPlatform);
+    if (sys != nullptr) {
+        OutF("    Operating system:\t%s\n", sys->sysname);
+        OutF("    Release:         \t%s\n", sys->release);
+        OutF("    Processor:       \t%s\n", sys->machine);
+        OutF("    Version:         \t%s\n", sys->version);
+        OutF("    Node:            \t%s\n", sys->nodename);
+    }
+    OutText("    Product information is available at our web site:\n\n");
+    OutF("\t%s/products/tallywhirl/\n\n", kMakerSiteUrl);
+    OutF("\nTo view program credits type:  %s credits\n", env->SCRIPT_NAME);
+}
+
+// The about page of a CGI run; the system's words are escaped as every
+// text that is not the program's own.
+static void WriteAboutHtml(const CgiEnvironment* env, const struct utsname* sys) {
+    OutText("<html>\n");
+    OutText("<head>\n");
+    OutF("<title>About %s Version %s</title>\n", kProduct, kVersion);
+    OutText("</head>\n\n\n\n\n");
+    OutText("<body>\n");
+    OutF("<h2>%s %s build %i</h2>\n", kProduct, kVersion, kBuild);
+    OutF("<b>Platform:</b> %s<br>\n", kPlatform);
+    if (sys != nullptr) {
+        const char* const labels[] = {"Operating system", "Release", "Processor", "Version",
+                                      "Node"};
+        const char* const values[] = {sys->sysname, sys->release, sys->machine, sys->version,
+                                      sys->nodename};
+        for (size_t i = 0; i < sizeof labels / sizeof labels[0]; i++) {
+            OutF("<b>%s:</b> ", labels[i]);
+            OutHtml(values[i]);
+            OutText("<br>\n");
+        }
+    }
+    OutText("Product information is available at our ");
+    OutF("<a href=\"%s/products/tallywhirl/\" target=\"_blank\">web site</a>", kMakerSiteUrl);
+    OutText(".<p>\n");
+    OutText("<a href=\"");
+    OutHtml(env->SCRIPT_NAME);
+    OutText("?credits\">View program credits</a>\n\n");
+    OutText("\n</body>\n\n");
     OutText("</html>\n");
 }
 

@@ -7,9 +7,13 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "pages/error_texts.h"
 
 namespace tw {
 
+// Process-wide: a check deep in the request flow (the date reading, say)
+// knows the cause, and the error page that ends the process writes it;
+// ShellErrorReset clears it.
 static char mCause[kErrorCauseSize];
 
 static void AppendPrintable(TextBuf* buf, const char* text);
@@ -19,31 +23,8 @@ void ShellErrorReset() {
 }
 
 const char* ErrorHeading(int number) {
-    // The page's own heading texts, without the "</h2>" that closes them.
-    switch (number) {
-        case 1:
-            return "No form data posted";
-        case 2:
-            return "Invalid user account name and/or password";
-        case 4:
-            return "User account is missing the 'URL' parameter";
-        case 5:
-            return "User account is missing the 'Logs' parameter";
-        case 6:
-            return "No start date specified";
-        case 7:
-            return "Invalid date range or format";
-        case 8:
-            return "No end date specified";
-        case 9:
-            return "Could not open configuration file";
-        case 10:
-            return "Could not open passwords file";
-        case 11:
-            return "No log files found";
-        default:
-            return "";
-    }
+    const ErrorEntry* entry = FindErrorEntry(number);
+    return entry != nullptr ? entry->heading : "";
 }
 
 void ErrorCauseOf(char* dst, size_t size, int number, const ReportRequest* req) {

@@ -8,7 +8,7 @@
 #include "common/civil_day.h"
 #include "common/output.h"
 #include "logsource/log_source.h"
-#include "report/report_header.h"
+#include "report/section_frame.h"
 
 namespace tw {
 
@@ -18,6 +18,9 @@ static const char* const kWeekdayNames[kDaysInWeek] = {"Sunday",   "Monday", "Tu
                                                        "Thursday", "Friday", "Saturday"};
 static const char* const kWeekdayShort[kDaysInWeek] = {"Sun", "Mon", "Tue", "Wed",
                                                        "Thu", "Fri", "Sat"};
+
+// What a chart's rows stand for.
+enum class ChartKind { Daily, Weekday, Hourly };
 
 // The fixed texts of one time chart.
 struct ChartSection {
@@ -38,20 +41,27 @@ static const ChartSection kHourlyChart = {
     "This report shows how hits to your site are distributed throughout the day."};
 
 static void WriteChart(const ReportRequest* req, const ChartSection* chart, const int32_t* counts,
-                       int rows, int32_t total, int kind, const AnalysisState* state);
+                       int rows, int32_t total, ChartKind kind, const AnalysisState* state);
+static void WriteDailyRows(const ReportRequest* req, const int32_t* counts, int rows, int32_t total,
+                           int32_t largest, const AnalysisState* state);
+static void WriteWeekdayRows(const ReportRequest* req, const int32_t* counts, int32_t total,
+                             int32_t largest);
+static void WriteHourlyRows(const ReportRequest* req, const int32_t* counts, int32_t total,
+                            int32_t largest);
 
 void DisplayDailyChart(const ReportRequest* req, const AnalysisState* state) {
-    WriteChart(req, &kDailyChart, state->dayCounts, state->dayCountsLen, state->dailyHits, 0,
-               state);
+    WriteChart(req, &kDailyChart, state->dayCounts, state->dayCountsLen, state->dailyHits,
+               ChartKind::Daily, state);
 }
 
 void DisplayWeekdayChart(const ReportRequest* req, const AnalysisState* state) {
-    WriteChart(req, &kWeekdayChart, state->weekdayCounts, kDaysInWeek, state->weekdayHits, 1,
-               state);
+    WriteChart(req, &kWeekdayChart, state->weekdayCounts, kDaysInWeek, state->weekdayHits,
+               ChartKind::Weekday, state);
 }
 
 void DisplayHourlyChart(const ReportRequest* req, const AnalysisState* state) {
-    WriteChart(req, &kHourlyChart, state->hourCounts, kHoursInDay, state->hourlyHits, 2, state);
+    WriteChart(req, &kHourlyChart, state->hourCounts, kHoursInDay, state->hourlyHits,
+               ChartKind::Hourly, state);
 }
 
 static void WriteChartFrame(const ChartSection* chart) {
@@ -76,9 +86,8 @@ static void WriteChartRow(const ReportRequest* req, int32_t count, int32_t total
     OutText("</td></tr>\n");
 }
 
-// kind 0 daily, 1 weekday, 2 hourly.
 static void WriteChart(const ReportRequest* req, const ChartSection* chart, const int32_t* counts,
-                       int rows, int32_t total, int kind, const AnalysisState* state) {
+                       int rows, int32_t total, ChartKind kind, const AnalysisState* state) {
     int32_t largest = 0;
     for (int i = 0; i < rows; i++)
         if (counts[i] > largest) largest = counts[i];
@@ -92,62 +101,83 @@ static void WriteChart(const ReportRequest* req, const ChartSection* chart, cons
     OutF(
         "<tr>\n<td align=right><b>%s</b></td>\n<td align=center><b>%% of Total</b></td>\n"
         "<td><b>Number of Hits</b></td>\n</tr>\n",
-        kind == 2 ? "Hour" : "Day");
-    if (kind == 0) {
-        DateOrder dateFormat = LogSourceGetDateFormat();
-        int monthFirst = dateFormat == DateOrder::kMdy || dateFormat == DateOrder::kMyd ||
-                         dateFormat == DateOrder::kYmd;
-        time_t endTime = state->endTime;
-        struct tm last;
-        localtime_r(&endTime, &last);
-        int wday = state->startDate.tm_wday;
-        // Noon keeps a daylight-saving change from moving a row to the
-        // neighbouring day.
-        for (int offset = 0;; offset++) {
-            struct tm day = state->startDate;
-            day.tm_mday += offset;
-            day.tm_hour = 12;
-            day.tm_min = 0;
-            day.tm_sec = 0;
-            day.tm_isdst = -1;
-            if (mktime(&day) == static_cast<time_t>(-1)) break;
-            if (day.tm_year > last.tm_year ||
-                (day.tm_year == last.tm_year && day.tm_yday > last.tm_yday))
-                break;
-            int w = ((wday + offset) % kDaysInWeek + kDaysInWeek) % kDaysInWeek;
-            OutText("<tr><td align=\"right\">");
-            OutF("<font size=\"-1\">%s</font>&nbsp;", kWeekdayShort[w]);
-            if (monthFirst)
-                OutF("%d/%d</td>\n", day.tm_mon + 1, day.tm_mday);
-            else
-                OutF("%d/%d</td>\n", day.tm_mday, day.tm_mon + 1);
-            int64_t index = DayNumberOf(day) - state->firstDay;
-            int32_t count = index >= 0 && index < rows ? counts[index] : 0;
-            WriteChartRow(req, count, total, largest, (w == 0 || w == 6) ? "blue" : "red");
-        }
-    } else if (kind == 1) {
-        for (int w = 0; w < kDaysInWeek; w++) {
-            OutText("<tr><td align=right>");
-            OutF("%s</td>\n", kWeekdayNames[w]);
-            WriteChartRow(req, counts[w], total, largest, (w == 0 || w == 6) ? "blue" : "red");
-        }
-    } else {
-        for (int h = 0; h < kHoursInDay; h++) {
-            OutText("<tr><td align=right>");
-            if (h == 0)
-                OutText("12&nbsp;am");
-            else if (h < 12)
-                OutF("%d&nbsp;am", h);
-            else if (h == 12)
-                OutText("12&nbsp;pm");
-            else
-                OutF("%d&nbsp;pm", h - 12);
-            OutText("</td>\n");
-            WriteChartRow(req, counts[h], total, largest, "red");
-        }
+        kind == ChartKind::Hourly ? "Hour" : "Day");
+    switch (kind) {
+        case ChartKind::Daily:
+            WriteDailyRows(req, counts, rows, total, largest, state);
+            break;
+        case ChartKind::Weekday:
+            WriteWeekdayRows(req, counts, total, largest);
+            break;
+        case ChartKind::Hourly:
+            WriteHourlyRows(req, counts, total, largest);
+            break;
     }
     OutText("</table></td>\n</tr>\n");
     EndReportSection(req);
+}
+
+// One row per calendar day from the range's first to the last day of the
+// logs, labelled with the weekday and the day in the date order.
+static void WriteDailyRows(const ReportRequest* req, const int32_t* counts, int rows, int32_t total,
+                           int32_t largest, const AnalysisState* state) {
+    DateOrder dateFormat = LogSourceGetDateFormat();
+    int monthFirst = dateFormat == DateOrder::kMdy || dateFormat == DateOrder::kMyd ||
+                     dateFormat == DateOrder::kYmd;
+    time_t endTime = state->endTime;
+    struct tm last;
+    localtime_r(&endTime, &last);
+    int wday = state->startDate.tm_wday;
+    // Noon keeps a daylight-saving change from moving a row to the
+    // neighbouring day.
+    for (int offset = 0;; offset++) {
+        struct tm day = state->startDate;
+        day.tm_mday += offset;
+        day.tm_hour = 12;
+        day.tm_min = 0;
+        day.tm_sec = 0;
+        day.tm_isdst = -1;
+        if (mktime(&day) == static_cast<time_t>(-1)) break;
+        if (day.tm_year > last.tm_year ||
+            (day.tm_year == last.tm_year && day.tm_yday > last.tm_yday))
+            break;
+        int w = ((wday + offset) % kDaysInWeek + kDaysInWeek) % kDaysInWeek;
+        OutText("<tr><td align=\"right\">");
+        OutF("<font size=\"-1\">%s</font>&nbsp;", kWeekdayShort[w]);
+        if (monthFirst)
+            OutF("%d/%d</td>\n", day.tm_mon + 1, day.tm_mday);
+        else
+            OutF("%d/%d</td>\n", day.tm_mday, day.tm_mon + 1);
+        int64_t index = DayNumberOf(day) - state->firstDay;
+        int32_t count = index >= 0 && index < rows ? counts[index] : 0;
+        WriteChartRow(req, count, total, largest, (w == 0 || w == 6) ? "blue" : "red");
+    }
+}
+
+static void WriteWeekdayRows(const ReportRequest* req, const int32_t* counts, int32_t total,
+                             int32_t largest) {
+    for (int w = 0; w < kDaysInWeek; w++) {
+        OutText("<tr><td align=right>");
+        OutF("%s</td>\n", kWeekdayNames[w]);
+        WriteChartRow(req, counts[w], total, largest, (w == 0 || w == 6) ? "blue" : "red");
+    }
+}
+
+static void WriteHourlyRows(const ReportRequest* req, const int32_t* counts, int32_t total,
+                            int32_t largest) {
+    for (int h = 0; h < kHoursInDay; h++) {
+        OutText("<tr><td align=right>");
+        if (h == 0)
+            OutText("12&nbsp;am");
+        else if (h < 12)
+            OutF("%d&nbsp;am", h);
+        else if (h == 12)
+            OutText("12&nbsp;pm");
+        else
+            OutF("%d&nbsp;pm", h - 12);
+        OutText("</td>\n");
+        WriteChartRow(req, counts[h], total, largest, "red");
+    }
 }
 
 }  // namespace tw

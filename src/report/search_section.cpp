@@ -6,14 +6,14 @@
 
 #include "analysis/list.h"
 #include "common/output.h"
-#include "report/report_header.h"
+#include "pages/product.h"
+#include "report/section_frame.h"
 #include "report/top_n.h"
 #include "search/phrases.h"
 #include "search/search.h"
 
 namespace tw {
 
-static const char kMakerSiteUrl[] = TALLYWHIRL_MAKER_SITE_URL;
 static const char kSearchColor[] = "#40C080";
 
 void WriteSearchSection(const ReportRequest* req) {

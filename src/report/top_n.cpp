@@ -7,7 +7,7 @@
 #include "classify/network.h"
 #include "common/output.h"
 #include "common/text.h"
-#include "report/report_header.h"
+#include "report/section_frame.h"
 
 namespace tw {
 

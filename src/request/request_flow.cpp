@@ -28,7 +28,7 @@ namespace tw {
 // of name, "=", 243 of value.
 static constexpr int kPairSize = 2 * (kFieldSize - 1) + 2;
 
-static int SpecialPageOf(const char* word);
+static SpecialPage SpecialPageOf(const char* word);
 static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** argv);
 
 void initialize(ReportRequest* req, CgiEnvironment* env) {
@@ -78,10 +78,11 @@ int RunTallywhirl(int argc, char** argv) {
     }
     if (!env.commandLine) OutText("Content-type: text/html\n\n");
     if (env.QUERY_STRING[0] != '\0') {
-        int page = SpecialPageOf(env.QUERY_STRING);
-        if (page != 0) req.specialPage = page;
+        SpecialPage page = SpecialPageOf(env.QUERY_STRING);
+        if (page != SpecialPage::Report) req.specialPage = page;
     }
-    if (req.specialPage == 0 && EqualNoCase(env.REQUEST_METHOD, "GET")) ServerError(1, &env, &req);
+    if (req.specialPage == SpecialPage::Report && EqualNoCase(env.REQUEST_METHOD, "GET"))
+        ServerError(1, &env, &req);
 
     if (!ApplyForm(&req, &env, argc, argv)) {
         OutFlush();
@@ -89,14 +90,14 @@ int RunTallywhirl(int argc, char** argv) {
     }
 
     const int accountFound = ParseConfigFile(&req, &env);
-    if (req.specialPage == 3) {
+    if (req.specialPage == SpecialPage::RemoteDebug) {
         RemoteDebug(&req, &env);
-    } else if (req.specialPage == 1) {
+    } else if (req.specialPage == SpecialPage::About) {
         AboutPage(&req, &env);
-    } else if (req.specialPage == 2) {
+    } else if (req.specialPage == SpecialPage::Credits) {
         CreditsPage(&req, &env);
     }
-    if (req.specialPage != 0) {
+    if (req.specialPage != SpecialPage::Report) {
         OutFlush();
         EndTallywhirlCleanup(&req);
         return 0;
@@ -131,11 +132,11 @@ void EndTallywhirlCleanup(ReportRequest* req) {
 }
 
 // 1 about, 2 credits, 3 remote debugging, 0 anything else; any case.
-static int SpecialPageOf(const char* word) {
-    if (EqualNoCase(word, "about")) return 1;
-    if (EqualNoCase(word, "credits")) return 2;
-    if (EqualNoCase(word, "remotedebug")) return 3;
-    return 0;
+static SpecialPage SpecialPageOf(const char* word) {
+    if (EqualNoCase(word, "about")) return SpecialPage::About;
+    if (EqualNoCase(word, "credits")) return SpecialPage::Credits;
+    if (EqualNoCase(word, "remotedebug")) return SpecialPage::RemoteDebug;
+    return SpecialPage::Report;
 }
 
 // Applies the POSTed fields, or else the command-line words, at the form's

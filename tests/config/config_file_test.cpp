@@ -197,9 +197,9 @@ TEST_F(ConfigFileTest, MissingFileFallsBackToDefaultName) {
 
 TEST_F(ConfigFileTest, NoFileAtAll) {
     CopyText(req.configFile, "missing.conf");
-    req.specialPage = 2;
+    req.specialPage = SpecialPage::Credits;
     EXPECT_EQ(0, ParseConfigFile(&req, &env));
-    req.specialPage = 3;
+    req.specialPage = SpecialPage::RemoteDebug;
     TW_EXPECT_EXIT(
         {
             SetOutStream(stderr);

@@ -24,14 +24,16 @@ TEST_F(PagesTest, HeadEscapesTitleAndWarnsOfRemoteDebugging) {
         const char* label;
         const char* title;
         int remoteDebug;
-        int specialPage;
+        SpecialPage specialPage;
         std::string expected;
     } cases[] = {
-        {"plain", "Web Site Analysis", 0, 0, open + "Web Site Analysis</title>\n" + body},
-        {"markup escaped", "</title><script>x('1')&\"", 0, 0,
+        {"plain", "Web Site Analysis", 0, SpecialPage::Report,
+         open + "Web Site Analysis</title>\n" + body},
+        {"markup escaped", "</title><script>x('1')&\"", 0, SpecialPage::Report,
          open + "&lt;/title&gt;&lt;script&gt;x(&#39;1&#39;)&amp;&quot;</title>\n" + body},
-        {"remote debugging", "T", 1, 0, open + "T</title>\n" + body + warning},
-        {"no warning on the debugging page", "T", 1, 3, open + "T</title>\n" + body},
+        {"remote debugging", "T", 1, SpecialPage::Report, open + "T</title>\n" + body + warning},
+        {"no warning on the debugging page", "T", 1, SpecialPage::RemoteDebug,
+         open + "T</title>\n" + body},
     };
     for (const Case& c : cases) {
         CopyText(req_.title, c.title);
