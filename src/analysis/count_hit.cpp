@@ -72,7 +72,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (hasHost) CopyText(host, hit->host);
     char* name = nullptr;
 
-    if (fileTypeOk && state->dnsMode == 1 && hasHost) {
+    if (fileTypeOk && state->dnsMode == DnsMode::EveryHit && hasHost) {
         name = GetHostFromIP(host);
         if (name != nullptr) {
             CopyText(host, name);
@@ -91,27 +91,30 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     // The two large lists' table slots are asked for now, so that their
     // misses overlap the work on the other lists (their items later).
     uint32_t urlHash = 0;
-    if (fileTypeOk && req->requests.enabled) urlHash = ListPrefetch(state->urls, url, urlLen);
+    if (fileTypeOk && req->requests.enabled)
+        urlHash = ListPrefetch(*ListOf(state, ListKind::Urls), url, urlLen);
     size_t referrerLen = 0;
     uint32_t referrerHash = 0;
     if (fileTypeOk && req->referrers.enabled && hit->referrer != nullptr) {
         referrerLen = strnlen(hit->referrer, kFieldSize - 1);
-        referrerHash = ListPrefetch(state->referrerList, hit->referrer, referrerLen);
+        referrerHash =
+            ListPrefetch(*ListOf(state, ListKind::Referrers), hit->referrer, referrerLen);
     }
 
     if (hit->status == 404) {
         if (req->badUrls.enabled)
-            AddItem(&state->badUrlList, state->badUrlInfo, hit->url,
+            AddItem(ListOf(state, ListKind::BadUrls), InfoOf(state, ListKind::BadUrls), hit->url,
                     req->badUrlReferrers ? hit->referrer : nullptr, nullptr, 0);
         if (req->badReferrers.enabled && hit->referrer != nullptr)
-            AddItem(&state->badReferrerList, state->badReferrerInfo, hit->referrer, nullptr,
-                    nullptr, 0);
+            AddItem(ListOf(state, ListKind::BadReferrers), InfoOf(state, ListKind::BadReferrers),
+                    hit->referrer, nullptr, nullptr, 0);
     }
 
     if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) {
         size_t agentLen = strnlen(hit->agent, kFieldSize - 1);
         const CountItem* agentItem =
-            AddTextOfLength(&state->browserList, state->browserInfo, hit->agent, agentLen, 0, 0);
+            AddTextOfLength(ListOf(state, ListKind::Browsers), InfoOf(state, ListKind::Browsers),
+                            hit->agent, agentLen, 0, 0);
         int brands = AgentBrands(agentItem, hit->agent, agentLen);
         if (state->local)
             CountBrandsInto(brands, &state->msieCount, &state->navCount);
@@ -120,8 +123,8 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         state->browserHits++;
     }
 
-    if (fileTypeOk && state->dnsMode == 2 && (req->domains.enabled || req->domainTypes.enabled) &&
-        hasHost && IsIpAddr(host)) {
+    if (fileTypeOk && state->dnsMode == DnsMode::DomainListsOnly &&
+        (req->domains.enabled || req->domainTypes.enabled) && hasHost && IsIpAddr(host)) {
         name = GetHostFromIP(host);
         if (name != nullptr) CopyText(host, name);
     }
@@ -133,14 +136,15 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
             char* lsd = TruncateLSD(host);
             if (lsd != nullptr && lsd != host) memmove(host, lsd, strlen(lsd) + 1);
         }
-        AddItem(&state->domainList, state->domainInfo, host, nullptr, nullptr, 0);
+        AddItem(ListOf(state, ListKind::Domains), InfoOf(state, ListKind::Domains), host, nullptr,
+                nullptr, 0);
         state->domainHits++;
     }
 
     // The two large lists' slots have come in meanwhile: their items are
     // asked for now, for the counting at the end.
-    ListPrefetchItem(state->urls, urlHash);
-    ListPrefetchItem(state->referrerList, referrerHash);
+    ListPrefetchItem(*ListOf(state, ListKind::Urls), urlHash);
+    ListPrefetchItem(*ListOf(state, ListKind::Referrers), referrerHash);
 
     if (fileTypeOk && req->domainTypes.enabled && hasHost) {
         TruncateDomain(host, 1);
@@ -148,7 +152,8 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         // Ignoring case: the report prints a type through the networks
         // look-up, which reads "com" and "COM" alike, so an exact list would
         // show one type in two rows with its hits split between them.
-        AddItem(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 1);
+        AddItem(ListOf(state, ListKind::DomainTypes), InfoOf(state, ListKind::DomainTypes), host,
+                nullptr, nullptr, 1);
         state->domainTypeHits++;
     }
 
@@ -181,16 +186,16 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
             if (CountSlashes(copy) >= 3) CountSearchHitsInto(copy, state->search);
         }
         if (req->referrers.enabled && fileTypeOk) {
-            AddTextOfLength(&state->referrerList, state->referrerInfo, hit->referrer, referrerLen,
-                            referrerHash, 1);
+            AddTextOfLength(ListOf(state, ListKind::Referrers), InfoOf(state, ListKind::Referrers),
+                            hit->referrer, referrerLen, referrerHash, 1);
             state->referrerHits++;
         }
     }
 
     if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
         if (req->requests.enabled) {
-            AddTextOfLength(&state->urls, state->urlsInfo, url, urlLen, urlHash,
-                            UrlListNoCase(req));
+            AddTextOfLength(ListOf(state, ListKind::Urls), InfoOf(state, ListKind::Urls), url,
+                            urlLen, urlHash, UrlListNoCase(req));
         }
         state->requestHits++;
     }

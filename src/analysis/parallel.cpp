@@ -181,7 +181,7 @@ int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int 
     // next unless the format sets it first; the built-in formats all do.
     const char* site = LogSourceSiteLogFormat();
     if (site != nullptr && (site[0] == '\0' || strchr("STC", site[0]) == nullptr)) return 0;
-    return threads > 1 && req->debug == 0 && state->dnsMode == 0 &&
+    return threads > 1 && req->debug == 0 && state->dnsMode == DnsMode::Off &&
            SmartMemoryMaxBytesToAllocate() == 0 && req->findPattern == 0;
 }
 

@@ -55,8 +55,8 @@ static int32_t RangeTime(time_t t);
 static void WriteNoLogsInRangeLine();
 static void AllocateDayCounts(AnalysisState* state);
 static void SortListsAhead(const ReportRequest* req, AnalysisState* state);
-static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListsPerRecord],
-                       const HeadRows* (&heads)[kListsPerRecord]);
+static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListKinds],
+                       const HeadRows* (&heads)[kListKinds]);
 
 int AnalysisThreadCount(const ReportRequest* req) {
     long n = req->threads;
@@ -106,13 +106,7 @@ int RunAnalysis(ReportRequest* req, CgiEnvironment* env) {
     SmartMemoryInit(req);
     SearchInit();
 
-    InitGlobalList(&state.urls, &state.urlsInfo, "Top URLs");
-    InitGlobalList(&state.referrerList, &state.referrerInfo, "Top Referrers");
-    InitGlobalList(&state.browserList, &state.browserInfo, "Browsers");
-    InitGlobalList(&state.badUrlList, &state.badUrlInfo, "Bad URLs");
-    InitGlobalList(&state.badReferrerList, &state.badReferrerInfo, "Bad Referrers");
-    InitGlobalList(&state.domainList, &state.domainInfo, "Domains");
-    InitGlobalList(&state.domainTypeList, &state.domainTypeInfo, "Domain Types");
+    InitGlobalLists(&state);
 
     if (req->subdirs && req->findPattern) {
         size_t len = strlen(req->findPath);
@@ -139,11 +133,11 @@ int RunAnalysis(ReportRequest* req, CgiEnvironment* env) {
     }
 
     if (req->dnsLookupEnabled == 0)
-        state.dnsMode = 0;
+        state.dnsMode = DnsMode::Off;
     else if (IpAddrsOnly(req->filterDomains))
-        state.dnsMode = 2;
+        state.dnsMode = DnsMode::DomainListsOnly;
     else
-        state.dnsMode = 1;
+        state.dnsMode = DnsMode::EveryHit;
 
     HitRecord hit;
     int32_t filesOpened = 0;
@@ -152,8 +146,8 @@ int RunAnalysis(ReportRequest* req, CgiEnvironment* env) {
     int threads = AnalysisThreadCount(req);
     if (CanReadInParallel(req, &state, threads)) {
         int32_t hitsRead = 0;
-        HeadRows rows[kListsPerRecord];
-        const HeadRows* heads[kListsPerRecord];
+        HeadRows rows[kListKinds];
+        const HeadRows* heads[kListKinds];
         TableHeads(req, rows, heads);
         ReadLogsInParallel(req, &state, findLen, threads, &hitsRead, heads);
         // Nothing else is written while the logs are read, so the spaces
@@ -203,29 +197,31 @@ int RunAnalysis(ReportRequest* req, CgiEnvironment* env) {
     if (LogSourceLogsInRange()) {
         OutputJumpBar(req);
         if (req->requests.enabled)
-            DisplayListSection(req, ListSectionId::kUrls, &state.urls, &req->requests,
-                               state.requestHits);
+            DisplayListSection(req, ListSectionId::kUrls, ListOf(&state, ListKind::Urls),
+                               &req->requests, state.requestHits);
         if (req->referrers.enabled)
-            DisplayListSection(req, ListSectionId::kReferrers, &state.referrerList, &req->referrers,
-                               state.referrerHits);
+            DisplayListSection(req, ListSectionId::kReferrers, ListOf(&state, ListKind::Referrers),
+                               &req->referrers, state.referrerHits);
         WriteSearchSection(req);
         if (req->browsers.enabled) {
             SetBrowserHits(state.browserHits);
-            DisplayListSection(req, ListSectionId::kBrowsers, &state.browserList, &req->browsers,
-                               state.browserHits);
+            DisplayListSection(req, ListSectionId::kBrowsers, ListOf(&state, ListKind::Browsers),
+                               &req->browsers, state.browserHits);
         }
         if (req->badUrls.enabled)
-            DisplayListSection(req, ListSectionId::kBadUrls, &state.badUrlList, &req->badUrls,
-                               state.requestHits);
+            DisplayListSection(req, ListSectionId::kBadUrls, ListOf(&state, ListKind::BadUrls),
+                               &req->badUrls, state.requestHits);
         if (req->badReferrers.enabled)
-            DisplayListSection(req, ListSectionId::kBadReferrers, &state.badReferrerList,
-                               &req->badReferrers, state.requestHits);
+            DisplayListSection(req, ListSectionId::kBadReferrers,
+                               ListOf(&state, ListKind::BadReferrers), &req->badReferrers,
+                               state.requestHits);
         if (req->domains.enabled)
-            DisplayListSection(req, ListSectionId::kDomains, &state.domainList, &req->domains,
-                               state.domainHits);
+            DisplayListSection(req, ListSectionId::kDomains, ListOf(&state, ListKind::Domains),
+                               &req->domains, state.domainHits);
         if (req->domainTypes.enabled)
-            DisplayListSection(req, ListSectionId::kDomainTypes, &state.domainTypeList,
-                               &req->domainTypes, state.domainTypeHits);
+            DisplayListSection(req, ListSectionId::kDomainTypes,
+                               ListOf(&state, ListKind::DomainTypes), &req->domainTypes,
+                               state.domainTypeHits);
         if (req->dailyTotals) DisplayDailyChart(req, &state);
         if (req->hitsPerDayOfWeek) DisplayWeekdayChart(req, &state);
         if (req->hitsPerHour) DisplayHourlyChart(req, &state);
@@ -242,10 +238,7 @@ int RunAnalysis(ReportRequest* req, CgiEnvironment* env) {
     DestroyListRegistry();
     DestroyDNSCache();
     LogSourceUninit();
-    CountItem* const lists[] = {state.badUrlList, state.badReferrerList, state.browserList,
-                                state.domainList, state.domainTypeList,  state.referrerList,
-                                state.urls};
-    ListsLeftForExit(lists, static_cast<int>(sizeof lists / sizeof lists[0]));
+    ListsLeftForExit(state.lists, kListKinds);
     FreeDomainsNow();
     FreeFileTypesNow();
     free(state.dayCounts);
@@ -270,13 +263,10 @@ static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
         if (!enabled || !ListIsUnordered(*list) || ListLength(*list) < kItemsWorthAThread) return;
         tables.push_back({list, TopNLimit{sw.top, percent ? sw.topIsPercent : 0, sw.greater}});
     };
-    add(req->requests.enabled, &state->urls, req->requests, 1);
-    add(req->referrers.enabled, &state->referrerList, req->referrers, 1);
-    add(req->browsers.enabled, &state->browserList, req->browsers, 1);
-    add(req->badUrls.enabled, &state->badUrlList, req->badUrls, 1);
-    add(req->badReferrers.enabled, &state->badReferrerList, req->badReferrers, 1);
-    add(req->domains.enabled, &state->domainList, req->domains, 1);
-    add(req->domainTypes.enabled, &state->domainTypeList, req->domainTypes, 1);
+    for (int i = 0; i < kListKinds; i++) {
+        const ReportSwitch& sw = SwitchOf(req, static_cast<ListKind>(i));
+        add(sw.enabled, &state->lists[i], sw, 1);
+    }
     // The search phrases show their top rows per engine, whatever the
     // percent setting says.
     for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next)
@@ -300,14 +290,12 @@ static void SortListsAhead(const ReportRequest* req, AnalysisState* state) {
 
 // The rows each list's table shows, as SortListsAhead sorts them, in the
 // order of a record's lists; null for a table that is off.
-static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListsPerRecord],
-                       const HeadRows* (&heads)[kListsPerRecord]) {
-    const ReportSwitch* switches[kListsPerRecord] = {
-        &req->requests,     &req->referrers, &req->browsers,   &req->badUrls,
-        &req->badReferrers, &req->domains,   &req->domainTypes};
-    for (int i = 0; i < kListsPerRecord; i++) {
-        rows[i] = HeadRows{switches[i]->top, switches[i]->topIsPercent};
-        heads[i] = switches[i]->enabled ? &rows[i] : nullptr;
+static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListKinds],
+                       const HeadRows* (&heads)[kListKinds]) {
+    for (int i = 0; i < kListKinds; i++) {
+        const ReportSwitch& sw = SwitchOf(req, static_cast<ListKind>(i));
+        rows[i] = HeadRows{sw.top, sw.topIsPercent};
+        heads[i] = sw.enabled ? &rows[i] : nullptr;
     }
 }
 
