@@ -19,29 +19,108 @@
 
 namespace tw {
 
+// The large lists' slots and items are asked for ahead of their counting,
+// by the hash of each text; 0 for a list not asked.
+struct Prefetched {
+    uint32_t urlHash;
+    size_t referrerLen;
+    uint32_t referrerHash;
+};
+
+static inline int PassesAccountFilters(const ReportRequest* req, const HitRecord* hit);
+static inline int MatchesFind(const ReportRequest* req, const HitRecord* hit, size_t findLen,
+                              char (&url)[kFieldSize], size_t* urlLen);
+static inline int FileTypePasses(const ReportRequest* req, const AnalysisState* state,
+                                 const HitRecord* hit);
+static inline int LookUpBeforeFilter(const ReportRequest* req, char (&host)[kFieldSize],
+                                     char** name);
+static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* state,
+                                      const HitRecord* hit, const char* url, size_t urlLen,
+                                      Prefetched* ahead);
+static inline void CountBadRequest(const ReportRequest* req, AnalysisState* state,
+                                   const HitRecord* hit);
+static inline void CountBrowser(AnalysisState* state, const HitRecord* hit);
+static inline void CountDomain(AnalysisState* state, char (&host)[kFieldSize]);
+static inline void CountDomainType(AnalysisState* state, char (&host)[kFieldSize]);
+static inline void CountTimes(const ReportRequest* req, AnalysisState* state, const struct tm* tm);
+static inline void CountReferrer(const ReportRequest* req, AnalysisState* state,
+                                 const HitRecord* hit, int fileTypeOk, const Prefetched* ahead);
 static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, size_t len, int cutQuery);
 static int AgentBrands(const CountItem* item, const char* agent, size_t len);
 static int SameTextNoCase(const char* a, const char* b);
 static int CountSlashes(const char* text);
 
+// The steps are inline helpers of this file: this runs once per hit, and
+// their order is the order of the lists' work that the prefetches overlap.
 void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, size_t findLen) {
     assert(hit->url == nullptr || strlen(hit->url) == hit->urlLen);
+    if (!PassesAccountFilters(req, hit) || !NotFilteredDomain(req, hit->host)) return;
+    char url[kFieldSize];
+    size_t urlLen = 0;
+    if (!MatchesFind(req, hit, findLen, url, &urlLen)) return;
+    const int fileTypeOk = FileTypePasses(req, state, hit);
+
+    // The host goes through the domain reductions in a buffer of our own, so
+    // that neither the line buffer nor a looked-up name is changed.
+    char host[kFieldSize];
+    const int hasHost = hit->host != nullptr ? 1 : 0;
+    if (hasHost) CopyText(host, hit->host);
+    char* name = nullptr;
+    if (fileTypeOk && state->dnsMode == DnsMode::EveryHit && hasHost &&
+        !LookUpBeforeFilter(req, host, &name))
+        return;
+
+    if (fileTypeOk) {
+        state->hits++;
+        state->bytes = SuperLongAdd(state->bytes, hit->bytes);
+    }
+    Prefetched ahead = {0, 0, 0};
+    if (fileTypeOk) PrefetchLargeLists(req, state, hit, url, urlLen, &ahead);
+    if (hit->status == 404) CountBadRequest(req, state, hit);
+    if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) CountBrowser(state, hit);
+    if (fileTypeOk && state->dnsMode == DnsMode::DomainListsOnly &&
+        (req->domains.enabled || req->domainTypes.enabled) && hasHost && IsIpAddr(host)) {
+        name = GetHostFromIP(host);
+        if (name != nullptr) CopyText(host, name);
+    }
+    if (fileTypeOk && req->domains.enabled && hasHost) CountDomain(state, host);
+    // The two large lists' slots have come in meanwhile: their items are
+    // asked for now, for the counting at the end.
+    ListPrefetchItem(*ListOf(state, ListKind::Urls), ahead.urlHash);
+    ListPrefetchItem(*ListOf(state, ListKind::Referrers), ahead.referrerHash);
+    if (fileTypeOk && req->domainTypes.enabled && hasHost) CountDomainType(state, host);
+    if (fileTypeOk) CountTimes(req, state, &hit->tm);
+    CountReferrer(req, state, hit, fileTypeOk, &ahead);
+    if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
+        if (req->requests.enabled) {
+            AddTextOfLength(ListOf(state, ListKind::Urls), InfoOf(state, ListKind::Urls), url,
+                            urlLen, ahead.urlHash, UrlListNoCase(req));
+        }
+        state->requestHits++;
+    }
+    free(name);
+}
+
+// The realm and user restrictions, either case.
+static inline int PassesAccountFilters(const ReportRequest* req, const HitRecord* hit) {
     if (req->authRealm[0] != '\0' &&
         (hit->realm == nullptr || !EqualNoCase(hit->realm, req->authRealm)))
-        return;
+        return 0;
     if (req->authUser[0] != '\0' &&
         (hit->user == nullptr || !EqualNoCase(hit->user, req->authUser)))
-        return;
-    if (!NotFilteredDomain(req, hit->host)) return;
+        return 0;
+    return 1;
+}
 
-    // The URL is cut once for both the find restriction and the URL list:
-    // cutting at the find path's length and then at the query gives the
-    // shorter of the two cuts, so the restriction ends the text there for
-    // its test and the list gets the whole cut URL back.
-    char url[kFieldSize];
-    size_t urlLen = CopyCutUrl(url, hit->url, hit->urlLen, !req->showQuery);
+// The find restriction; the URL cut for the URL list into url either way.
+// The URL is cut once for both: cutting at the find path's length and then
+// at the query gives the shorter of the two cuts, so the restriction ends
+// the text there for its test and the list gets the whole cut URL back.
+static inline int MatchesFind(const ReportRequest* req, const HitRecord* hit, size_t findLen,
+                              char (&url)[kFieldSize], size_t* urlLen) {
+    *urlLen = CopyCutUrl(url, hit->url, hit->urlLen, !req->showQuery);
     char findEnd = '\0';
-    int findCut = req->subdirs && !req->findPattern && findLen < urlLen ? 1 : 0;
+    int findCut = req->subdirs && !req->findPattern && findLen < *urlLen ? 1 : 0;
     if (findCut) {
         findEnd = url[findLen];
         url[findLen] = '\0';
@@ -53,149 +132,140 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     else
         matched = req->findPattern ? WildcardMatchIgnoringCase(req->findPath, url) == 0
                                    : SameTextNoCase(url, req->findPath);
-    if (!matched) return;
+    if (!matched) return 0;
     if (findCut) url[findLen] = findEnd;
+    return 1;
+}
 
-    int fileTypeOk = 1;
+// 1 unless a file-type filter refuses the URL's type; a hit refused so
+// still counts in the bad-URL and bad-referrer lists and the search phrases.
+static inline int FileTypePasses(const ReportRequest* req, const AnalysisState* state,
+                                 const HitRecord* hit) {
     // Without a file-type filter every type passes, so the type is not cut.
-    if (state->generalReports && req->filterFileTypes[0] != '\0') {
-        char fileType[kFieldSize];
-        CopyText(fileType, hit->url);
-        TruncateFileType(fileType);
-        fileTypeOk = NotFilteredFileType(req, fileType) ? 1 : 0;
+    if (!state->generalReports || req->filterFileTypes[0] == '\0') return 1;
+    char fileType[kFieldSize];
+    CopyText(fileType, hit->url);
+    TruncateFileType(fileType);
+    return NotFilteredFileType(req, fileType) ? 1 : 0;
+}
+
+// The look-up of every hit's host, before the domain filter sees the name;
+// 0 when the filter refuses it. *name holds the look-up to free.
+static inline int LookUpBeforeFilter(const ReportRequest* req, char (&host)[kFieldSize],
+                                     char** name) {
+    *name = GetHostFromIP(host);
+    if (*name == nullptr) return 1;
+    CopyText(host, *name);
+    if (NotFilteredDomain(req, *name)) return 1;
+    free(*name);
+    *name = nullptr;
+    return 0;
+}
+
+// The two large lists' table slots are asked for now, so that their
+// misses overlap the work on the other lists (their items later).
+static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* state,
+                                      const HitRecord* hit, const char* url, size_t urlLen,
+                                      Prefetched* ahead) {
+    if (req->requests.enabled)
+        ahead->urlHash = ListPrefetch(*ListOf(state, ListKind::Urls), url, urlLen);
+    if (req->referrers.enabled && hit->referrer != nullptr) {
+        ahead->referrerLen = strnlen(hit->referrer, kFieldSize - 1);
+        ahead->referrerHash =
+            ListPrefetch(*ListOf(state, ListKind::Referrers), hit->referrer, ahead->referrerLen);
     }
+}
 
-    // The host goes through the domain reductions in a buffer of our own, so
-    // that neither the line buffer nor a looked-up name is changed.
-    char host[kFieldSize];
-    int hasHost = hit->host != nullptr ? 1 : 0;
-    if (hasHost) CopyText(host, hit->host);
-    char* name = nullptr;
+// A 404 answer: its URL (with its referrer when asked) and its referrer.
+static inline void CountBadRequest(const ReportRequest* req, AnalysisState* state,
+                                   const HitRecord* hit) {
+    if (req->badUrls.enabled)
+        AddItem(ListOf(state, ListKind::BadUrls), InfoOf(state, ListKind::BadUrls), hit->url,
+                req->badUrlReferrers ? hit->referrer : nullptr, nullptr, 0);
+    if (req->badReferrers.enabled && hit->referrer != nullptr)
+        AddItem(ListOf(state, ListKind::BadReferrers), InfoOf(state, ListKind::BadReferrers),
+                hit->referrer, nullptr, nullptr, 0);
+}
 
-    if (fileTypeOk && state->dnsMode == 1 && hasHost) {
-        name = GetHostFromIP(host);
-        if (name != nullptr) {
-            CopyText(host, name);
-            if (!NotFilteredDomain(req, name)) {
-                free(name);
-                return;
-            }
-        }
+// The agent in the browser list and its brands: a share's own counters,
+// else the module's.
+static inline void CountBrowser(AnalysisState* state, const HitRecord* hit) {
+    size_t agentLen = strnlen(hit->agent, kFieldSize - 1);
+    const CountItem* agentItem =
+        AddTextOfLength(ListOf(state, ListKind::Browsers), InfoOf(state, ListKind::Browsers),
+                        hit->agent, agentLen, 0, 0);
+    int brands = AgentBrands(agentItem, hit->agent, agentLen);
+    if (state->local)
+        CountBrandsInto(brands, &state->msieCount, &state->navCount);
+    else
+        CountBrands(brands);
+    state->browserHits++;
+}
+
+// The host reduced to its network (an address) or its last significant
+// domains (a name), in place.
+static inline void CountDomain(AnalysisState* state, char (&host)[kFieldSize]) {
+    if (IPaddress(host)) {
+        TruncateIP(host);
+    } else {
+        char* lsd = TruncateLSD(host);
+        if (lsd != nullptr && lsd != host) memmove(host, lsd, strlen(lsd) + 1);
     }
+    AddItem(ListOf(state, ListKind::Domains), InfoOf(state, ListKind::Domains), host, nullptr,
+            nullptr, 0);
+    state->domainHits++;
+}
 
-    if (fileTypeOk) {
-        state->hits++;
-        state->bytes = SuperLongAdd(state->bytes, hit->bytes);
+// The host reduced to its top-level domain, in place.
+static inline void CountDomainType(AnalysisState* state, char (&host)[kFieldSize]) {
+    TruncateDomain(host, 1);
+    CheckNumericHost(host, sizeof host);
+    // Ignoring case: the report prints a type through the networks
+    // look-up, which reads "com" and "COM" alike, so an exact list would
+    // show one type in two rows with its hits split between them.
+    AddItem(ListOf(state, ListKind::DomainTypes), InfoOf(state, ListKind::DomainTypes), host,
+            nullptr, nullptr, 1);
+    state->domainTypeHits++;
+}
+
+// The day, weekday and hour counters of the charts that are on.
+static inline void CountTimes(const ReportRequest* req, AnalysisState* state, const struct tm* tm) {
+    // The calendar day of the hit's own local fields: counting seconds
+    // from the range start would move hits across a daylight-saving
+    // change to the neighbouring day.
+    int64_t day = req->dailyTotals ? DayNumberOf(*tm) - state->firstDay : -1;
+    if (day >= 0 && day < state->dayCountsLen) {
+        state->dayCounts[day]++;
+        state->dailyHits++;
     }
-
-    // The two large lists' table slots are asked for now, so that their
-    // misses overlap the work on the other lists (their items later).
-    uint32_t urlHash = 0;
-    if (fileTypeOk && req->requests.enabled) urlHash = ListPrefetch(state->urls, url, urlLen);
-    size_t referrerLen = 0;
-    uint32_t referrerHash = 0;
-    if (fileTypeOk && req->referrers.enabled && hit->referrer != nullptr) {
-        referrerLen = strnlen(hit->referrer, kFieldSize - 1);
-        referrerHash = ListPrefetch(state->referrerList, hit->referrer, referrerLen);
+    if (req->hitsPerDayOfWeek && tm->tm_wday >= 0 && tm->tm_wday < kDaysInWeek) {
+        state->weekdayCounts[tm->tm_wday]++;
+        state->weekdayHits++;
     }
-
-    if (hit->status == 404) {
-        if (req->badUrls.enabled)
-            AddItem(&state->badUrlList, state->badUrlInfo, hit->url,
-                    req->badUrlReferrers ? hit->referrer : nullptr, nullptr, 0);
-        if (req->badReferrers.enabled && hit->referrer != nullptr)
-            AddItem(&state->badReferrerList, state->badReferrerInfo, hit->referrer, nullptr,
-                    nullptr, 0);
+    if (req->hitsPerHour && tm->tm_hour >= 0 && tm->tm_hour < kHoursInDay) {
+        state->hourCounts[tm->tm_hour]++;
+        state->hourlyHits++;
     }
+}
 
-    if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) {
-        size_t agentLen = strnlen(hit->agent, kFieldSize - 1);
-        const CountItem* agentItem =
-            AddTextOfLength(&state->browserList, state->browserInfo, hit->agent, agentLen, 0, 0);
-        int brands = AgentBrands(agentItem, hit->agent, agentLen);
-        if (state->local)
-            CountBrandsInto(brands, &state->msieCount, &state->navCount);
-        else
-            CountBrands(brands);
-        state->browserHits++;
+// The referrer's search phrases (whatever the file type) and the referrer
+// list, past the referrer filter.
+static inline void CountReferrer(const ReportRequest* req, AnalysisState* state,
+                                 const HitRecord* hit, int fileTypeOk, const Prefetched* ahead) {
+    if (hit->referrer == nullptr ||
+        !(req->search.enabled || (req->referrers.enabled && fileTypeOk)) ||
+        (req->filterReferrers && !NotFilteredDomain(req, hit->referrer)))
+        return;
+    if (req->search.enabled && strchr(hit->referrer, '?') != nullptr) {
+        char copy[kFieldSize];
+        CopyText(copy, hit->referrer);
+        if (CountSlashes(copy) >= 3) CountSearchHitsInto(copy, state->search);
     }
-
-    if (fileTypeOk && state->dnsMode == 2 && (req->domains.enabled || req->domainTypes.enabled) &&
-        hasHost && IsIpAddr(host)) {
-        name = GetHostFromIP(host);
-        if (name != nullptr) CopyText(host, name);
+    if (req->referrers.enabled && fileTypeOk) {
+        AddTextOfLength(ListOf(state, ListKind::Referrers), InfoOf(state, ListKind::Referrers),
+                        hit->referrer, ahead->referrerLen, ahead->referrerHash, 1);
+        state->referrerHits++;
     }
-
-    if (fileTypeOk && req->domains.enabled && hasHost) {
-        if (IPaddress(host)) {
-            TruncateIP(host);
-        } else {
-            char* lsd = TruncateLSD(host);
-            if (lsd != nullptr && lsd != host) memmove(host, lsd, strlen(lsd) + 1);
-        }
-        AddItem(&state->domainList, state->domainInfo, host, nullptr, nullptr, 0);
-        state->domainHits++;
-    }
-
-    // The two large lists' slots have come in meanwhile: their items are
-    // asked for now, for the counting at the end.
-    ListPrefetchItem(state->urls, urlHash);
-    ListPrefetchItem(state->referrerList, referrerHash);
-
-    if (fileTypeOk && req->domainTypes.enabled && hasHost) {
-        TruncateDomain(host, 1);
-        CheckNumericHost(host, sizeof host);
-        // Ignoring case: the report prints a type through the networks
-        // look-up, which reads "com" and "COM" alike, so an exact list would
-        // show one type in two rows with its hits split between them.
-        AddItem(&state->domainTypeList, state->domainTypeInfo, host, nullptr, nullptr, 1);
-        state->domainTypeHits++;
-    }
-
-    if (fileTypeOk) {
-        const struct tm* tm = &hit->tm;
-        // The calendar day of the hit's own local fields: counting seconds
-        // from the range start would move hits across a daylight-saving
-        // change to the neighbouring day.
-        int64_t day = req->dailyTotals ? DayNumberOf(*tm) - state->firstDay : -1;
-        if (day >= 0 && day < state->dayCountsLen) {
-            state->dayCounts[day]++;
-            state->dailyHits++;
-        }
-        if (req->hitsPerDayOfWeek && tm->tm_wday >= 0 && tm->tm_wday < kDaysInWeek) {
-            state->weekdayCounts[tm->tm_wday]++;
-            state->weekdayHits++;
-        }
-        if (req->hitsPerHour && tm->tm_hour >= 0 && tm->tm_hour < kHoursInDay) {
-            state->hourCounts[tm->tm_hour]++;
-            state->hourlyHits++;
-        }
-    }
-
-    if (hit->referrer != nullptr &&
-        (req->search.enabled || (req->referrers.enabled && fileTypeOk)) &&
-        (!req->filterReferrers || NotFilteredDomain(req, hit->referrer))) {
-        if (req->search.enabled && strchr(hit->referrer, '?') != nullptr) {
-            char copy[kFieldSize];
-            CopyText(copy, hit->referrer);
-            if (CountSlashes(copy) >= 3) CountSearchHitsInto(copy, state->search);
-        }
-        if (req->referrers.enabled && fileTypeOk) {
-            AddTextOfLength(&state->referrerList, state->referrerInfo, hit->referrer, referrerLen,
-                            referrerHash, 1);
-            state->referrerHits++;
-        }
-    }
-
-    if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
-        if (req->requests.enabled) {
-            AddTextOfLength(&state->urls, state->urlsInfo, url, urlLen, urlHash,
-                            UrlListNoCase(req));
-        }
-        state->requestHits++;
-    }
-
-    free(name);
 }
 
 // The brands of the agents counted last on this thread, by the address of

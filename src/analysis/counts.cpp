@@ -2,6 +2,7 @@
 // merged into the counts of the part of the run before it.
 #include "analysis/counts.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -32,17 +33,42 @@ static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shar
                       int threads, const HeadRows* head);
 static void FreeGroups(AnalysisState* state);
 
-// The lists of a record in the order of its groups, with the comparison
-// the driver counts each with.
-struct ListKind {
-    CountList AnalysisState::*list;
-    CountListInfo* AnalysisState::*info;
-    int noCase;
+// The names the lists are accounted under, by ListIndex.
+static const char* const kListNames[kListKinds] = {
+    "Top URLs", "Top Referrers", "Browsers", "Bad URLs", "Bad Referrers", "Domains", "Domain Types",
 };
-static void ListKinds(const ReportRequest* req, ListKind (&kinds)[kListsPerRecord]);
+
+static void ListsNoCase(const ReportRequest* req, int (&noCase)[kListKinds]);
+
+const ReportSwitch& SwitchOf(const ReportRequest* req, ListKind kind) {
+    switch (kind) {
+        case ListKind::Urls:
+            return req->requests;
+        case ListKind::Referrers:
+            return req->referrers;
+        case ListKind::Browsers:
+            return req->browsers;
+        case ListKind::BadUrls:
+            return req->badUrls;
+        case ListKind::BadReferrers:
+            return req->badReferrers;
+        case ListKind::Domains:
+            return req->domains;
+        case ListKind::DomainTypes:
+        case ListKind::Count:
+            break;
+    }
+    assert(kind == ListKind::DomainTypes);
+    return req->domainTypes;
+}
 
 int UrlListNoCase(const ReportRequest* req) {
     return req->findCaseSensitive ? 0 : 1;
+}
+
+void InitGlobalLists(AnalysisState* state) {
+    for (int i = 0; i < kListKinds; i++)
+        InitGlobalList(&state->lists[i], &state->infos[i], kListNames[i]);
 }
 
 void InitShare(AnalysisState* share, const AnalysisState* main) {
@@ -57,13 +83,8 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
     if (main->dayCounts != nullptr)
         share->dayCounts = static_cast<int32_t*>(
             CheckedCalloc(static_cast<size_t>(main->dayCountsLen), sizeof(int32_t)));
-    InitLocalList(&share->urls, &share->urlsInfo, "Top URLs");
-    InitLocalList(&share->referrerList, &share->referrerInfo, "Top Referrers");
-    InitLocalList(&share->browserList, &share->browserInfo, "Browsers");
-    InitLocalList(&share->badUrlList, &share->badUrlInfo, "Bad URLs");
-    InitLocalList(&share->badReferrerList, &share->badReferrerInfo, "Bad Referrers");
-    InitLocalList(&share->domainList, &share->domainInfo, "Domains");
-    InitLocalList(&share->domainTypeList, &share->domainTypeInfo, "Domain Types");
+    for (int i = 0; i < kListKinds; i++)
+        InitLocalList(&share->lists[i], &share->infos[i], kListNames[i]);
     share->local = 1;
     share->search = SearchTallyNew();
 }
@@ -155,15 +176,9 @@ static void MergeTallies(AnalysisState* into, AnalysisState* share) {
 }
 
 void DiscardShare(AnalysisState* share) {
-    CountList* lists[] = {&share->urls,          &share->referrerList,    &share->browserList,
-                          &share->badUrlList,    &share->badReferrerList, &share->domainList,
-                          &share->domainTypeList};
-    CountListInfo* infos[] = {share->urlsInfo,      share->referrerInfo,    share->browserInfo,
-                              share->badUrlInfo,    share->badReferrerInfo, share->domainInfo,
-                              share->domainTypeInfo};
     FreeGroups(share);
-    for (CountList* list : lists) destroy(*list);
-    for (CountListInfo* info : infos) free(info);
+    for (CountList& list : share->lists) destroy(list);
+    for (CountListInfo* info : share->infos) free(info);
     free(share->dayCounts);
     SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
@@ -174,19 +189,18 @@ void DiscardShare(AnalysisState* share) {
 // large one can be merged on a thread of its own with the same result.
 static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int count,
                        const ReportRequest* req, int threads, const HeadRows* const* heads) {
-    ListKind kinds[kListsPerRecord];
-    ListKinds(req, kinds);
+    int noCase[kListKinds];
+    ListsNoCase(req, noCase);
     // Each large list is merged in a part of its own (which shares its
     // look-ups out further), the others together in one more part.
-    int partOf[kListsPerRecord];
+    int partOf[kListKinds];
     int parts = 0;
-    for (int i = 0; i < kListsPerRecord; i++) {
-        const ListKind& kind = kinds[i];
+    for (int i = 0; i < kListKinds; i++) {
         // Into an empty list the share's chain moves over in one walk.
-        CountList first = into->*kind.list;
+        CountList first = into->lists[i];
         int32_t intoItems = first == nullptr ? kItemsWorthAThread : ListLength(first);
         int64_t shareItems = 0;
-        for (int s = 0; s < count; s++) shareItems += ListLength(shares[s]->*kind.list);
+        for (int s = 0; s < count; s++) shareItems += ListLength(shares[s]->lists[i]);
         partOf[i] =
             threads >= 2 && intoItems >= kItemsWorthAThread && shareItems >= kItemsWorthAThread
                 ? parts++
@@ -195,47 +209,43 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
     for (int& part : partOf) {
         if (part < 0) part = parts;
     }
-    RunParts(parts + 1, [into, shares, count, &kinds, &partOf, threads, heads](int part) {
+    RunParts(parts + 1, [into, shares, count, &noCase, &partOf, threads, heads](int part) {
         std::vector<CountList*> lists(static_cast<size_t>(count));
         std::vector<CountListInfo**> infos(static_cast<size_t>(count));
         std::vector<ListGroups*> groups(static_cast<size_t>(count) + 1);
-        for (int i = 0; i < kListsPerRecord; i++) {
+        for (int i = 0; i < kListKinds; i++) {
             if (partOf[i] != part) continue;
-            const ListKind& kind = kinds[i];
             groups[0] = into->groups[i];
             into->groups[i] = nullptr;
             for (int s = 0; s < count; s++) {
-                lists[static_cast<size_t>(s)] = &(shares[s]->*kind.list);
-                infos[static_cast<size_t>(s)] = &(shares[s]->*kind.info);
+                lists[static_cast<size_t>(s)] = &shares[s]->lists[i];
+                infos[static_cast<size_t>(s)] = &shares[s]->infos[i];
                 groups[static_cast<size_t>(s) + 1] = shares[s]->groups[i];
                 shares[s]->groups[i] = nullptr;
             }
-            MergeList(&(into->*kind.list), into->*kind.info, lists.data(), infos.data(),
-                      groups.data(), count, kind.noCase, threads,
-                      heads != nullptr ? heads[i] : nullptr);
+            MergeList(&into->lists[i], into->infos[i], lists.data(), infos.data(), groups.data(),
+                      count, noCase[i], threads, heads != nullptr ? heads[i] : nullptr);
         }
     });
 }
 
-static void ListKinds(const ReportRequest* req, ListKind (&kinds)[kListsPerRecord]) {
-    const ListKind all[kListsPerRecord] = {
-        {&AnalysisState::urls, &AnalysisState::urlsInfo, UrlListNoCase(req)},
-        {&AnalysisState::referrerList, &AnalysisState::referrerInfo, 1},
-        {&AnalysisState::browserList, &AnalysisState::browserInfo, 0},
-        {&AnalysisState::badUrlList, &AnalysisState::badUrlInfo, 0},
-        {&AnalysisState::badReferrerList, &AnalysisState::badReferrerInfo, 0},
-        {&AnalysisState::domainList, &AnalysisState::domainInfo, 0},
-        {&AnalysisState::domainTypeList, &AnalysisState::domainTypeInfo, 1},
-    };
-    for (int i = 0; i < kListsPerRecord; i++) kinds[i] = all[i];
+// The comparison the driver counts each list with, by ListIndex.
+static void ListsNoCase(const ReportRequest* req, int (&noCase)[kListKinds]) {
+    noCase[ListIndex(ListKind::Urls)] = UrlListNoCase(req);
+    noCase[ListIndex(ListKind::Referrers)] = 1;
+    noCase[ListIndex(ListKind::Browsers)] = 0;
+    noCase[ListIndex(ListKind::BadUrls)] = 0;
+    noCase[ListIndex(ListKind::BadReferrers)] = 0;
+    noCase[ListIndex(ListKind::Domains)] = 0;
+    noCase[ListIndex(ListKind::DomainTypes)] = 1;
 }
 
 void GroupShareAhead(AnalysisState* share, const ReportRequest* req) {
-    ListKind kinds[kListsPerRecord];
-    ListKinds(req, kinds);
-    for (int i = 0; i < kListsPerRecord; i++) {
+    int noCase[kListKinds];
+    ListsNoCase(req, noCase);
+    for (int i = 0; i < kListKinds; i++) {
         FreeListGroups(share->groups[i]);
-        share->groups[i] = ListGroupAhead(share->*kinds[i].list, kinds[i].noCase);
+        share->groups[i] = ListGroupAhead(share->lists[i], noCase[i]);
     }
 }
 

@@ -15,11 +15,33 @@ namespace tw {
 struct SearchTally;
 
 constexpr int kDaysInWeek = 7;
-// A record's lists, in the order in which its groups, and the heads of a
-// merge, take them: URLs, referrers, browsers, bad URLs, bad referrers,
-// domains, domain types.
-constexpr int kListsPerRecord = 7;
 constexpr int kHoursInDay = 24;
+
+// A record's lists, in the order in which its groups, and the heads of a
+// merge, take them; Count is the number of lists, no list.
+enum class ListKind {
+    Urls,
+    Referrers,
+    Browsers,
+    BadUrls,
+    BadReferrers,
+    Domains,
+    DomainTypes,
+    Count
+};
+constexpr int kListKinds = static_cast<int>(ListKind::Count);
+
+// The index of a kind's list in a record's arrays.
+constexpr int ListIndex(ListKind kind) {
+    return static_cast<int>(kind);
+}
+
+// When hosts are looked up by their address.
+enum class DnsMode {
+    Off,              // never
+    EveryHit,         // before the filters, for every hit
+    DomainListsOnly,  // only for the domain and domain-type lists
+};
 
 // The driver's counters and lists for one analysis.
 struct AnalysisState {
@@ -45,22 +67,11 @@ struct AnalysisState {
     int32_t startTime;    // start day 00:00:00 local time
     int32_t endTime;      // end day 23:59:59 local time
     struct tm startDate;  // the start day as normalised by mktime
-    int dnsMode;          // 0 no look-ups, 1 every hit first, 2 domain reports only
-    int generalReports;   // any report that looks at the file type is on
-    CountItem* urls;
-    CountListInfo* urlsInfo;
-    CountItem* referrerList;
-    CountListInfo* referrerInfo;
-    CountItem* browserList;
-    CountListInfo* browserInfo;
-    CountItem* badUrlList;
-    CountListInfo* badUrlInfo;
-    CountItem* badReferrerList;
-    CountListInfo* badReferrerInfo;
-    CountItem* domainList;
-    CountListInfo* domainInfo;
-    CountItem* domainTypeList;
-    CountListInfo* domainTypeInfo;
+    DnsMode dnsMode;
+    int generalReports;  // any report that looks at the file type is on
+    // The lists and their records, by ListIndex.
+    CountItem* lists[kListKinds];
+    CountListInfo* infos[kListKinds];
     // One thread's share of a run (local set): its lists are local lists,
     // and the browser brands and search phrases it sees are counted here
     // instead of in their modules, until MergeCounts.
@@ -69,22 +80,37 @@ struct AnalysisState {
     int32_t navCount;
     SearchTally* search;
     // The share's large lists' items placed ahead of a merge with other
-    // shares (GroupShareAhead), in the order of the lists above; null for
-    // each list not placed.
-    ListGroups* groups[kListsPerRecord];
+    // shares (GroupShareAhead), by ListIndex; null for each list not
+    // placed.
+    ListGroups* groups[kListKinds];
 };
+
+// The list of one kind and its record.
+inline CountItem** ListOf(AnalysisState* state, ListKind kind) {
+    return &state->lists[ListIndex(kind)];
+}
+inline CountListInfo* InfoOf(const AnalysisState* state, ListKind kind) {
+    return state->infos[ListIndex(kind)];
+}
+
+// The request's switch of the table that shows a kind's list.
+const ReportSwitch& SwitchOf(const ReportRequest* req, ListKind kind);
 
 // The comparison of the URL list: ignoring case unless the find
 // restriction regards it.
 int UrlListNoCase(const ReportRequest* req);
 
+// Gives the run's own record (not local) an empty global list of every
+// kind, under the list's name.
+void InitGlobalLists(AnalysisState* state);
+
 // Makes *share an empty local state for the run of main: the range, the
-// look-up mode and the general-reports flag copied, seven empty local lists
-// and a search tally.
+// look-up mode and the general-reports flag copied, an empty local list of
+// every kind and a search tally.
 void InitShare(AnalysisState* share, const AnalysisState* main);
 
 // Adds the counts of *share, a later part of the same run, to *into: every
-// total and counter, the seven lists (ListMerge), and the brands and search
+// total and counter, every list (ListMerge), and the brands and search
 // phrases (to the modules' counters when into is not local). *share is
 // released and left zeroed.
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req);

@@ -1,20 +1,37 @@
-// The analysis driver: reads the hits of the requested range, counts them
-// into one AnalysisState and hands the counts to the report writers.
+// The analysis driver: reads the hits of the requested range and counts
+// them into one AnalysisState, which the report writer then reads.
 #pragma once
+
+#include <ctime>
 
 #include "analysis/counts.h"
 #include "common/request.h"
 
 namespace tw {
 
-// The analysis behind AnalyzeLogs (the request flow calls it after the page
-// head). Opens the logs for the requested range, counts every hit that belongs to
-// the report, writes the report body and its foot, and releases everything.
-// Ends the process through error page 11 when no log file exists at all.
-// Returns the exit status of the run: 0, or 2 in a shell run whose range
-// overlaps no log (the page says so; standard error gets the error line
-// with the days the logs cover).
-int RunAnalysis(ReportRequest* req, CgiEnvironment* env);
+// The counts of one run and what the page needs to know beside them.
+struct AnalysisRun {
+    AnalysisState state;
+    time_t started;   // when the run began: the report's date and its timing
+    int logsInRange;  // some log reaches the requested range
+    int threads;      // AnalysisThreadCount of the request
+};
+
+// Counts every hit of the requested range into run->state: opens the logs
+// for the range, sets up the lists, reads the logs (on threads where the
+// request allows it) and leaves the log source open for EndAnalysis. Ends
+// the process through error page 11 when no log file exists at all. What
+// goes out while the logs are read goes to the output stream here: the
+// skipped-log notes, the keep-alive spaces and, in a debugging run, the
+// opening of the debugging table with a row per log file (the page writer
+// closes it).
+void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run);
+
+// After the page of run is written: the error line on standard error of a
+// shell run whose range overlaps no log, then the release of the run's
+// lists, caches and log source. Returns the exit status of the run: 0, or
+// 2 in a shell run whose range overlaps no log.
+int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run);
 
 // Most threads an analysis runs on.
 constexpr int kMaxThreads = 16;
@@ -23,8 +40,8 @@ constexpr int kMaxThreads = 16;
 // is above 0, else the online processors; always 1 to kMaxThreads.
 int AnalysisThreadCount(const ReportRequest* req);
 
-// The driver keeps no state between runs; this restores that of the report
-// writer it drives (ReportReset), so that a test can start from a clean run.
+// Releases what the last run left for the exit (its lists and the threads'
+// item pool), so that a test can start from a clean run.
 void ResetAnalysis();
 
 }  // namespace tw

@@ -1,12 +1,27 @@
 // The one way out after a failed allocation.
 #include "common/alloc.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace tw {
 
 void OutOfMemory() {
-    exit(1);
+    // The reading and the merges allocate on several threads, so this may
+    // run on one while the others still count. exit would run the exit
+    // handlers and the static destructors under their feet; _exit ends
+    // every thread at once and touches nothing shared but the streams,
+    // whose locks make the flush safe. The flush keeps what exit gave: the
+    // part of the page already written reaches the server.
+    fflush(nullptr);
+    _exit(1);
+}
+
+void EndOnFailedNew() {
+    std::set_new_handler(OutOfMemory);
 }
 
 void* CheckedMalloc(size_t size) {

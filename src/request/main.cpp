@@ -1,4 +1,5 @@
 // The program's entry: one process serves one report request.
+#include "common/alloc.h"
 #include "request/request_flow.h"
 
 #if defined(__GLIBC__)
@@ -31,5 +32,7 @@ static void TuneAllocator() {
 
 int main(int argc, char** argv) {
     TuneAllocator();
+    // A failed new ends the run as a failed malloc does, on any thread.
+    tw::EndOnFailedNew();
     return tw::RunTallywhirl(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "pages/frame.h"
 #include "pages/info_pages.h"
 #include "pages/remote_debug.h"
+#include "report/report_page.h"
 #include "request/cgi_form.h"
 
 namespace tw {
@@ -124,7 +125,10 @@ void ApplyPriority(const ReportRequest* req) {
 }
 
 int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
-    return RunAnalysis(req, env);
+    AnalysisRun run;
+    RunAnalysis(req, env, &run);
+    WriteReportPage(req, &run);
+    return EndAnalysis(env, &run);
 }
 
 void EndTallywhirlCleanup(ReportRequest* req) {

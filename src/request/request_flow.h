@@ -21,8 +21,9 @@ int RunTallywhirl(int argc, char** argv);
 // Lowers the scheduling priority by req->priority when it lies in 1..19.
 void ApplyPriority(const ReportRequest* req);
 
-// Writes the report after its page head, foot included; returns the exit
-// status of RunAnalysis.
+// Counts the hits of the requested range (RunAnalysis), writes the report
+// after its page head, foot included (WriteReportPage), and ends the run;
+// returns the exit status of EndAnalysis.
 int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env);
 
 // Frees extraFooter and extraHeader and sets both to null; a second call

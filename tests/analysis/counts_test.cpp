@@ -54,10 +54,14 @@ void Fill(AnalysisState* share, const AnalysisState* main, int from, int to, con
     for (int i = from; i < to; i++) {
         std::string url = std::string("/") + spelling + "/page" + std::to_string(i % 20000);
         std::string ref = std::string("http://") + spelling + ".example/" + std::to_string(i);
-        AddItem(&share->urls, share->urlsInfo, url.c_str(), ref.c_str(), nullptr, 1);
-        AddItem(&share->referrerList, share->referrerInfo, ref.c_str(), nullptr, nullptr, 1);
-        AddItem(&share->badUrlList, share->badUrlInfo, url.c_str(), ref.c_str(), nullptr, 0);
-        AddItem(&share->domainList, share->domainInfo, spelling, nullptr, nullptr, 0);
+        AddItem(ListOf(share, ListKind::Urls), InfoOf(share, ListKind::Urls), url.c_str(),
+                ref.c_str(), nullptr, 1);
+        AddItem(ListOf(share, ListKind::Referrers), InfoOf(share, ListKind::Referrers), ref.c_str(),
+                nullptr, nullptr, 1);
+        AddItem(ListOf(share, ListKind::BadUrls), InfoOf(share, ListKind::BadUrls), url.c_str(),
+                ref.c_str(), nullptr, 0);
+        AddItem(ListOf(share, ListKind::Domains), InfoOf(share, ListKind::Domains), spelling,
+                nullptr, nullptr, 0);
         share->hits++;
     }
 }
@@ -75,11 +79,11 @@ TEST_F(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
 
     EXPECT_EQ(threaded.hits, 60000);
     EXPECT_EQ(threaded.hits, plain.hits);
-    std::vector<Row> urls = Rows(threaded.urls);
+    std::vector<Row> urls = Rows(*ListOf(&threaded, ListKind::Urls));
     ASSERT_EQ(urls.size(), 20000u);
     for (const Row& row : urls) ASSERT_EQ(std::get<0>(row).rfind("/site/", 0), 0u);
-    EXPECT_EQ(urls, Rows(plain.urls));
-    std::vector<Row> referrers = Rows(threaded.referrerList);
+    EXPECT_EQ(urls, Rows(*ListOf(&plain, ListKind::Urls)));
+    std::vector<Row> referrers = Rows(*ListOf(&threaded, ListKind::Referrers));
     ASSERT_EQ(referrers.size(), 44000u);
     // Texts both shares hold keep the earlier spelling; only 30000-43999
     // come from the later share alone.
@@ -87,12 +91,14 @@ TEST_F(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
                   referrers.begin(), referrers.end(),
                   [](const Row& row) { return std::get<0>(row).rfind("http://SITE.", 0) == 0; }),
               14000);
-    EXPECT_EQ(referrers, Rows(plain.referrerList));
-    EXPECT_EQ(Rows(threaded.badUrlList).size(), 40000u);
-    EXPECT_EQ(Rows(threaded.badUrlList), Rows(plain.badUrlList));
-    EXPECT_EQ(Rows(threaded.domainList), Rows(plain.domainList));
-    EXPECT_EQ(threadedLater.urls, nullptr);
-    EXPECT_EQ(threadedLater.urlsInfo, nullptr);
+    EXPECT_EQ(referrers, Rows(*ListOf(&plain, ListKind::Referrers)));
+    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::BadUrls)).size(), 40000u);
+    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::BadUrls)),
+              Rows(*ListOf(&plain, ListKind::BadUrls)));
+    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::Domains)),
+              Rows(*ListOf(&plain, ListKind::Domains)));
+    EXPECT_EQ(*ListOf(&threadedLater, ListKind::Urls), nullptr);
+    EXPECT_EQ(InfoOf(&threadedLater, ListKind::Urls), nullptr);
 
     DiscardShare(&plain);
     DiscardShare(&threaded);
@@ -129,7 +135,7 @@ TEST_F(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
     MergeManyOnThreads(&many[0], later, count - 1, &req, 4);
 
     EXPECT_EQ(many[0].hits, plain[0].hits);
-    std::vector<Row> referrers = Rows(many[0].referrerList);
+    std::vector<Row> referrers = Rows(*ListOf(&many[0], ListKind::Referrers));
     ASSERT_EQ(referrers.size(), 33000u);
     // 0-11999 spelt as the first share spells them, 12000-20999 as the
     // second, the rest as the last.
@@ -137,15 +143,19 @@ TEST_F(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
                   referrers.begin(), referrers.end(),
                   [](const Row& row) { return std::get<0>(row).rfind("http://Site.", 0) == 0; }),
               9000);
-    EXPECT_EQ(referrers, Rows(plain[0].referrerList));
-    EXPECT_EQ(Rows(many[0].urls), Rows(plain[0].urls));
-    EXPECT_EQ(Rows(many[0].badUrlList), Rows(plain[0].badUrlList));
-    EXPECT_EQ(Rows(many[0].domainList), Rows(plain[0].domainList));
-    EXPECT_EQ(many[0].urlsInfo->deepItems, plain[0].urlsInfo->deepItems);
-    EXPECT_EQ(many[0].badUrlInfo->deepItems, plain[0].badUrlInfo->deepItems);
+    EXPECT_EQ(referrers, Rows(*ListOf(&plain[0], ListKind::Referrers)));
+    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::Urls)), Rows(*ListOf(&plain[0], ListKind::Urls)));
+    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::BadUrls)),
+              Rows(*ListOf(&plain[0], ListKind::BadUrls)));
+    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::Domains)),
+              Rows(*ListOf(&plain[0], ListKind::Domains)));
+    EXPECT_EQ(InfoOf(&many[0], ListKind::Urls)->deepItems,
+              InfoOf(&plain[0], ListKind::Urls)->deepItems);
+    EXPECT_EQ(InfoOf(&many[0], ListKind::BadUrls)->deepItems,
+              InfoOf(&plain[0], ListKind::BadUrls)->deepItems);
     for (int i = 1; i < count; i++) {
-        EXPECT_EQ(many[i].urls, nullptr);
-        EXPECT_EQ(many[i].referrerInfo, nullptr);
+        EXPECT_EQ(*ListOf(&many[i], ListKind::Urls), nullptr);
+        EXPECT_EQ(InfoOf(&many[i], ListKind::Referrers), nullptr);
     }
 
     DiscardShare(&plain[0]);
@@ -175,13 +185,13 @@ TEST_F(MergeSharesTest, MergingWithHeadsGivesTheReportsFirstRows) {
         for (int i = 1; i < count; i++) later[i - 1] = &many[i];
         const HeadRows rows = {top, 0};
         // The URLs, referrers and bad URLs; the domain list is too short.
-        const HeadRows* heads[kListsPerRecord] = {&rows,   &rows, nullptr, &rows,
-                                                  nullptr, &rows, nullptr};
+        const HeadRows* heads[kListKinds] = {&rows, &rows, nullptr, &rows, nullptr, &rows, nullptr};
         MergeManyOnThreads(&many[0], later, count - 1, &req, 4, heads);
 
-        CountItem** lists[][2] = {{&many[0].urls, &plain[0].urls},
-                                  {&many[0].referrerList, &plain[0].referrerList},
-                                  {&many[0].badUrlList, &plain[0].badUrlList}};
+        CountItem** lists[][2] = {
+            {ListOf(&many[0], ListKind::Urls), ListOf(&plain[0], ListKind::Urls)},
+            {ListOf(&many[0], ListKind::Referrers), ListOf(&plain[0], ListKind::Referrers)},
+            {ListOf(&many[0], ListKind::BadUrls), ListOf(&plain[0], ListKind::BadUrls)}};
         for (auto& list : lists) {
             CountItem* merged = *list[0];
             *list[1] = SortListHead(*list[1], top);
@@ -200,7 +210,8 @@ TEST_F(MergeSharesTest, MergingWithHeadsGivesTheReportsFirstRows) {
             EXPECT_EQ(Rows(merged), Rows(*list[1]));
             EXPECT_EQ(SortListHead(merged, top), merged);
         }
-        EXPECT_EQ(Rows(many[0].domainList), Rows(plain[0].domainList));
+        EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::Domains)),
+                  Rows(*ListOf(&plain[0], ListKind::Domains)));
 
         DiscardShare(&plain[0]);
         DiscardShare(&many[0]);

@@ -22,6 +22,7 @@
 #include "common/request.h"
 #include "common/text.h"
 #include "logsource/log_source.h"
+#include "report/report_header.h"
 #include "request/request_flow.h"
 #include "search/phrases.h"
 #include "search/search.h"
@@ -75,6 +76,7 @@ class Driver : public ::testing::Test {
         SearchReset();
         SearchPhrasesReset();
         ResetAnalysis();
+        ReportReset();
         char tmpl[] = "/tmp/tw_driver_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -112,7 +114,7 @@ class Driver : public ::testing::Test {
         Capture cap;
         CgiEnvironment env;
         memset(&env, 0, sizeof env);
-        RunAnalysis(&req_, &env);
+        AnalyzeLogs(&req_, &env);
         return cap.Text();
     }
     std::string dir_;
@@ -596,7 +598,7 @@ TEST_F(Driver, NoLogFileAtAllEndsWithErrorEleven) {
             SetOutStream(stderr);
             CgiEnvironment env;
             memset(&env, 0, sizeof env);
-            RunAnalysis(&req_, &env);
+            AnalyzeLogs(&req_, &env);
         },
         ::testing::ExitedWithCode(0), "Error #11: No log files found");
 }

@@ -136,7 +136,7 @@ class DnsModes : public ::testing::Test {
         size_t size = 0;
         FILE* stream = open_memstream(&data, &size);
         SetOutStream(stream);
-        RunAnalysis(&req, &env);
+        AnalyzeLogs(&req, &env);
         SetOutStream(nullptr);
         fclose(stream);
         std::string out(data, size);
