@@ -83,8 +83,8 @@ static void PlaceInGroups(CountItem* head, int noCase, ListGroups* list);
 
 static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                           CountItem* parent, int64_t srcItems, Grave* grave);
-static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
-                              CountItem* parent, Grave* grave);
+static int64_t MergeByLookUp(CountList* dst, CountListInfo* dstInfo, CountItem* b, int noCase,
+                             CountItem* parent, Grave* grave);
 static int64_t AbsorbCopy(CountItem* known, CountItem* copy, CountListInfo* dstInfo, int noCase,
                           Grave* grave);
 static CountItem* SortUnordered(CountItem* first, int64_t rows, int parts = 1);
@@ -156,94 +156,21 @@ void ListMerge(CountList* dst, CountListInfo* dstInfo, CountList* src, CountList
 
 // parent: the item whose sub-list dst is, null for a top-level list;
 // srcItems: the items of src with its sub-lists, or -1 when not known.
-// Returns the number of src's items released as dst held their texts. Each
-// text of src costs one look-up in dst's table; the texts that are new to
-// dst are then either linked one by one (a few) or, both chains being in
-// text order, merged in one walk as a merge sort's merge step does, with
-// the index built anew: linear where a search of dst's tree for each of
-// many new texts is not.
+// Returns the number of src's items released as dst held their texts.
 static int64_t MergeChain(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
                           CountItem* parent, int64_t srcItems, Grave* grave) {
     CountItem* b = *src;
     *src = nullptr;
     if (b == nullptr) return 0;
-    CountItem* a = *dst;
-    if (a == nullptr) {
-        // Into an empty list the chain and its index move as they are.
-        *dst = b;
-        if (parent == nullptr && srcItems >= 0) {
-            SmartAdoptList(kCountItemCharge, srcItems, ListLength(b), dstInfo);
-        } else {
-            AdoptChain(dstInfo, b, parent);
-        }
-        return 0;
+    if (*dst != nullptr) return MergeByLookUp(dst, dstInfo, b, noCase, parent, grave);
+    // Into an empty list the chain and its index move as they are.
+    *dst = b;
+    if (parent == nullptr && srcItems >= 0) {
+        SmartAdoptList(kCountItemCharge, srcItems, ListLength(b), dstInfo);
+    } else {
+        AdoptChain(dstInfo, b, parent);
     }
-    if (!IndexKeepsOrder(a->index)) {
-        *src = b;
-        return MergeUnordered(dst, dstInfo, src, noCase, parent, grave);
-    }
-    int64_t released = 0;
-    CountListIndex* srcIndex = b->index;
-    b->index = nullptr;
-    // The texts dst knows are found through its index and counted there;
-    // what is left of src (in text order still) is new to dst.
-    ReleaseIndex(srcIndex);
-    CountItem* fresh = nullptr;
-    CountItem** freshTail = &fresh;
-    uint32_t freshCount = 0;
-    while (b != nullptr) {
-        CountItem* next = b->next;
-        uint32_t hash = 0;
-        CountItem* known = IndexFind(a, b->text, strlen(b->text), noCase, &hash);
-        if (known != nullptr) {
-            released += AbsorbCopy(known, b, dstInfo, noCase, grave);
-        } else {
-            SmartAdopt(kCountItemCharge, dstInfo, parent);
-            AdoptChain(dstInfo, b->subList, b);
-            b->left = nullptr;
-            b->right = nullptr;
-            *freshTail = b;
-            freshTail = &b->next;
-            freshCount++;
-        }
-        b = next;
-    }
-    *freshTail = nullptr;
-    if (fresh == nullptr) return released;
-    CountListIndex* index = a->index;
-    // A few new texts go in one by one; many are merged in one walk of both
-    // chains, and the index is built anew, in time linear in both.
-    if (static_cast<uint64_t>(freshCount) * 16 < IndexItems(index)) {
-        while (fresh != nullptr) {
-            CountItem* next = fresh->next;
-            fresh->next = nullptr;
-            IndexLink(dst, fresh, noCase, 0);
-            fresh = next;
-        }
-        return released;
-    }
-    a->index = nullptr;
-    CountItem* head = nullptr;
-    CountItem** tail = &head;
-    uint32_t items = 0;
-    while (a != nullptr || fresh != nullptr) {
-        if (fresh == nullptr || (a != nullptr && CompareText(a->text, fresh->text, noCase) < 0)) {
-            *tail = a;
-            a = a->next;
-        } else {
-            *tail = fresh;
-            fresh = fresh->next;
-        }
-        (*tail)->left = nullptr;
-        (*tail)->right = nullptr;
-        tail = &(*tail)->next;
-        items++;
-    }
-    *tail = nullptr;
-    IndexRebuild(index, head, items, noCase);
-    head->index = index;
-    *dst = head;
-    return released;
+    return 0;
 }
 
 // Counts copy, src's item of a text that dst's item known holds too, into
@@ -259,15 +186,13 @@ static int64_t AbsorbCopy(CountItem* known, CountItem* copy, CountListInfo* dstI
     return released;
 }
 
-// The merge of two lists that do not keep their chains in text order (no
-// memory cap): each item of *src is looked up in *dst's table and counted
-// there, or linked in with its sub-list and charged to the accounting as
-// new. *dst's hits came first, so a text both hold keeps *dst's spelling.
-static int64_t MergeUnordered(CountList* dst, CountListInfo* dstInfo, CountList* src, int noCase,
-                              CountItem* parent, Grave* grave) {
+// Each item of src (the chain from b) is looked up in dst's index and
+// counted there, or linked in with its sub-list and charged to the
+// accounting as new; IndexLink keeps a list under the memory cap in text
+// order. dst's hits came first, so a text both hold keeps dst's spelling.
+static int64_t MergeByLookUp(CountList* dst, CountListInfo* dstInfo, CountItem* b, int noCase,
+                             CountItem* parent, Grave* grave) {
     int64_t released = 0;
-    CountItem* b = *src;
-    *src = nullptr;
     CountListIndex* srcIndex = b->index;
     b->index = nullptr;
     ReleaseIndex(srcIndex);

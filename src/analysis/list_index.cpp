@@ -115,7 +115,6 @@ static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, Count
 static CountItem* TreeErase(CountItem* tree, const CountItem* item, int noCase, int* found);
 static CountItem* TreeEraseAnywhere(CountItem* tree, const CountItem* item, int* found);
 static CountItem* TreeMerge(CountItem* a, CountItem* b);
-static CountItem* BuildTree(CountItem* first);
 
 // Byte order as unsigned characters; the case-insensitive form folds ASCII
 // letters to lower case, as strcasecmp does. Equal runs are skipped eight
@@ -466,25 +465,6 @@ static uint64_t Priority(const CountItem* item) {
     return x;
 }
 
-// The treap of a chain already in text order, built in one pass: the right
-// spine is kept on a stack, and each new item, the greatest so far, takes
-// below it the run of spine nodes of lower priority.
-static CountItem* BuildTree(CountItem* first) {
-    std::vector<CountItem*> spine;
-    for (CountItem* item = first; item != nullptr; item = item->next) {
-        CountItem* below = nullptr;
-        while (!spine.empty() && Priority(spine.back()) < Priority(item)) {
-            below = spine.back();
-            spine.pop_back();
-        }
-        item->left = below;
-        item->right = nullptr;
-        if (!spine.empty()) spine.back()->right = item;
-        spine.push_back(item);
-    }
-    return spine.empty() ? nullptr : spine.front();
-}
-
 // *pred is set to the last node the descent leaves to the right: the
 // in-order predecessor, which the rotations on the way back do not change.
 static CountItem* TreeInsert(CountItem* tree, CountItem* item, int noCase, CountItem** pred) {
@@ -833,13 +813,6 @@ int IndexKeepsOrder(const CountListIndex* index) {
 
 int IndexNoCase(const CountListIndex* index) {
     return index != nullptr && index->noCase;
-}
-
-void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int noCase) {
-    index->noCase = noCase ? 1 : 0;
-    index->items = items;
-    index->root = BuildTree(head);
-    if (index->slots != nullptr || items >= kHashFromItems) TableBuild(index);
 }
 
 }  // namespace tw

@@ -54,10 +54,6 @@ int IndexKeepsOrder(const CountListIndex* index);
 // The list compares ignoring ASCII case.
 int IndexNoCase(const CountListIndex* index);
 
-// Builds the index anew over the chain from head, which holds items items
-// in text order under noCase; the old tree is dropped, a table kept.
-void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int noCase);
-
 // Appends the count and address of every item of a list that is not in
 // text order (IndexInTextOrder false, so the table holds each item) to keys,
 // in the table's order: a walk of the slots, which can fetch items ahead,
