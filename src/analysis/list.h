@@ -120,12 +120,6 @@ CountItem* SortListHeadOnThreads(CountItem* first, int64_t rows, int parts);
 // as a second sort would turn its ties around.
 int ListIsUnordered(const CountItem* first);
 
-// Moves the item whose text is text to just behind the item whose text is
-// behindText, or to the front when behindText is empty. Both are found by
-// exact comparison; when either is missing the chain is unchanged. Returns
-// the new first item.
-CountItem* MoveItem(CountItem* first, const char* text, const char* behindText);
-
 // Releases every item of the chain and, before each, its whole sub-list.
 void destroy(CountItem* first);
 

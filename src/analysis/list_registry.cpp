@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "analysis/list_for_tests.h"
 #include "common/alloc.h"
 #include "common/text.h"
 

@@ -1,5 +1,5 @@
 // The memory cap of the counting lists: its settings and its accounting. The
-// reclaim itself walks the lists, so it lives with them (analysis/list).
+// reclaim itself walks the lists, so it lives with them (analysis/reclaim).
 #include "analysis/smart_memory.h"
 
 #include <cstdint>
