@@ -1,10 +1,11 @@
 // Adding a text to a counting list: found through the list's index and
 // counted, or made into a new item, charged to the memory cap and linked in.
+#include "analysis/list_add.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "analysis/list.h"
 #include "analysis/list_index.h"
 #include "analysis/reclaim.h"
 #include "common/alloc.h"

@@ -1,8 +1,9 @@
 // Figures of a counting list's chain: its length and the sum of its counts,
 // read from the index where it has them.
+#include "analysis/list_chain.h"
+
 #include <cstdint>
 
-#include "analysis/list.h"
 #include "analysis/list_index.h"
 #include "analysis/list_slot_table_shared.h"
 

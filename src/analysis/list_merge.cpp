@@ -1,9 +1,11 @@
 // Merging one counting list into another, as if the second's hits had been
 // added after the first's: on the calling thread, one look-up per text.
+#include "analysis/list_merge.h"
+
 #include <cstdint>
 #include <cstring>
 
-#include "analysis/list.h"
+#include "analysis/list_chain.h"
 #include "analysis/list_index.h"
 #include "analysis/list_internal.h"
 #include "analysis/reclaim.h"

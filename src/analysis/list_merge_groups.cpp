@@ -3,6 +3,8 @@
 // groups are merged side by side on threads, each in a table that stays in
 // a core's cache. The lists can be placed ahead, on the thread that counted
 // each, while others still count.
+#include "analysis/list_merge_groups.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/list.h"
+#include "analysis/list_chain.h"
 #include "analysis/list_index.h"
 #include "analysis/list_internal.h"
+#include "analysis/list_merge_on_threads.h"
 #include "analysis/list_slot_table_shared.h"
 #include "analysis/list_text_key.h"
 #include "common/big_block.h"

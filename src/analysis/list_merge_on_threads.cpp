@@ -1,14 +1,17 @@
 // Merging two large counting lists on several threads: the look-ups of the
 // second list's texts are shared out, and the texts new to the first are
 // put into its table side by side.
+#include "analysis/list_merge_on_threads.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "analysis/list.h"
+#include "analysis/list_chain.h"
 #include "analysis/list_index.h"
 #include "analysis/list_internal.h"
+#include "analysis/list_merge.h"
 #include "analysis/list_slot_table_shared.h"
 #include "common/run_parts.h"
 

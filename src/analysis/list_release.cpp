@@ -1,11 +1,12 @@
 // Releasing the items of counting lists: now, or at the end of the process
 // for the lists and merge copies that a run no longer needs.
+#include "analysis/list_release.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
-#include "analysis/list.h"
 #include "analysis/list_index.h"
 #include "analysis/list_internal.h"
 #include "common/bump_pool.h"

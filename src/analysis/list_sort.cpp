@@ -1,12 +1,13 @@
 // Sorting a counting list for its table: by count, highest first, the whole
 // chain or only the rows the table shows, on one thread or several.
+#include "analysis/list_sort.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "analysis/list.h"
 #include "analysis/list_index.h"
 #include "analysis/list_internal.h"
 #include "analysis/list_slot_table_shared.h"
