@@ -26,6 +26,8 @@ struct MergePart {
     Grave grave;
 };
 
+static void LookUpShare(CountItem* a, CountListInfo* dstInfo, const CountListIndex* srcIndex,
+                        uint32_t begin, uint32_t end, int noCase, MergePart* part);
 static int64_t LinkFresh(CountList* dst, std::vector<MergePart>* results, int noCase, int parts);
 
 void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
@@ -48,28 +50,10 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     b->index = nullptr;
     const uint32_t slots = IndexSlotCount(srcIndex);
     std::vector<MergePart> results(static_cast<size_t>(parts));
-    // Far enough ahead to cover a miss on dst's table.
-    constexpr size_t kAhead = 8;
-    auto work = [a, dstInfo, srcIndex, slots, noCase, parts, &results](int p) {
-        std::vector<CountItem*> items;
-        IndexGatherItems(srcIndex, PartStart(slots, p, parts), PartStart(slots, p + 1, parts),
-                         &items);
-        MergePart& part = results[static_cast<size_t>(p)];
-        for (size_t k = 0; k < items.size(); k++) {
-            if (k + kAhead < items.size()) IndexPrefetch(a, items[k + kAhead]->hash);
-            CountItem* item = items[k];
-            uint32_t hash = item->hash;
-            CountItem* known = IndexFind(a, item->text, strlen(item->text), noCase, &hash);
-            if (known == nullptr) {
-                item->left = nullptr;
-                item->right = nullptr;
-                part.fresh.push_back(item);
-                continue;
-            }
-            part.released += AbsorbCopy(known, item, dstInfo, noCase, &part.grave);
-        }
-    };
-    RunParts(parts, work);
+    RunParts(parts, [a, dstInfo, srcIndex, slots, noCase, parts, &results](int p) {
+        LookUpShare(a, dstInfo, srcIndex, PartStart(slots, p, parts),
+                    PartStart(slots, p + 1, parts), noCase, &results[static_cast<size_t>(p)]);
+    });
     ReleaseIndex(srcIndex);
     *src = nullptr;
 
@@ -77,6 +61,30 @@ void ListMergeOnThreads(CountList* dst, CountListInfo* dstInfo, CountList* src,
     if (srcInfo != nullptr) {
         dstInfo->deepItems += srcInfo->deepItems - released;
         srcInfo->deepItems = 0;
+    }
+}
+
+// One thread's share of a merge on threads: the items of src's slots begin
+// to end - 1, each looked up in dst's table (which does not change) and
+// counted into the item there, or kept as new to dst.
+static void LookUpShare(CountItem* a, CountListInfo* dstInfo, const CountListIndex* srcIndex,
+                        uint32_t begin, uint32_t end, int noCase, MergePart* part) {
+    // Far enough ahead to cover a miss on dst's table.
+    constexpr size_t kAhead = 8;
+    std::vector<CountItem*> items;
+    IndexGatherItems(srcIndex, begin, end, &items);
+    for (size_t k = 0; k < items.size(); k++) {
+        if (k + kAhead < items.size()) IndexPrefetch(a, items[k + kAhead]->hash);
+        CountItem* item = items[k];
+        uint32_t hash = item->hash;
+        CountItem* known = IndexFind(a, item->text, strlen(item->text), noCase, &hash);
+        if (known == nullptr) {
+            item->left = nullptr;
+            item->right = nullptr;
+            part->fresh.push_back(item);
+            continue;
+        }
+        part->released += AbsorbCopy(known, item, dstInfo, noCase, &part->grave);
     }
 }
 
