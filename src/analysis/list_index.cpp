@@ -87,16 +87,20 @@ CountItem* IndexFind(CountItem* head, const char* text, size_t len, int noCase, 
 void IndexLink(CountList* list, CountItem* item, int noCase, uint32_t hash) {
     CountItem* head = *list;
     item->index = nullptr;
-    if (head != nullptr && head->index != nullptr) head->index->sortedRows = 0;
-    if (head == nullptr || head->index == nullptr) {
-        uint32_t items = ChainLength(head);
+    if (head == nullptr) {
+        LinkIntoChain(list, item, noCase);
+        return;
+    }
+    CountListIndex* index = head->index;
+    if (index == nullptr) {
+        const uint32_t items = ChainLength(head);
         if (items + 1 < kIndexFromItems) {
             LinkIntoChain(list, item, noCase);
             return;
         }
-        head->index = StartIndex(head, items, noCase);
+        index = StartIndex(head, items, noCase);
     }
-    CountListIndex* index = head->index;
+    index->sortedRows = 0;
     head->index = nullptr;
     if (!index->textOrder) {
         LinkIntoTable(list, head, index, item, hash);

@@ -50,8 +50,11 @@ inline uintptr_t SlotTag(uint32_t hash) {
     return static_cast<uintptr_t>((hash * 0x9e3779b1u) >> 16);
 }
 
+// A slot holds its item's address as a number, so that the tag can share
+// the word: the cast back is the layout's point, not an accident.
 inline CountItem* SlotItem(const CountListIndex* index, IndexSlot slot) {
-    return reinterpret_cast<CountItem*>(index->bare ? slot.bits : slot.bits & kAddressBits);
+    const uintptr_t address = index->bare ? slot.bits : slot.bits & kAddressBits;
+    return reinterpret_cast<CountItem*>(address);  // NOLINT(performance-no-int-to-ptr)
 }
 
 // Calls visit(slot, item) for each used slot of slots[begin, end) of the

@@ -26,8 +26,8 @@ void ListsLeftForExit(CountItem* const* firsts, int count) {
         if (firsts[i] == nullptr) continue;
         if (mLeftCount == mLeftRoom) {
             size_t room = mLeftRoom == 0 ? 8 : mLeftRoom * 2;
-            auto* grown =
-                static_cast<CountItem**>(realloc(mLeftForExit, room * sizeof(CountItem*)));
+            // An array of pointers: the size asked for is a pointer's.
+            auto* grown = static_cast<CountItem**>(realloc(mLeftForExit, room * sizeof(void*)));
             if (grown == nullptr) {
                 ReleaseItems(firsts[i]);  // no room to keep it: release it now
                 continue;
