@@ -1,21 +1,16 @@
 // The index of a counting list: a search tree over the chain's items keyed
 // on the text, and a hash table once the list is large. The list's first
-// item holds it; the chain itself stays the list's.
+// item holds it; the chain itself stays the list's. This is what the list's
+// own files use; the sorts and merges on threads reach the table through
+// analysis/list_slot_table_shared.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 #include "analysis/count_item.h"
-#include "common/big_block.h"
 
 namespace tw {
-
-// Byte order of two item-sized texts as unsigned characters, ignoring ASCII
-// case when noCase is non-zero. Both must lie in arrays of kFieldSize bytes.
-int CompareText(const char* a, const char* b, int noCase);
 
 // The item of the list whose first item is head (not null) whose text
 // equals the first len bytes of text (none of them 0) under the list's
@@ -54,81 +49,6 @@ int IndexKeepsOrder(const CountListIndex* index);
 // The list compares ignoring ASCII case.
 int IndexNoCase(const CountListIndex* index);
 
-// Builds the index anew over the chain from head, which holds items items
-// in text order under noCase; the old tree is dropped, a table kept.
-void IndexRebuild(CountListIndex* index, CountItem* head, uint32_t items, int noCase);
-
-// Appends the count and address of every item of a list that is not in
-// text order (IndexInTextOrder false, so the table holds each item) to keys,
-// in the table's order: a walk of the slots, which can fetch items ahead,
-// where a walk of the chain waits for each item before the next.
-void IndexGatherCounts(const CountListIndex* index,
-                       std::vector<std::pair<int32_t, CountItem*>>* keys);
-// The same for the slots begin to end - 1 only: a share of the table that
-// one thread can walk while others walk the rest.
-void IndexGatherCountsOf(const CountListIndex* index, uint32_t begin, uint32_t end,
-                         std::vector<std::pair<int32_t, CountItem*>>* keys);
-
-// The sum of the counts of the items of a list that is not in text order,
-// read through its table's slots, which can fetch items ahead.
-int64_t IndexSumCounts(const CountListIndex* index);
-
-// The number of slots of the list's table, 0 when it has none.
-uint32_t IndexSlotCount(const CountListIndex* index);
-
-// Appends the items of the table's slots begin to end - 1 to items: a
-// share of the list that one thread can walk while others walk the rest.
-void IndexGatherItems(const CountListIndex* index, uint32_t begin, uint32_t end,
-                      std::vector<CountItem*>* items);
-
-// The hash of the first len bytes of text under the comparison noCase, as
-// a list's table files it (never 0).
-uint32_t IndexTextHash(const char* text, size_t len, int noCase);
-
-// The part, of 2^bits (at most 16), that a text of this hash belongs to: a
-// function of the hash that a table's slots hold, so that a walk of the
-// slots can place the items without reading them.
-uint32_t IndexHashPart(uint32_t hash, int bits);
-
-// Calls visit(arg, item, part) for every item of the table of a list that
-// is not in text order, in the table's order, with part its
-// IndexHashPart(item's hash, bits), read from the slot where the slot holds
-// it, so that the item itself is not read.
-void IndexVisitParts(const CountListIndex* index, int bits,
-                     void (*visit)(void* arg, CountItem* item, uint32_t part), void* arg);
-
-// Grows the table of the list whose first item is head (when it has one)
-// to take items items without growing again; with parts above 1, the slots
-// move on that many threads.
-void IndexReserve(CountItem* head, uint32_t items, int parts);
-
-// For a merge on threads: puts items[0] to items[count - 1] (texts the list
-// lacks and that differ from one another, each with its hash) into the
-// table of the list whose first item is head, which IndexReserve has grown
-// to take them all, and chains them in that order; several calls may run
-// at once on arrays that share no item, and nothing else may use the list
-// meanwhile. Returns how many it put, in order: it stops at an address that
-// leaves no room for its tag, and the caller links the rest with IndexLink.
-// IndexSplice links the chain of those put in after.
-size_t IndexPutShared(CountItem* head, CountItem* const* items, size_t count);
-// Links the chain first..last of count items, put with IndexPutShared, in
-// behind head, and counts them.
-void IndexSplice(CountItem* head, CountItem* first, CountItem* last, size_t count);
-
-// An item with the hash of its text.
-struct HashedItem {
-    CountItem* item;
-    uint32_t hash;
-};
-// The items a part of a merge in groups holds, some 16 bytes each of a
-// list's items: storage that is taken and dropped while other threads run.
-using HashedItems = std::vector<HashedItem, BigBlockAllocator<HashedItem>>;
-// For a merge in groups: the table of the list whose first item is head
-// made anew, on parts threads, from the items of placed[0] to
-// placed[placed.size() - 1], every item of the list once, items in all;
-// the list then counts that many. The items are not read.
-void IndexPlaceShared(CountItem* head, const std::vector<const HashedItems*>& placed,
-                      uint32_t items, int parts);
 // The hash of the first len bytes of text under the comparison of the list
 // whose first item is head, with its table slot asked for ahead of the
 // look-up; 0 when the list has no table.
@@ -143,10 +63,5 @@ void IndexPrefetchItem(const CountItem* head, uint32_t hash);
 
 // Releases the index; null does nothing.
 void ReleaseIndex(CountListIndex* index);
-
-// Releases every item of the chain, the indexes they hold and, before each,
-// its whole sub-list. Returns the number of items released. An item of a
-// thread's pool stays where it is until the pool is released.
-int32_t ReleaseItems(CountItem* first);
 
 }  // namespace tw

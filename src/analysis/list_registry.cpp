@@ -3,16 +3,20 @@
 
 #include <cstdlib>
 
+#include "analysis/list_for_tests.h"
 #include "common/alloc.h"
 #include "common/text.h"
 
 namespace tw {
 
+// The registry, first and last record: process-wide, as the memory cap it
+// serves is (a reclaim chooses among every top-level list of the run,
+// whoever owns it); ListReset empties it.
 static CountListInfo* mpListInfoFirst = nullptr;
 static CountListInfo* mpListInfoLast = nullptr;
-// Records that ClearListRegistry took out of the registry: their lists may still
-// be in use (an engine defined before the analysis keeps its record), so
-// they live on until ListReset, chained through their next links.
+// Records that ClearListRegistry took out of the registry: their lists may
+// still be in use (an engine defined before the analysis keeps its record),
+// so they live on until ListReset, chained through their next links.
 static CountListInfo* mpRetiredInfo = nullptr;
 
 static void ReleaseRecords(CountListInfo* record);

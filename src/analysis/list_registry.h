@@ -6,9 +6,9 @@
 
 namespace tw {
 
-// The list registry: records in creation order.
+// The first record of the list registry, in creation order (next links
+// the rest); null when it is empty.
 CountListInfo* FirstListInfo();
-CountListInfo* LastListInfo();
 // Empties the registry without releasing its records (the driver does this
 // at the start of an analysis; lists created before keep working but are
 // never reclaimed from or named). ListReset releases them.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "analysis/list_index.h"
+#include "analysis/list_internal.h"
 #include "analysis/list_registry.h"
 #include "analysis/smart_memory.h"
 #include "common/bump_pool.h"
@@ -15,6 +16,7 @@ namespace tw {
 
 static int ReclaimFromList(CountListInfo* list, CountItem* protectedItem, int32_t keep,
                            int64_t goal, int64_t* released);
+static int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item);
 
 void* SmartAlloc(int32_t charge, size_t realSize, CountListInfo* info, CountItem* parent) {
     // A local list is one thread's share: its accounting happens when it is
@@ -78,7 +80,10 @@ char* SmartStrdup(const char* text) {
     return strdup(text);
 }
 
-int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item) {
+// Unlinks item, which follows prev in the chain of info's list (prev null
+// for the first item), and releases it with its whole sub-list. Returns
+// the number of items released.
+static int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item) {
     CountItem** head = info->head;
     CountListIndex* index = (*head)->index;
     (*head)->index = nullptr;

@@ -41,9 +41,4 @@ void SmartFree(CountItem* protectedItem);
 // be had (after one reclaim). Not charged, not capped. Free with free().
 char* SmartStrdup(const char* text);
 
-// For the reclaim: unlinks item, which follows prev in the chain of info's
-// list (prev null for the first item), and releases it with its whole
-// sub-list. Returns the number of items released.
-int32_t ListDropItem(CountListInfo* info, CountItem* prev, CountItem* item);
-
 }  // namespace tw

@@ -1,5 +1,5 @@
 // The memory cap of the counting lists: its settings and its accounting. The
-// reclaim itself walks the lists, so it lives with them (analysis/list).
+// reclaim itself walks the lists, so it lives with them (analysis/reclaim).
 #include "analysis/smart_memory.h"
 
 #include <cstdint>
@@ -11,6 +11,10 @@ constexpr int32_t kDefaultReclaimSize = 1000;
 // Cap settings below this many kilobytes set no cap at all.
 constexpr int32_t kMinimumCapKilobytes = 500;
 
+// The settings and the byte counters are process-wide: one cap holds for
+// all the lists of a run, whichever record owns each, and the reclaim it
+// triggers may take from any of them. SmartMemoryReset is their part of
+// the program's reset.
 static int32_t mSmartMemoryEnabled = 1;
 static int32_t mKeepEntries = kDefaultKeepEntries;
 static int32_t mReclaimSize = kDefaultReclaimSize;

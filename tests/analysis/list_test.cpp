@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/list_for_tests.h"
 #include "analysis/smart_memory.h"
 
 namespace tw {
