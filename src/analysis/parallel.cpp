@@ -46,7 +46,7 @@
 namespace tw {
 
 // Smallest piece worth cutting.
-static constexpr int64_t kMinPiece = 4 * 1024;
+static constexpr int64_t kMinPiece = int64_t{4} * 1024;
 // A thread's first stretch of a large file is this many pieces, so that a
 // split can hand on a part of it, and the last piece a thread reads, which
 // nothing can split, is short; fewer pieces left the threads waiting

@@ -88,12 +88,10 @@ void BigBlockRelease(void* block, size_t bytes) {
         std::lock_guard<std::mutex> hold(all.lock);
         std::vector<void*>& blocks = all.blocks[c];
         if (blocks.size() < kKeptPerClass) {
-            try {
-                blocks.push_back(block);
-                kept = true;
-            } catch (const std::bad_alloc&) {
-                // No room for the list: the block is unmapped instead.
-            }
+            // A list that cannot grow ends the run through the program's
+            // new-handler, as every failed allocation does.
+            blocks.push_back(block);
+            kept = true;
         }
     }
     if (!kept) munmap(block, size);

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
+
+#include "common/alloc.h"
 
 // Under AddressSanitizer, and off Linux, every block is the allocator's,
 // so that reads and writes past a block are caught; the modules that carve
@@ -44,13 +45,18 @@ struct BigBlockAllocator {
     BigBlockAllocator() = default;
     template <typename U>
     BigBlockAllocator(const BigBlockAllocator<U>&) {}
+    // The size of one element, a pointer's where T is one (as for the
+    // merges' arrays of items).
+    static constexpr size_t kItemSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+    // A failure ends the run as every failed allocation does: nothing on a
+    // merge thread catches an exception.
     T* allocate(size_t count) {
-        if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-        void* block = BigBlockTake(count * sizeof(T));
-        if (block == nullptr) throw std::bad_alloc();
+        if (count > static_cast<size_t>(-1) / kItemSize) OutOfMemory();
+        void* block = BigBlockTake(count * kItemSize);
+        if (block == nullptr) OutOfMemory();
         return static_cast<T*>(block);
     }
-    void deallocate(T* block, size_t count) { BigBlockRelease(block, count * sizeof(T)); }
+    void deallocate(T* block, size_t count) { BigBlockRelease(block, count * kItemSize); }
 };
 template <typename T, typename U>
 bool operator==(const BigBlockAllocator<T>&, const BigBlockAllocator<U>&) {

@@ -74,19 +74,15 @@ struct LastFound {
 };
 thread_local LastFound tLastFound;
 
-// Lists a chunk; false when the list cannot grow.
-bool ListChunk(char* chunk) {
+// Lists a chunk. A list that cannot grow ends the run through the
+// program's new-handler, as every failed allocation does.
+void ListChunk(char* chunk) {
     Chunks& chunks = TheChunks();
     std::lock_guard<std::mutex> hold(chunks.lock);
     auto start = reinterpret_cast<uintptr_t>(chunk);
-    try {
-        chunks.starts.insert(std::upper_bound(chunks.starts.begin(), chunks.starts.end(), start),
-                             start);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    chunks.starts.insert(std::upper_bound(chunks.starts.begin(), chunks.starts.end(), start),
+                         start);
     mChunkCount.store(chunks.starts.size(), std::memory_order_release);
-    return true;
 }
 
 }  // namespace
@@ -100,10 +96,7 @@ void* BumpPoolTake(size_t bytes) {
     if (static_cast<size_t>(cursor.end - cursor.at) < size) {
         auto* chunk = static_cast<char*>(BigBlockTake(kChunk));
         if (chunk == nullptr) return malloc(bytes);
-        if (!ListChunk(chunk)) {
-            BigBlockRelease(chunk, kChunk);
-            return malloc(bytes);
-        }
+        ListChunk(chunk);
         // What was left of the chunk before stays unused: less than one
         // block of the largest size.
         cursor.at = chunk;

@@ -93,7 +93,7 @@ int LocalToTime(TimeMemo* memo, struct tm* t, int64_t* out) {
             }
         }
         if (e != nullptr) {
-            int64_t value = e->start + t->tm_min * 60 + t->tm_sec;
+            int64_t value = e->start + int64_t{t->tm_min} * 60 + t->tm_sec;
             if (value < INT32_MIN || value > INT32_MAX || value == -1) return 0;
             int min = t->tm_min;
             int sec = t->tm_sec;
@@ -136,7 +136,7 @@ int TimeToLocal(TimeMemo* memo, int64_t value, struct tm* out) {
     }
     time_t v = static_cast<time_t>(value);
     if (localtime_r(&v, out) == nullptr) return 0;
-    int64_t start = value - out->tm_min * 60 - out->tm_sec;
+    int64_t start = value - int64_t{out->tm_min} * 60 - out->tm_sec;
     struct tm head;
     time_t s = static_cast<time_t>(start);
     if (localtime_r(&s, &head) != nullptr && SameHour(head, *out) && HourIsUniform(start, head)) {

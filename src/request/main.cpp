@@ -1,4 +1,6 @@
 // The program's entry: one process serves one report request.
+#include <sys/types.h>
+
 #include "common/alloc.h"
 #include "request/request_flow.h"
 
@@ -29,6 +31,10 @@ static void TuneAllocator() {
     mallopt(M_TOP_PAD, kArenaHeap);
 #endif
 }
+
+// Logs of 2 GiB and more are common; the build defines _FILE_OFFSET_BITS=64
+// so that a 32-bit build opens and seeks them too.
+static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
 
 int main(int argc, char** argv) {
     TuneAllocator();
