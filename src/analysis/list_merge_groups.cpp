@@ -26,7 +26,7 @@ namespace tw {
 // 2^kGroupBits groups of a merge of many lists: a group's table of a few
 // thousand items stays in a core's cache, and the items are placed into
 // few enough groups for the writes to stay in the cache too (more groups
-// were slower: see bench/figures-in-lists.md).
+// were slower: see bench/figures-from-code.md).
 constexpr int kGroupBits = 8;
 constexpr uint32_t kGroups = 1u << kGroupBits;
 struct ListGroups {

@@ -51,7 +51,7 @@ static constexpr int64_t kMinPiece = int64_t{4} * 1024;
 // split can hand on a part of it, and the last piece a thread reads, which
 // nothing can split, is short; fewer pieces left the threads waiting
 // longer for the last one at the end, and more were no better (figures in
-// bench/figures-in-logsource.md).
+// bench/figures-from-code.md).
 static constexpr int64_t kPiecesPerStretch = 64;
 // The block size of the log reader: a one-thread reading that leaves a file
 // has read whole blocks up to the one holding the end of its last line.
