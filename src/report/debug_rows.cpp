@@ -5,7 +5,7 @@
 
 #include "common/number.h"
 #include "common/output.h"
-#include "report/search_section.h"
+#include "search/search.h"
 
 namespace tw {
 
@@ -50,6 +50,37 @@ static void WriteMemoryRows(const ModelMemory* memory) {
     if (memory->totalAllocated > 0)
         OutF("<tr><td>Memory used to Log bytes read ratio:</td><td>%.2f%%</td></tr>\n",
              memory->allocatedPerLogByte);
+}
+
+void OutputSearchDebugInfo() {
+    OutText("The following search engines are defined in the Tallywhirl configuration file:<p>\n");
+    if (SearchFirstEngine() == nullptr) {
+        OutText("No search engines defined.<p>\n");
+        return;
+    }
+    for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) {
+        OutText("<b>");
+        OutHtml(engine->name);
+        OutText(":</b><br>\n");
+        if (engine->url[0] != '\0') {
+            OutText("URL: ");
+            OutHtml(engine->url);
+            OutText("<br>\n");
+        } else {
+            OutText("No URL defined.<br>\n");
+        }
+        for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
+            OutText("Domain: ");
+            OutHtml(rule->domain);
+            OutText("<br>\n");
+            OutText("Vars:");
+            for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
+                OutText(" ");
+                OutHtml(var->name);
+            }
+            OutText("<br>\n");
+        }
+    }
 }
 
 }  // namespace tw

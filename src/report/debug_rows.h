@@ -10,4 +10,7 @@ namespace tw {
 // debugging table that the reading opened and lists the search engines.
 void CloseDebugTable(const ModelHeader* header);
 
+// Writes the search engine definitions (not their phrases).
+void OutputSearchDebugInfo();
+
 }  // namespace tw

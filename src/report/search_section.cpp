@@ -1,5 +1,5 @@
 // The classic page's search phrases section, from the model's engines and
-// rows, and the engine listing of the debugging output.
+// rows.
 #include "report/search_section.h"
 
 #include <cstddef>
@@ -9,7 +9,6 @@
 #include "pages/product.h"
 #include "report/section_frame.h"
 #include "report/top_n.h"
-#include "search/search.h"
 
 namespace tw {
 
@@ -48,37 +47,6 @@ void WriteSearchSection(const ReportRequest* req, const ReportModel* model,
         OutText("<tr>\n<td><b><i>No search phrases found</i></b></td>\n</tr>\n");
     }
     EndReportSection(req, model);
-}
-
-void OutputSearchDebugInfo() {
-    OutText("The following search engines are defined in the Tallywhirl configuration file:<p>\n");
-    if (SearchFirstEngine() == nullptr) {
-        OutText("No search engines defined.<p>\n");
-        return;
-    }
-    for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) {
-        OutText("<b>");
-        OutHtml(engine->name);
-        OutText(":</b><br>\n");
-        if (engine->url[0] != '\0') {
-            OutText("URL: ");
-            OutHtml(engine->url);
-            OutText("<br>\n");
-        } else {
-            OutText("No URL defined.<br>\n");
-        }
-        for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
-            OutText("Domain: ");
-            OutHtml(rule->domain);
-            OutText("<br>\n");
-            OutText("Vars:");
-            for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
-                OutText(" ");
-                OutHtml(var->name);
-            }
-            OutText("<br>\n");
-        }
-    }
 }
 
 // One engine's line and its rows, which follow *row in the section's

@@ -1,5 +1,5 @@
 // The classic page's search phrases section, written from the report
-// model, and the engine listing of the debugging output.
+// model.
 #pragma once
 
 #include "common/request.h"
@@ -12,8 +12,5 @@ namespace tw {
 // hits and share and its rows.
 void WriteSearchSection(const ReportRequest* req, const ReportModel* model,
                         const ModelSection* section);
-
-// Writes the engine definitions for the debugging output.
-void OutputSearchDebugInfo();
 
 }  // namespace tw

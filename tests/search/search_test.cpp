@@ -13,6 +13,7 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "report/build_tables.h"
+#include "report/debug_rows.h"
 #include "report/report_model.h"
 #include "report/search_section.h"
 #include "request/request_flow.h"
