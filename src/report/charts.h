@@ -1,16 +1,15 @@
-// The time distribution charts of the report.
+// The classic page's time charts, written from the report model.
 #pragma once
 
-#include "analysis/counts.h"
 #include "common/request.h"
+#include "report/report_model.h"
 
 namespace tw {
 
-// Each writes a whole section with its navigation bar from the counts of
-// state: one row per calendar day of the range (daily), per weekday from
-// Sunday, or per hour from 12 am; "No items found" when every count is 0.
-void DisplayDailyChart(const ReportRequest* req, const AnalysisState* state);
-void DisplayWeekdayChart(const ReportRequest* req, const AnalysisState* state);
-void DisplayHourlyChart(const ReportRequest* req, const AnalysisState* state);
+// Writes a whole chart section of model (daily, weekday or hourly) with
+// its navigation bar: a bar per point scaled to the largest, the days
+// labelled in the date order of model's header; "No items found" when
+// every count is 0. Nothing for a section that is not a chart.
+void DisplayChart(const ReportRequest* req, const ReportModel* model, const ModelSection* chart);
 
 }  // namespace tw

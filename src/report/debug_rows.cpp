@@ -3,19 +3,16 @@
 
 #include <cstdint>
 
-#include "analysis/smart_memory.h"
 #include "common/number.h"
 #include "common/output.h"
-#include "common/superlong.h"
-#include "logsource/log_source.h"
-#include "report/search_section.h"
+#include "search/search.h"
 
 namespace tw {
 
-static void WriteMemoryRows(const ReportRequest* req);
+static void WriteMemoryRows(const ModelMemory* memory);
 
-void CloseDebugTable(const ReportRequest* req) {
-    if (req->smartMemoryEnabled) WriteMemoryRows(req);
+void CloseDebugTable(const ModelHeader* header) {
+    if (header->memoryShown) WriteMemoryRows(&header->memory);
     OutText("</table></center><p>\n");
     OutputSearchDebugInfo();
 }
@@ -28,36 +25,61 @@ static void FormatBigCount(char* out, int64_t value) {
                      static_cast<uint32_t>(value % 1000000000));
 }
 
-static void WriteMemoryRows(const ReportRequest* req) {
+static void WriteMemoryRows(const ModelMemory* memory) {
     char number[kCommasSize];
     OutText(
         "<tr><td colspan=6>&nbsp;</td></tr>\n<tr><td colspan=2 align=center><b>Memory "
         "Usage</b></td></tr>\n");
     OutF("<tr><td>Smart Memory: Enabled</td><td>%s<td></tr>\n", "True");
     OutF("<tr><td>Smart Memory: minimum list entries to keep</td><td>%d<td></tr>\n",
-         static_cast<int>(req->smartMemoryKeepEntries));
+         static_cast<int>(memory->keepEntries));
     OutF("<tr><td>Smart Memory: size of memory to reclaim</td><td>%dK<td></tr>\n",
-         static_cast<int>(req->smartMemoryReclaimSize));
-    if (req->smartMemoryMaxMemoryToAllocate > 0)
+         static_cast<int>(memory->reclaimKiB));
+    if (memory->maxKiB > 0)
         OutF("<tr><td>Smart Memory: maximum memory to allocate</td><td>%dK<td></tr>\n",
-             static_cast<int>(req->smartMemoryMaxMemoryToAllocate));
-    FormatBigCount(number, SmartMemoryCurrentBytes());
+             static_cast<int>(memory->maxKiB));
+    FormatBigCount(number, memory->currentBytes);
     OutF("<tr><td>Current Bytes Allocated</td><td>%s</td></tr>\n", number);
-    FormatBigCount(number, SmartMemoryTotalBytesAllocated());
+    FormatBigCount(number, memory->totalAllocated);
     OutF("<tr><td>Total Bytes Allocated</td><td>%s</td></tr>\n", number);
-    FormatBigCount(number, SmartMemoryMaximumBytes());
+    FormatBigCount(number, memory->maximumBytes);
     OutF("<tr><td>Maximum Bytes Allocated</td><td>%s</td></tr>\n", number);
-    FormatBigCount(number, SmartMemoryTotalBytesFreed());
+    FormatBigCount(number, memory->totalFreed);
     OutF("<tr><td>Total Bytes Freed</td><td>%s</td></tr>\n", number);
-    if (SmartMemoryTotalBytesAllocated() > 0) {
-        SuperLong read = LogSourceGetTotalLogBytesRead();
-        double logBytes = SuperLongToDouble(read.high, read.low);
-        // A run that read no byte has no ratio worth printing; dividing would
-        // print inf.
-        double ratio =
-            logBytes > 0 ? static_cast<double>(SmartMemoryTotalBytesAllocated()) * 100.0 / logBytes
-                         : 0.0;
-        OutF("<tr><td>Memory used to Log bytes read ratio:</td><td>%.2f%%</td></tr>\n", ratio);
+    // A run that read no byte has no ratio worth printing: the model holds 0.
+    if (memory->totalAllocated > 0)
+        OutF("<tr><td>Memory used to Log bytes read ratio:</td><td>%.2f%%</td></tr>\n",
+             memory->allocatedPerLogByte);
+}
+
+void OutputSearchDebugInfo() {
+    OutText("The following search engines are defined in the Tallywhirl configuration file:<p>\n");
+    if (SearchFirstEngine() == nullptr) {
+        OutText("No search engines defined.<p>\n");
+        return;
+    }
+    for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) {
+        OutText("<b>");
+        OutHtml(engine->name);
+        OutText(":</b><br>\n");
+        if (engine->url[0] != '\0') {
+            OutText("URL: ");
+            OutHtml(engine->url);
+            OutText("<br>\n");
+        } else {
+            OutText("No URL defined.<br>\n");
+        }
+        for (SearchDomainInfo* rule = engine->domains; rule != nullptr; rule = rule->next) {
+            OutText("Domain: ");
+            OutHtml(rule->domain);
+            OutText("<br>\n");
+            OutText("Vars:");
+            for (SearchVariable* var = rule->variables; var != nullptr; var = var->next) {
+                OutText(" ");
+                OutHtml(var->name);
+            }
+            OutText("<br>\n");
+        }
     }
 }
 

@@ -2,12 +2,15 @@
 // and the search engine definitions.
 #pragma once
 
-#include "common/request.h"
+#include "report/report_model.h"
 
 namespace tw {
 
-// Writes the memory rows (when the memory accounting is on), closes the
+// Writes the memory rows of header (when it holds them), closes the
 // debugging table that the reading opened and lists the search engines.
-void CloseDebugTable(const ReportRequest* req);
+void CloseDebugTable(const ModelHeader* header);
+
+// Writes the search engine definitions (not their phrases).
+void OutputSearchDebugInfo();
 
 }  // namespace tw

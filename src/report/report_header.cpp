@@ -1,50 +1,38 @@
-// The header table at the top of a report: logo, title, what was analysed,
-// the totals and the memory warning; and the MB/GB suffix of its sizes.
+// The classic page's header table at the top of a report, from the model's
+// header: logo, title, what was analysed, the totals and the memory
+// warning; and the MB/GB suffix of its sizes.
 #include "report/report_header.h"
 
 #include <cstring>
 #include <ctime>
 
-#include "analysis/list.h"
 #include "common/number.h"
 #include "common/output.h"
+#include "common/superlong.h"
 #include "common/text.h"
-#include "logsource/log_source.h"
 
 namespace tw {
 
 static constexpr int kDateRangeSize = 20;
 static constexpr int kReportDateSize = 100;
 
-// Process-wide: the driver sets it when the run starts, long before the
-// header is written; ReportReset clears it.
-static time_t mReportStartTime = 0;
-
 static void WriteExtraHeader(const ReportRequest* req);
-static void WriteTitleRows(const ReportRequest* req);
-static void WriteRequestRows(const ReportRequest* req, DateOrder dateFormat);
-static void WriteTotalsRows(int32_t hits, SuperLong bytes);
-static void WriteMemoryWarning();
+static void WriteTitleRows(const ReportRequest* req, const ModelHeader* header);
+static void WriteRequestRows(const ModelHeader* header);
+static void WriteTotalsRows(const ModelHeader* header);
+static void WriteMemoryWarning(const ModelHeader* header);
 static void WriteHeaderRow(const char* label, const char* value);
 static void WriteOptionalRow(const char* label, const char* value);
-static void FormatReportDate(char* out, size_t size, DateOrder dateFormat);
+static void FormatReportDate(char* out, size_t size, time_t reportTime, DateOrder dateFormat);
 static void FormatRangeDate(char* out, size_t size, const char* date, DateOrder dateFormat);
 
-void ReportReset() {
-    mReportStartTime = 0;
-    SectionFrameReset();
-}
+void ReportReset() {}
 
-void SetReportStartTime(time_t started) {
-    mReportStartTime = started;
-}
-
-void DisplayHeader(const ReportRequest* req, int32_t hits, SuperLong bytes) {
-    DateOrder dateFormat = LogSourceGetDateFormat();
+void DisplayHeader(const ReportRequest* req, const ModelHeader* header) {
     WriteExtraHeader(req);
-    WriteTitleRows(req);
-    WriteRequestRows(req, dateFormat);
-    if (LogSourceLogsInRange() == 0) {
+    WriteTitleRows(req, header);
+    WriteRequestRows(header);
+    if (header->logsInRange == 0) {
         OutText(
             "<tr>\n<td colspan=2><hr><font color=red><b>No log files found containing date "
             "range specified. ");
@@ -52,8 +40,8 @@ void DisplayHeader(const ReportRequest* req, int32_t hits, SuperLong bytes) {
             "Please go back to the Report Request Form and try a different date "
             "range.</b></font>\n</td>\n</tr>\n");
     } else {
-        WriteTotalsRows(hits, bytes);
-        if (req->smartMemoryEnabled) WriteMemoryWarning();
+        WriteTotalsRows(header);
+        WriteMemoryWarning(header);
     }
     OutText("</table>\n");
     OutText("</td>\n</tr>\n");
@@ -80,7 +68,7 @@ static void WriteExtraHeader(const ReportRequest* req) {
 
 // The logo, the product, the report's title and the site, and the opening
 // of the inner table that the rows below fill.
-static void WriteTitleRows(const ReportRequest* req) {
+static void WriteTitleRows(const ReportRequest* req, const ModelHeader* header) {
     OutText("\n\n<center><table border=1 cellspacing=0 cellpadding=4>\n");
     OutText("<tr>\n<td width=\"50%\" bgcolor=\"#CCCCCC\" align=\"center\" valign=\"center\">");
     OutF("<img src=\"%s/tw15-reg.gif\" width=\"278\" height=\"75\" border=0 alt=\"%s\">",
@@ -90,52 +78,54 @@ static void WriteTitleRows(const ReportRequest* req) {
         "size=\"+2\"><i>%s</i></font>\n",
         "Quorvane Software Tallywhirl");
     OutText("<br>\n<font color=\"#000000\" size=\"+2\">");
-    OutHtml(req->title);
+    OutHtml(header->title);
     OutText("</font><br>\n");
     OutText("<font color=\"#000000\" size=\"+1\">");
-    OutHtml(req->homeUrl);
+    OutHtml(header->site);
     OutText("</font></td>\n");
     OutText("</tr>\n<tr>\n<td colspan=2>\n<table width=\"100%\" border=0>\n");
 }
 
 // What was asked for: the path, the range, the restrictions that are set
 // and the date of the report.
-static void WriteRequestRows(const ReportRequest* req, DateOrder dateFormat) {
+static void WriteRequestRows(const ModelHeader* header) {
+    DateOrder dateFormat = header->dateOrder;
     char rangeStart[kDateRangeSize];
     char rangeEnd[kDateRangeSize];
-    FormatRangeDate(rangeStart, sizeof rangeStart, req->dateStart, dateFormat);
-    FormatRangeDate(rangeEnd, sizeof rangeEnd, req->dateEnd, dateFormat);
+    FormatRangeDate(rangeStart, sizeof rangeStart, header->rangeStartText, dateFormat);
+    FormatRangeDate(rangeEnd, sizeof rangeEnd, header->rangeEndText, dateFormat);
     char reportDate[kReportDateSize];
-    FormatReportDate(reportDate, sizeof reportDate, dateFormat);
+    FormatReportDate(reportDate, sizeof reportDate, header->reportTime, dateFormat);
 
     OutText("<tr>\n");
-    WriteHeaderRow("URL Analyzed:", req->findPath);
+    WriteHeaderRow("URL Analyzed:", header->findPath);
     OutText("\n</tr>\n");
     OutText("<tr>\n");
     OutF("<td width=\"50%%\"><b>Date Range Analyzed:</b></td><td width=\"50%%\">%s - %s</td>\n",
          rangeStart, rangeEnd);
     OutText("</tr>\n");
-    WriteOptionalRow("For Authenticated Realm:", req->authRealm);
-    WriteOptionalRow("For Authenticated User:", req->authUser);
-    WriteOptionalRow("Ignore Requests from Domains:", req->filterDomains);
-    WriteOptionalRow("Omit Requests for Files with Extensions:", req->filterFileTypes);
+    WriteOptionalRow("For Authenticated Realm:", header->authRealm);
+    WriteOptionalRow("For Authenticated User:", header->authUser);
+    WriteOptionalRow("Ignore Requests from Domains:", header->filterDomains);
+    WriteOptionalRow("Omit Requests for Files with Extensions:", header->filterFileTypes);
     OutText("<tr>\n");
     OutF("<td width=\"50%%\"><b>Date of Report:</b></td><td width=\"50%%\">%s</td>\n", reportDate);
     OutText("</tr>\n");
 }
 
-static void WriteTotalsRows(int32_t hits, SuperLong bytes) {
+static void WriteTotalsRows(const ModelHeader* header) {
     char number[kCommasSize];
-    FormatWithCommas(number, hits, 0, 0);
+    FormatWithCommas(number, header->hits, 0, 0);
     OutText("<tr>\n");
     OutF("<td width=\"50%%\"><b>HTTP Requests:</b></td><td width=\"50%%\">%s</td>\n", number);
     OutText("</tr>\n");
+    SuperLong bytes = header->bytes;
     FormatWithCommas(number, 0, bytes.high, bytes.low);
     OutText("<tr>\n");
     OutF("<td width=\"50%%\"><b>HTTP Bytes Served:</b></td><td width=\"50%%\">%s", number);
     PrintMbGbSuffix(bytes.high, bytes.low);
     OutText("</td>\n</tr>\n");
-    SuperLong read = LogSourceGetTotalLogBytesRead();
+    SuperLong read = header->logBytesRead;
     FormatWithCommas(number, 0, read.high, read.low);
     OutText("<tr>\n");
     OutF("<td width=\"50%%\"><b>Log Bytes Read:</b></td><td width=\"50%%\">%s", number);
@@ -145,11 +135,8 @@ static void WriteTotalsRows(int32_t hits, SuperLong bytes) {
 
 // The warning that the memory cap dropped items, naming the lists it
 // dropped them from; nothing when it dropped none.
-static void WriteMemoryWarning() {
-    int dropped = 0;
-    for (CountListInfo* info = FirstListInfo(); info != nullptr; info = info->next)
-        if (info->dropped != 0) dropped = 1;
-    if (!dropped) return;
+static void WriteMemoryWarning(const ModelHeader* header) {
+    if (header->droppedLists.empty()) return;
     OutText("<tr><td colspan=2><hr></td></tr>");
     OutText("<tr>\n");
     OutText(
@@ -158,9 +145,8 @@ static void WriteMemoryWarning() {
         "results for the following reports may not be accurate after the top few "
         "results.</td>\n");
     OutText("<td width=\"50%\">");
-    for (CountListInfo* info = FirstListInfo(); info != nullptr; info = info->next) {
-        if (info->dropped == 0) continue;
-        OutHtml(info->name);
+    for (const char* name : header->droppedLists) {
+        OutHtml(name);
         OutText("<br>\n");
     }
     OutText("</td>\n</tr>\n");
@@ -182,10 +168,9 @@ static void WriteOptionalRow(const char* label, const char* value) {
 
 // The time the run started in the date order's words; "" when it does not
 // fit.
-static void FormatReportDate(char* out, size_t size, DateOrder dateFormat) {
+static void FormatReportDate(char* out, size_t size, time_t reportTime, DateOrder dateFormat) {
     struct tm now;
-    time_t started = mReportStartTime;
-    localtime_r(&started, &now);
+    localtime_r(&reportTime, &now);
     if (strftime(out, size,
                  dateFormat == DateOrder::kMdy ? "%B %d, %Y at %I:%M %p"
                                                : "%d %B %Y at %H:%M (%I:%M %p)",

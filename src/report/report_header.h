@@ -1,32 +1,26 @@
-// The header table at the top of a report and the MB/GB suffix of its
-// sizes.
+// The classic page's header table at the top of a report and the MB/GB
+// suffix of its sizes.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
 #include "common/request.h"
-#include "common/superlong.h"
-// The driver writes the navigation bar after the header and sets the
-// browser base through this header; it reaches them here until it names
-// report/section_frame.h itself.
-#include "report/section_frame.h"
+#include "report/report_model.h"
 
 namespace tw {
 
-// The header table: logo, title, site, what was analysed, the totals and,
-// when the memory cap dropped items, a warning naming the lists. The date
-// of the report is the time given to SetReportStartTime.
-void DisplayHeader(const ReportRequest* req, int32_t hits, SuperLong bytes);
+// The classic page's header table from the model's header: the extra
+// header of req, logo, title, site, what was analysed, the totals and,
+// when the memory cap dropped items, a warning naming the lists.
+void DisplayHeader(const ReportRequest* req, const ModelHeader* header);
 
 // Writes " (x.y MB)" or " (x.y GB)" for a byte count of half a megabyte and
 // more; nothing below that.
 void PrintMbGbSuffix(uint32_t billions, uint32_t units);
 
-// The time the run started, the header's date of the report.
-void SetReportStartTime(time_t started);
-
-// The report writers' reset: no start time, no browser base.
+// The report writers' reset. They keep nothing between runs (a run's
+// figures live in its model), so there is nothing to forget; the
+// program's one reset calls it all the same.
 void ReportReset();
 
 }  // namespace tw

@@ -1,5 +1,5 @@
-// The report page after its head: the header table, the sections in page
-// order, the charts and the foot, written from the counts of one run.
+// The report page after its head: the report model of one run built, the
+// page written from it, and the foot.
 #pragma once
 
 #include "analysis/run_analysis.h"
@@ -8,10 +8,10 @@
 namespace tw {
 
 // Writes the page of run after its head: closes the debugging table that
-// the reading opened (debugging runs), then the header table and, when
-// some log reaches the range, the navigation bar, every section that req
-// turns on and the charts, then the foot. Sorts run's lists by count as
-// their tables show them (on run->threads threads when above 1).
+// the reading opened (debugging runs), builds the report model of run
+// (sorting its lists by count as their sections show them, on
+// run->threads threads when above 1), writes the classic page from it,
+// then the foot.
 void WriteReportPage(const ReportRequest* req, AnalysisRun* run);
 
 }  // namespace tw

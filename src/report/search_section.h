@@ -1,20 +1,16 @@
-// The search phrases section of the report and the engine listing of the
-// debugging output.
+// The classic page's search phrases section, written from the report
+// model.
 #pragma once
 
 #include "common/request.h"
-#include "search/search.h"
+#include "report/report_model.h"
 
 namespace tw {
 
-// Writes the search phrases section when req->search is on, nothing else.
-void WriteSearchSection(const ReportRequest* req);
-
-// Writes one engine's block of rows; nothing when its phraseCount is 0.
-// top counts rows per engine, also when topIsPercent is set.
-void DisplayEnginePhrases(const ReportRequest* req, SearchEngine* engine);
-
-// Writes the engine definitions for the debugging output.
-void OutputSearchDebugInfo();
+// Writes the search phrases section of model: the note on the built-in
+// definitions, the summary, and for each engine with phrases its line of
+// hits and share and its rows.
+void WriteSearchSection(const ReportRequest* req, const ReportModel* model,
+                        const ModelSection* section);
 
 }  // namespace tw

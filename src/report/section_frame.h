@@ -2,9 +2,8 @@
 // of its table, its end and the navigation bar between sections.
 #pragma once
 
-#include <cstdint>
-
 #include "common/request.h"
+#include "report/report_model.h"
 
 namespace tw {
 
@@ -13,25 +12,17 @@ namespace tw {
 // 0 writes no colspan attribute. Title and color are the program's own.
 void WriteSectionHead(const char* anchor, const char* color, const char* title, int colspan);
 
-// The summary row of a table; nothing when distinct is 0. Top -1 with
-// greater -1 writes only the count sentence. The noun "browsers" adds the
-// brand shares, based on the figure given to SetBrowserHits.
-void ReportSummary(int32_t distinct, int32_t top, int32_t topIsPercent, int32_t greater,
-                   const char* color, const char* noun);
+// The summary row of a table section; nothing when its distinct is 0. Top
+// -1 with greater -1 writes only the count sentence. The browser section
+// adds its brand shares, the search section spans one column.
+void ReportSummary(const ModelSection* section, const char* color, const char* noun);
 
-// Closes a section's table, writes the navigation bar and flushes when the
-// request asks for it.
-void EndReportSection(const ReportRequest* req);
+// Closes a section's table, writes the navigation bar of model's sections
+// and flushes when the request asks for it.
+void EndReportSection(const ReportRequest* req, const ReportModel* model);
 
-// The navigation bar between the sections; nothing when fewer than two
-// sections are on.
-void OutputJumpBar(const ReportRequest* req);
-
-// The base of the brand shares in the browser summary; the driver sets it
-// before the browser section is written.
-void SetBrowserHits(int32_t browserHits);
-
-// Forgets the browser base; part of ReportReset.
-void SectionFrameReset();
+// The navigation bar between model's sections; nothing when it holds fewer
+// than two.
+void OutputJumpBar(const ReportModel* model);
 
 }  // namespace tw

@@ -1,5 +1,5 @@
-// The time charts: bar widths, row labels and the days of the range,
-// captured from the output stream.
+// The time charts, built into the model and written from it: bar widths,
+// row labels and the days of the range, captured from the output stream.
 #include "report/charts.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,26 @@
 #include "common/request.h"
 #include "common/text.h"
 #include "logsource/log_source.h"
+#include "report/build_charts.h"
 #include "report/report_header.h"
+#include "report/report_model.h"
 
 namespace tw {
 namespace {
 
-class Charts : public ReportPageTest {};
+class Charts : public ReportPageTest {
+   protected:
+    // The chart that build adds to a model of state, as the page writes it.
+    std::string Chart(void (*build)(const AnalysisState*, ReportModel*),
+                      const AnalysisState* state) {
+        ReportModel model{};
+        model.header.dateOrder = LogSourceGetDateFormat();
+        build(state, &model);
+        Capture cap;
+        DisplayChart(&req_, &model, &model.sections.at(0));
+        return cap.Text();
+    }
+};
 
 static std::string WeekdayRow(const char* name, const char* share, const char* bar, long count) {
     return std::string("<tr><td align=right>") + name + "</td>\n<td align=center>" + share +
@@ -37,8 +51,7 @@ TEST_F(Charts, WeekdayChartScalesBarsToTheBusiestDay) {
     state.weekdayCounts[1] = 30;
     state.weekdayCounts[2] = 15;
     state.weekdayHits = 45;
-    Capture cap;
-    DisplayWeekdayChart(&req_, &state);
+    std::string out = Chart(BuildWeekdayChart, &state);
     std::string want =
         "\n<p><a name=\"weekly\"></a><hr noshade><p>\n"
         "<center><table border=1 width=\"80%\" cellspacing=0>\n<tr>\n"
@@ -59,7 +72,7 @@ TEST_F(Charts, WeekdayChartScalesBarsToTheBusiestDay) {
     want += WeekdayRow("Friday", "0%", "", 0);
     want += WeekdayRow("Saturday", "0%", "", 0);
     want += "</table></td>\n</tr>\n</table></center><p>";
-    EXPECT_EQ(cap.Text(), want);
+    EXPECT_EQ(out, want);
 }
 
 // Bar widths are the exact quotient cut toward zero: 11 of 15 is 220 pixels,
@@ -78,10 +91,8 @@ TEST_F(Charts, BarWidthIsTheExactQuotientCutTowardZero) {
         state.weekdayCounts[0] = c.largest;
         state.weekdayCounts[3] = c.count;
         state.weekdayHits = c.largest + c.count;
-        Capture cap;
-        DisplayWeekdayChart(&req_, &state);
+        std::string out = Chart(BuildWeekdayChart, &state);
         std::string bar = std::string("<tr><td align=right>Wednesday</td>\n<td align=center>");
-        std::string out = cap.Text();
         size_t at = out.find(bar);
         ASSERT_NE(at, std::string::npos);
         size_t end = out.find("</td></tr>\n", at);
@@ -97,9 +108,7 @@ TEST_F(Charts, BarWidthIsTheExactQuotientCutTowardZero) {
 TEST_F(Charts, ChartWithoutHitsSaysNoItemsFound) {
     AnalysisState state;
     memset(&state, 0, sizeof state);
-    Capture cap;
-    DisplayHourlyChart(&req_, &state);
-    EXPECT_EQ(cap.Text(),
+    EXPECT_EQ(Chart(BuildHourlyChart, &state),
               "\n<p><a name=\"hourly\"></a><hr noshade><p>\n"
               "<center><table border=1 width=\"80%\" cellspacing=0>\n<tr>\n"
               "<td bgcolor=\"#CC6666\" align=\"center\"><font size=\"+1\"><b>Hits Per "
@@ -115,9 +124,7 @@ TEST_F(Charts, HourlyChartLabelsTwelveHourClock) {
     state.hourCounts[0] = 4;
     state.hourCounts[13] = 1;
     state.hourlyHits = 5;
-    Capture cap;
-    DisplayHourlyChart(&req_, &state);
-    std::string out = cap.Text();
+    std::string out = Chart(BuildHourlyChart, &state);
     EXPECT_NE(out.find("<td align=right><b>Hour</b></td>"), std::string::npos);
     EXPECT_NE(out.find("<tr><td align=right>12&nbsp;am</td>\n<td align=center>80%</td>\n"
                        "<td><img src=\"/img/red2x5.gif\" height=\"5\" width=\"300\">&nbsp;4\n"),
@@ -173,9 +180,7 @@ TEST_F(Charts, DailyChartCrossesTheYearEnd) {
     days[1] = 1;
     days[2] = 2;
     state.dailyHits = 6;
-    Capture cap;
-    DisplayDailyChart(&req_, &state);
-    std::string out = cap.Text();
+    std::string out = Chart(BuildDailyChart, &state);
     std::string rows =
         "<tr><td align=\"right\"><font size=\"-1\">Sat</font>&nbsp;12/30</td>\n"
         "<td align=center>50%</td>\n"
@@ -207,9 +212,7 @@ TEST_F(Charts, DailyChartOfOneDayAndDayFirstLabels) {
     ASSERT_EQ(days.size(), 1u);
     days[0] = 9;
     state.dailyHits = 9;
-    Capture cap;
-    DisplayDailyChart(&req_, &state);
-    std::string out = cap.Text();
+    std::string out = Chart(BuildDailyChart, &state);
     EXPECT_NE(out.find("<tr><td align=\"right\"><font size=\"-1\">Mon</font>&nbsp;5/3</td>\n"
                        "<td align=center>100%</td>\n"),
               std::string::npos);

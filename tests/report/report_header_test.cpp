@@ -1,5 +1,5 @@
-// The report's header table and the size suffix, captured from the output
-// stream.
+// The report's header table, built into the model and written from it, and
+// the size suffix, captured from the output stream.
 #include "report/report_header.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +11,31 @@
 
 #include "../support/capture.h"
 #include "../support/page_fixture.h"
+#include "analysis/run_analysis.h"
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
 #include "logsource/log_source.h"
+#include "report/build_model.h"
+#include "report/report_model.h"
 
 namespace tw {
 namespace {
 
-class Report : public ReportPageTest {};
+class Report : public ReportPageTest {
+   protected:
+    // The header table of a run that counted nothing, as the page writes it
+    // from the model.
+    std::string Header() {
+        AnalysisRun run;
+        memset(&run, 0, sizeof run);
+        ReportModel model{};
+        BuildReportModel(&req_, &run, &model);
+        Capture cap;
+        DisplayHeader(&req_, &model.header);
+        return cap.Text();
+    }
+};
 
 TEST_F(Report, PrintMbGbSuffixByThresholds) {
     struct Case {
@@ -55,13 +71,12 @@ TEST_F(Report, HeaderRangeFollowsTheDateOrder) {
     CopyText(req_.dateEnd, "02282000");
     for (const Case& c : cases) {
         LogSourceSetDateFormat(c.order, kLevelAccount);
-        Capture cap;
-        DisplayHeader(&req_, 0, SuperLong{0, 0});
+        std::string out = Header();
         std::string want = std::string(
                                "<td width=\"50%\"><b>Date Range Analyzed:</b></td>"
                                "<td width=\"50%\">") +
                            c.range + "</td>\n";
-        EXPECT_NE(cap.Text().find(want), std::string::npos) << c.order;
+        EXPECT_NE(out.find(want), std::string::npos) << c.order;
     }
 }
 
@@ -73,9 +88,7 @@ TEST_F(Report, HeaderEscapesRequestTextsButNotTheExtraHeader) {
     CopyText(req_.filterDomains, "\"evil\"");
     static char extra[] = "<b>Welcome</b>";
     req_.extraHeader = extra;
-    Capture cap;
-    DisplayHeader(&req_, 0, SuperLong{0, 0});
-    std::string out = cap.Text();
+    std::string out = Header();
     EXPECT_EQ(out.find("<!-- Begin extra header -->\n<b>Welcome</b>\n<!-- End extra header -->\n"),
               0u);
     EXPECT_NE(out.find("<font color=\"#000000\" size=\"+2\">Joe&#39;s &lt;b&gt;site&lt;/b&gt;"

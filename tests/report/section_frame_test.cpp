@@ -4,18 +4,52 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "../support/capture.h"
 #include "../support/page_fixture.h"
+#include "analysis/counts.h"
+#include "analysis/list.h"
+#include "analysis/run_analysis.h"
 #include "classify/browser.h"
 #include "classify/filter.h"
 #include "common/request.h"
+#include "report/build_model.h"
+#include "report/build_tables.h"
+#include "report/report_model.h"
 
 namespace tw {
 namespace {
 
-class SectionFrame : public ReportPageTest {};
+class SectionFrame : public ReportPageTest {
+   protected:
+    // The summary row of a section of id with the given figures.
+    std::string Summary(SectionId id, int32_t distinct, int32_t top, int32_t percent,
+                        int32_t greater, const char* color, const char* noun) {
+        ModelSection section{};
+        section.id = id;
+        section.distinct = distinct;
+        section.top = top;
+        section.topIsPercent = percent;
+        section.greater = greater;
+        Capture cap;
+        ReportSummary(&section, color, noun);
+        return cap.Text();
+    }
+    // The navigation bar of the model of a run that counted nothing, with
+    // the sections that req_ turns on.
+    std::string JumpBar() {
+        AnalysisRun run;
+        memset(&run, 0, sizeof run);
+        run.logsInRange = 1;
+        ReportModel model{};
+        BuildReportModel(&req_, &run, &model);
+        Capture cap;
+        OutputJumpBar(&model);
+        return cap.Text();
+    }
+};
 
 static const char kSummaryHead[] =
     "<tr>\n<td bgcolor=\"#FFDD00\" align=\"center\" width=\"10%\"><b>Summary:</b></td>\n"
@@ -57,22 +91,19 @@ TEST_F(SectionFrame, SummarySentences) {
          "<b>12</b> distinct  bad URLs were found."},
     };
     for (const Case& c : cases) {
-        Capture cap;
-        ReportSummary(c.distinct, c.top, c.percent, c.greater, "#FFDD00", c.noun);
-        EXPECT_EQ(cap.Text(), std::string(kSummaryHead) + c.body + kSummaryTail) << c.label;
+        EXPECT_EQ(
+            Summary(SectionId::Urls, c.distinct, c.top, c.percent, c.greater, "#FFDD00", c.noun),
+            std::string(kSummaryHead) + c.body + kSummaryTail)
+            << c.label;
     }
 }
 
 TEST_F(SectionFrame, SummaryOfAnEmptyListWritesNothing) {
-    Capture cap;
-    ReportSummary(0, 10, 0, 0, "#FFDD00", "URLs");
-    EXPECT_EQ(cap.Text(), "");
+    EXPECT_EQ(Summary(SectionId::Urls, 0, 10, 0, 0, "#FFDD00", "URLs"), "");
 }
 
 TEST_F(SectionFrame, SummaryOfPhrasesSpansOneColumn) {
-    Capture cap;
-    ReportSummary(3, 10, 0, 0, "#40C080", "phrases");
-    EXPECT_EQ(cap.Text(),
+    EXPECT_EQ(Summary(SectionId::Search, 3, 10, 0, 0, "#40C080", "phrases"),
               "<tr>\n<td bgcolor=\"#40C080\" align=\"center\" width=\"10%\"><b>Summary:</b></td>\n"
               "<td colspan=1 bgcolor=\"#40C080\"><b>3</b> distinct phrases were found.  All are "
               "shown in the report.</td>\n</tr>\n");
@@ -98,9 +129,23 @@ TEST_F(SectionFrame, BrowserSummaryAddsTheBrandShares) {
         for (int i = 0; i < c.nav; i++) CountBrowserBrands("Mozilla/4.7 [en] (X11; I; Linux)");
         for (int i = 0; i < c.msie; i++)
             CountBrowserBrands("Mozilla/4.0 (compatible; MSIE 5.0; Windows 98)");
-        SetBrowserHits(c.hits);
+        // The browser section of a run with two browsers and c.hits browser
+        // hits, built as the page's model builds it.
+        CountList list = nullptr;
+        CountListInfo* info = nullptr;
+        InitGlobalList(&list, &info, "Browsers");
+        AddItem(&list, info, "a", nullptr, nullptr, 0);
+        AddItem(&list, info, "b", nullptr, nullptr, 0);
+        AnalysisState state;
+        memset(&state, 0, sizeof state);
+        state.lists[ListIndex(ListKind::Browsers)] = list;
+        state.browserHits = c.hits;
+        req_.browsers = ReportSwitch{1, 10, 0, 0};
+        ReportModel model{};
+        BuildListSection(&req_, &state, ListKind::Browsers, &model);
+        destroy(state.lists[ListIndex(ListKind::Browsers)]);
         Capture cap;
-        ReportSummary(2, 10, 0, 0, "#00A0A0", "browsers");
+        ReportSummary(&model.sections.at(0), "#00A0A0", "browsers");
         std::string want =
             "<tr>\n<td bgcolor=\"#00A0A0\" align=\"center\" width=\"10%\"><b>Summary:</b></td>\n"
             "<td colspan=2 bgcolor=\"#00A0A0\"><b>2</b> distinct browsers were found.  All are "
@@ -113,32 +158,20 @@ TEST_F(SectionFrame, BrowserSummaryAddsTheBrandShares) {
 }
 
 TEST_F(SectionFrame, JumpBarNeedsTwoSections) {
-    {
-        Capture cap;
-        OutputJumpBar(&req_);
-        EXPECT_EQ(cap.Text(), "") << "nothing on";
-    }
+    { EXPECT_EQ(JumpBar(), "") << "nothing on"; }
     req_.requests.enabled = 1;
-    {
-        Capture cap;
-        OutputJumpBar(&req_);
-        EXPECT_EQ(cap.Text(), "") << "one section";
-    }
+    { EXPECT_EQ(JumpBar(), "") << "one section"; }
     req_.hitsPerHour = 1;
     {
-        Capture cap;
-        OutputJumpBar(&req_);
-        EXPECT_EQ(cap.Text(),
+        EXPECT_EQ(JumpBar(),
                   "<center>\n<font face=\"Arial,Helv\" size=\"-1\"><b><a href=\"#urls\">URLs</a>  "
                   "\x95 <a href=\"#hourly\">Hits Per Hour</a>\n</b></font></center><p>");
     }
     req_.search.enabled = 1;
     req_.domainTypes.enabled = 1;
     {
-        Capture cap;
-        OutputJumpBar(&req_);
         EXPECT_EQ(
-            cap.Text(),
+            JumpBar(),
             "<center>\n<font face=\"Arial,Helv\" size=\"-1\"><b><a href=\"#urls\">URLs</a>  "
             "\x95 <a href=\"#search\">Search Phrases</a>\n \x95 <a href=\"#networks\">Domain "
             "Types</a>\n \x95 <a href=\"#hourly\">Hits Per Hour</a>\n</b></font></center><p>");

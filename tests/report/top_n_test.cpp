@@ -1,5 +1,5 @@
-// The body of the top-N tables: row limits, percentages, links and the
-// referrers of bad URLs.
+// The body of the top-N tables, built into the model and written from it:
+// row limits, percentages, links and the referrers of bad URLs.
 #include "report/top_n.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +10,15 @@
 #include <string>
 
 #include "../support/capture.h"
+#include "analysis/counts.h"
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
+#include "report/build_tables.h"
 #include "report/report_header.h"
+#include "report/report_model.h"
 
 namespace tw {
 namespace {
@@ -53,9 +56,36 @@ class ReportTables : public ::testing::Test {
             Add(text, 1);
         }
     }
+    // The table of the test's list as the section of kind's list shows it
+    // ("requests", "referrals", "network" or a plain kind), total the base
+    // of the percentages.
     std::string Display(int top, int percent, int greater, const char* kind, int total) {
+        ListKind list = ListKind::Browsers;
+        int32_t AnalysisState::*base = &AnalysisState::browserHits;
+        ReportSwitch* sw = &req_.browsers;
+        if (strcmp(kind, "requests") == 0) {
+            list = ListKind::Urls;
+            base = &AnalysisState::requestHits;
+            sw = &req_.requests;
+        } else if (strcmp(kind, "referrals") == 0) {
+            list = ListKind::Referrers;
+            base = &AnalysisState::referrerHits;
+            sw = &req_.referrers;
+        } else if (strcmp(kind, "network") == 0) {
+            list = ListKind::DomainTypes;
+            base = &AnalysisState::domainTypeHits;
+            sw = &req_.domainTypes;
+        }
+        *sw = ReportSwitch{1, top, greater, percent};
+        AnalysisState state;
+        memset(&state, 0, sizeof state);
+        state.lists[ListIndex(list)] = list_;
+        state.*base = total;
+        ReportModel model{};
+        BuildListSection(&req_, &state, list, &model);
+        list_ = state.lists[ListIndex(list)];
         Capture cap;
-        DisplayList(&req_, &list_, top, percent, greater, kind, total);
+        DisplayList(&model.sections.at(0));
         return cap.Text();
     }
     ReportRequest req_;

@@ -12,6 +12,9 @@
 #include "analysis/smart_memory.h"
 #include "common/output.h"
 #include "common/text.h"
+#include "report/build_tables.h"
+#include "report/debug_rows.h"
+#include "report/report_model.h"
 #include "report/search_section.h"
 #include "request/request_flow.h"
 #include "search/phrases.h"
@@ -386,7 +389,8 @@ TEST_F(SearchTest, DebugListingEscapesDefinitions) {
                        "Domain: c.example<br>\nVars:<br>\n");
 }
 
-// The section as WriteSearchSection writes it for a request with the given switch.
+// The section as the model holds it and WriteSearchSection writes it, for
+// a request with the given switch.
 std::string Report(int enabled, int top) {
     ReportRequest req;
     CgiEnvironment env;
@@ -396,7 +400,9 @@ std::string Report(int enabled, int top) {
     size_t len = 0;
     FILE* stream = open_memstream(&buf, &len);
     SetOutStream(stream);
-    WriteSearchSection(&req);
+    ReportModel model{};
+    BuildSearchSection(&req, &model);
+    if (!model.sections.empty()) WriteSearchSection(&req, &model, &model.sections[0]);
     SetOutStream(nullptr);
     fclose(stream);
     std::string out(buf, len);

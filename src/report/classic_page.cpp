@@ -1,0 +1,27 @@
+// The classic report page: the header table and the sections of the
+// model, each written by the writer of its kind.
+#include "report/classic_page.h"
+
+#include "report/charts.h"
+#include "report/report_header.h"
+#include "report/search_section.h"
+#include "report/section_frame.h"
+#include "report/top_n.h"
+
+namespace tw {
+
+void WriteClassicPage(const ReportRequest* req, const ReportModel* model) {
+    DisplayHeader(req, &model->header);
+    if (!model->header.logsInRange) return;
+    OutputJumpBar(model);
+    for (const ModelSection& section : model->sections) {
+        if (section.id == SectionId::Search)
+            WriteSearchSection(req, model, &section);
+        else if (SectionIsChart(section.id))
+            DisplayChart(req, model, &section);
+        else
+            DisplayListSection(req, model, &section);
+    }
+}
+
+}  // namespace tw
