@@ -7,7 +7,7 @@
 
 #include "common/civil_day.h"
 #include "common/output.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 #include "report/section_frame.h"
 
 namespace tw {
@@ -121,7 +121,7 @@ static void WriteChart(const ReportRequest* req, const ChartSection* chart, cons
 // logs, labelled with the weekday and the day in the date order.
 static void WriteDailyRows(const ReportRequest* req, const int32_t* counts, int rows, int32_t total,
                            int32_t largest, const AnalysisState* state) {
-    DateOrder dateFormat = LogSourceGetDateFormat();
+    DateOrder dateFormat = DateOrderOf(&req->logSource);
     int monthFirst = dateFormat == DateOrder::kMdy || dateFormat == DateOrder::kMyd ||
                      dateFormat == DateOrder::kYmd;
     time_t endTime = state->endTime;

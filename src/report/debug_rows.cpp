@@ -7,15 +7,14 @@
 #include "common/number.h"
 #include "common/output.h"
 #include "common/superlong.h"
-#include "logsource/log_source.h"
 #include "report/search_section.h"
 
 namespace tw {
 
-static void WriteMemoryRows(const ReportRequest* req);
+static void WriteMemoryRows(const ReportRequest* req, SuperLong logBytesRead);
 
-void CloseDebugTable(const ReportRequest* req) {
-    if (req->smartMemoryEnabled) WriteMemoryRows(req);
+void CloseDebugTable(const ReportRequest* req, SuperLong logBytesRead) {
+    if (req->smartMemoryEnabled) WriteMemoryRows(req, logBytesRead);
     OutText("</table></center><p>\n");
     OutputSearchDebugInfo();
 }
@@ -28,7 +27,7 @@ static void FormatBigCount(char* out, int64_t value) {
                      static_cast<uint32_t>(value % 1000000000));
 }
 
-static void WriteMemoryRows(const ReportRequest* req) {
+static void WriteMemoryRows(const ReportRequest* req, SuperLong logBytesRead) {
     char number[kCommasSize];
     OutText(
         "<tr><td colspan=6>&nbsp;</td></tr>\n<tr><td colspan=2 align=center><b>Memory "
@@ -50,8 +49,7 @@ static void WriteMemoryRows(const ReportRequest* req) {
     FormatBigCount(number, SmartMemoryTotalBytesFreed());
     OutF("<tr><td>Total Bytes Freed</td><td>%s</td></tr>\n", number);
     if (SmartMemoryTotalBytesAllocated() > 0) {
-        SuperLong read = LogSourceGetTotalLogBytesRead();
-        double logBytes = SuperLongToDouble(read.high, read.low);
+        double logBytes = SuperLongToDouble(logBytesRead.high, logBytesRead.low);
         // A run that read no byte has no ratio worth printing; dividing would
         // print inf.
         double ratio =

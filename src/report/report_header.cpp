@@ -9,7 +9,7 @@
 #include "common/number.h"
 #include "common/output.h"
 #include "common/text.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 
 namespace tw {
 
@@ -23,7 +23,7 @@ static time_t mReportStartTime = 0;
 static void WriteExtraHeader(const ReportRequest* req);
 static void WriteTitleRows(const ReportRequest* req);
 static void WriteRequestRows(const ReportRequest* req, DateOrder dateFormat);
-static void WriteTotalsRows(int32_t hits, SuperLong bytes);
+static void WriteTotalsRows(int32_t hits, SuperLong bytes, SuperLong read);
 static void WriteMemoryWarning();
 static void WriteHeaderRow(const char* label, const char* value);
 static void WriteOptionalRow(const char* label, const char* value);
@@ -39,12 +39,12 @@ void SetReportStartTime(time_t started) {
     mReportStartTime = started;
 }
 
-void DisplayHeader(const ReportRequest* req, int32_t hits, SuperLong bytes) {
-    DateOrder dateFormat = LogSourceGetDateFormat();
+void DisplayHeader(const ReportRequest* req, const AnalysisRun* run) {
+    DateOrder dateFormat = DateOrderOf(&req->logSource);
     WriteExtraHeader(req);
     WriteTitleRows(req);
     WriteRequestRows(req, dateFormat);
-    if (LogSourceLogsInRange() == 0) {
+    if (run->logsInRange == 0) {
         OutText(
             "<tr>\n<td colspan=2><hr><font color=red><b>No log files found containing date "
             "range specified. ");
@@ -52,7 +52,7 @@ void DisplayHeader(const ReportRequest* req, int32_t hits, SuperLong bytes) {
             "Please go back to the Report Request Form and try a different date "
             "range.</b></font>\n</td>\n</tr>\n");
     } else {
-        WriteTotalsRows(hits, bytes);
+        WriteTotalsRows(run->state.hits, run->state.bytes, run->logBytesRead);
         if (req->smartMemoryEnabled) WriteMemoryWarning();
     }
     OutText("</table>\n");
@@ -124,7 +124,7 @@ static void WriteRequestRows(const ReportRequest* req, DateOrder dateFormat) {
     OutText("</tr>\n");
 }
 
-static void WriteTotalsRows(int32_t hits, SuperLong bytes) {
+static void WriteTotalsRows(int32_t hits, SuperLong bytes, SuperLong read) {
     char number[kCommasSize];
     FormatWithCommas(number, hits, 0, 0);
     OutText("<tr>\n");
@@ -135,7 +135,6 @@ static void WriteTotalsRows(int32_t hits, SuperLong bytes) {
     OutF("<td width=\"50%%\"><b>HTTP Bytes Served:</b></td><td width=\"50%%\">%s", number);
     PrintMbGbSuffix(bytes.high, bytes.low);
     OutText("</td>\n</tr>\n");
-    SuperLong read = LogSourceGetTotalLogBytesRead();
     FormatWithCommas(number, 0, read.high, read.low);
     OutText("<tr>\n");
     OutF("<td width=\"50%%\"><b>Log Bytes Read:</b></td><td width=\"50%%\">%s", number);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "analysis/run_analysis.h"
 #include "common/request.h"
 #include "common/superlong.h"
 // The driver writes the navigation bar after the header and sets the
@@ -14,10 +15,11 @@
 
 namespace tw {
 
-// The header table: logo, title, site, what was analysed, the totals and,
-// when the memory cap dropped items, a warning naming the lists. The date
-// of the report is the time given to SetReportStartTime.
-void DisplayHeader(const ReportRequest* req, int32_t hits, SuperLong bytes);
+// The header table: logo, title, site, what was analysed, the totals of
+// run (or that no log reaches the range) and, when the memory cap dropped
+// items, a warning naming the lists. The date of the report is the time
+// given to SetReportStartTime.
+void DisplayHeader(const ReportRequest* req, const AnalysisRun* run);
 
 // Writes " (x.y MB)" or " (x.y GB)" for a byte count of half a megabyte and
 // more; nothing below that.

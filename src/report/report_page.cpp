@@ -26,12 +26,12 @@ static void SortTablesAhead(const ReportRequest* req, AnalysisState* state, int 
 void WriteReportPage(const ReportRequest* req, AnalysisRun* run) {
     AnalysisState* state = &run->state;
     if (req->debug) {
-        CloseDebugTable(req);
+        CloseDebugTable(req, run->logBytesRead);
         if (req->flushToServer) OutFlush();
     }
     if (run->threads > 1) SortTablesAhead(req, state, run->threads);
     SetReportStartTime(run->started);
-    DisplayHeader(req, state->hits, state->bytes);
+    DisplayHeader(req, run);
     if (run->logsInRange) WriteSections(req, state);
     PrintFooter(req, static_cast<int32_t>(time(nullptr) - run->started));
 }

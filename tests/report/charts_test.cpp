@@ -18,7 +18,7 @@
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 #include "report/report_header.h"
 
 namespace tw {
@@ -199,7 +199,7 @@ TEST_F(Charts, DailyChartCrossesTheYearEnd) {
 TEST_F(Charts, DailyChartOfOneDayAndDayFirstLabels) {
     setenv("TZ", "UTC", 1);
     tzset();
-    LogSourceSetDateFormat("DMY", kLevelAccount);
+    SetDateOrder(&req_.logSource, "DMY", kLevelAccount);
     AnalysisState state;
     memset(&state, 0, sizeof state);
     std::vector<int32_t> days;

@@ -14,12 +14,15 @@
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 
 namespace tw {
 namespace {
 
-class Report : public ReportPageTest {};
+class Report : public ReportPageTest {
+   protected:
+    AnalysisRun run = {};  // a run that reached no log of the range
+};
 
 TEST_F(Report, PrintMbGbSuffixByThresholds) {
     struct Case {
@@ -54,9 +57,9 @@ TEST_F(Report, HeaderRangeFollowsTheDateOrder) {
     CopyText(req_.dateStart, "01151999");
     CopyText(req_.dateEnd, "02282000");
     for (const Case& c : cases) {
-        LogSourceSetDateFormat(c.order, kLevelAccount);
+        SetDateOrder(&req_.logSource, c.order, kLevelAccount);
         Capture cap;
-        DisplayHeader(&req_, 0, SuperLong{0, 0});
+        DisplayHeader(&req_, &run);
         std::string want = std::string(
                                "<td width=\"50%\"><b>Date Range Analyzed:</b></td>"
                                "<td width=\"50%\">") +
@@ -74,7 +77,7 @@ TEST_F(Report, HeaderEscapesRequestTextsButNotTheExtraHeader) {
     static char extra[] = "<b>Welcome</b>";
     req_.extraHeader = extra;
     Capture cap;
-    DisplayHeader(&req_, 0, SuperLong{0, 0});
+    DisplayHeader(&req_, &run);
     std::string out = cap.Text();
     EXPECT_EQ(out.find("<!-- Begin extra header -->\n<b>Welcome</b>\n<!-- End extra header -->\n"),
               0u);
