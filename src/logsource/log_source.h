@@ -18,10 +18,11 @@
 namespace tw {
 
 struct LogSource {
+    // First, so that it starts a page as the threads' readers do.
+    LogReader reader;
     ReaderSettings settings;  // every reader of the run points here
     LogList list;
     LogSearch search;
-    LogReader reader;
 };
 
 // A new log source with an empty list, reading under settings and debug
