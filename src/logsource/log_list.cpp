@@ -35,6 +35,9 @@ struct LogMatch {
     int fromAccessLog;
 };
 
+static void TakePatterns(LogList* list, ReportRequest* req);
+static int ListEveryMatch(LogSource* source);
+static int DropEntriesNotFound(LogList* list);
 static void CollectMatches(LogSource* source, const char* pattern, const char* dir,
                            int fromAccessLog);
 static void MarkPresentEntries(LogList* list);
@@ -65,7 +68,17 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
     list->rangeFirst = first;
     list->rangeLast = last;
     LogSourceUseSettings(source, &req->logSource, req->debug);
+    TakePatterns(list, req);
+    ReadSummaryFile(list);
+    RemoveStaleSummaryTemps(list->summaryPath);
+    int changed = ListEveryMatch(source);
+    if (DropEntriesNotFound(list)) changed = 1;
+    if (changed) WriteSummaryFile(list->summaryPath, list->root);
+}
 
+// The patterns of the request, their directories and the summary file's
+// path beside the logs.
+static void TakePatterns(LogList* list, ReportRequest* req) {
     CopyText(list->accessLogPattern, req->accessLog);
 
     // The summary file always lies beside the logs: a name that could lead
@@ -83,10 +96,12 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
     if (FormatText(list->summaryPath, "%s%s.TWS", list->logDir, req->summary) != 0) {
         list->summaryPath[0] = '\0';
     }
-    ReadSummaryFile(list);
+}
 
-    RemoveStaleSummaryTemps(list->summaryPath);
-
+// Gathers the matches of both patterns, then lists each; 1 when the list
+// changed.
+static int ListEveryMatch(LogSource* source) {
+    LogList* list = &source->list;
     CollectMatches(source, list->logPattern, list->logDir, 0);
     if (list->accessLogPattern[0] != '\0')
         CollectMatches(source, list->accessLogPattern, list->accessLogDir, 1);
@@ -98,7 +113,12 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
     free(list->matches);
     list->matches = nullptr;
     list->matchCount = 0;
+    return changed;
+}
 
+// Removes the summary file's entries that no search found; 1 when any was.
+static int DropEntriesNotFound(LogList* list) {
+    int changed = 0;
     LogSummaryItem** link = &list->root;
     while (*link != nullptr) {
         LogSummaryItem* item = *link;
@@ -111,8 +131,7 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
             link = &item->next;
         }
     }
-
-    if (changed) WriteSummaryFile(list->summaryPath, list->root);
+    return changed;
 }
 
 int LogSourceLogFilesFound(const LogSource* source) {
