@@ -203,6 +203,24 @@ TEST_F(DatesTest, SettingsFollowTheirSourceLevel) {
     EXPECT_EQ(settings.fixGmt, 0);
 }
 
+// Each log source reads under its own settings: nothing of one reaches
+// another read at the same time.
+TEST_F(DatesTest, TwoSourcesReadUnderTheirOwnSettings) {
+    LogSourceSettings dayFirst = {};
+    SetDateOrder(&dayFirst, "DMY", kLevelForm);
+    SetSiteLogFormat(&dayFirst, "T2u", kLevelForm);
+    LogSource* other = LogSourceCreate(&dayFirst, 0);
+    SetFormat("T2u", kLevelForm);
+    const std::string line = "01/02/03\t/x";
+    HitRecord mine;
+    HitRecord theirs;
+    ASSERT_EQ(LogSourceFeedLine(other, line.data(), line.size(), &theirs), 1);
+    ASSERT_EQ(Feed(line, &mine), 1);
+    EXPECT_EQ(TmText(theirs.tm), "2003-02-01 00:00:00");
+    EXPECT_EQ(TmText(mine.tm), "2003-01-02 00:00:00");
+    LogSourceDestroy(other);
+}
+
 TEST_F(DatesTest, GmtCorrectionMovesTheHitAndItsHour) {
     SetGmt("1", kLevelForm);
     UseZone("EST5");
