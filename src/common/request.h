@@ -23,6 +23,23 @@ constexpr SourceLevel kLevelForm = 2;        // form field or command-line word
 constexpr SourceLevel kLevelConfig = 3;      // global line of the configuration file
 constexpr SourceLevel kLevelAccount = 4;     // item of the user's account line
 
+// The order of day, month and year in a numeric date. The values are the
+// numbers the orders have always had.
+enum class DateOrder : int { kDmy = 1, kDym = 2, kMdy = 3, kMyd = 4, kYdm = 5, kYmd = 6 };
+
+// The log source's levelled settings as the form, the configuration file
+// and the account line give them (see logsource/settings.h for the rules).
+// A zeroed record holds the defaults: no site format, the date order MDY,
+// no GMT correction.
+struct LogSourceSettings {
+    char siteFormat[kFieldSize];  // the site's own format string
+    SourceLevel siteFormatLevel;  // 0 while no source has set one
+    DateOrder dateOrder;          // 0 while no source has set one: MDY
+    SourceLevel dateOrderLevel;
+    int32_t fixGmt;
+    SourceLevel fixGmtLevel;
+};
+
 // The page a request asks for: the report, or one of the information
 // pages named by the single word of the query or the command line.
 enum class SpecialPage : int32_t { Report, About, Credits, RemoteDebug };
@@ -58,6 +75,7 @@ struct ReportRequest {
     char logs[kPathSize];
     char accessLog[kPathSize];
     char summary[kPathSize];
+    LogSourceSettings logSource;
     int32_t dailyTotals;
     int32_t hitsPerDayOfWeek;
     int32_t hitsPerHour;

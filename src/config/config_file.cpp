@@ -10,7 +10,7 @@
 #include "common/line_reader.h"
 #include "common/text.h"
 #include "config/param.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 #include "pages/error_page.h"
 #include "search/search.h"
 
@@ -128,11 +128,11 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
     } else if (EqualNoCase(key, "Priority")) {
         req->priority = LeadingInt(value);
     } else if (EqualNoCase(key, "FixGmt")) {
-        LogSourceSetFixGmt(value, kLevelConfig);
+        SetFixGmt(&req->logSource, value, kLevelConfig);
     } else if (EqualNoCase(key, "DateFormat")) {
-        LogSourceSetDateFormat(value, kLevelConfig);
+        SetDateOrder(&req->logSource, value, kLevelConfig);
     } else if (EqualNoCase(key, "LogFormat")) {
-        LogSourceSetLogFormat(value, kLevelConfig);
+        SetSiteLogFormat(&req->logSource, value, kLevelConfig);
     } else if (EqualNoCase(key, "ExtraHeader")) {
         SetExtraHeader(value, kLevelConfig, req);
     } else if (EqualNoCase(key, "ExtraFooter")) {

@@ -10,7 +10,7 @@
 
 #include "common/text.h"
 #include "config/filename.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 
 namespace tw {
 
@@ -399,13 +399,13 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
             ReturnValue(req->dateEnd, value, 2);
             break;
         case ParamId::FixGmt:
-            LogSourceSetFixGmt(value, level);
+            SetFixGmt(&req->logSource, value, level);
             break;
         case ParamId::DateFormat:
-            LogSourceSetDateFormat(value, level);
+            SetDateOrder(&req->logSource, value, level);
             break;
         case ParamId::LogFormat:
-            LogSourceSetLogFormat(value, level);
+            SetSiteLogFormat(&req->logSource, value, level);
             break;
         case ParamId::ExtraFooter:
             SetExtraFooter(value, level, req);

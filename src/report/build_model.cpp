@@ -22,7 +22,7 @@ static void BuildSections(const ReportRequest* req, AnalysisState* state, Report
 static void SortTablesAhead(const ReportRequest* req, AnalysisState* state, int threads);
 static ModelDate DateOfText(const char* mmddyyyy);
 
-void BuildMemoryFigures(const ReportRequest* req, ReportModel* model) {
+void BuildMemoryFigures(const ReportRequest* req, const AnalysisRun* run, ReportModel* model) {
     ModelHeader* header = &model->header;
     header->memoryShown = req->smartMemoryEnabled != 0;
     if (!header->memoryShown) return;
@@ -35,7 +35,7 @@ void BuildMemoryFigures(const ReportRequest* req, ReportModel* model) {
     memory->totalAllocated = SmartMemoryTotalBytesAllocated();
     memory->maximumBytes = SmartMemoryMaximumBytes();
     memory->totalFreed = SmartMemoryTotalBytesFreed();
-    SuperLong read = LogSourceGetTotalLogBytesRead();
+    SuperLong read = run->logBytesRead;
     double logBytes = SuperLongToDouble(read.high, read.low);
     memory->allocatedPerLogByte =
         logBytes > 0 ? static_cast<double>(memory->totalAllocated) * 100.0 / logBytes : 0.0;
@@ -60,14 +60,12 @@ static void BuildHeader(const ReportRequest* req, const AnalysisRun* run, Report
     header->rangeEndText = req->dateEnd;
     header->rangeStart = DateOfText(req->dateStart);
     header->rangeEnd = DateOfText(req->dateEnd);
-    DateOrder dateFormat = LogSourceGetDateFormat();
-    header->dateOrder = dateFormat;
+    header->dateOrder = DateOrderOf(&req->logSource);
     header->reportTime = run->started;
     header->logsInRange = run->logsInRange;
     header->hits = run->state.hits;
     header->bytes = run->state.bytes;
-    SuperLong read = LogSourceGetTotalLogBytesRead();
-    header->logBytesRead = read;
+    header->logBytesRead = run->logBytesRead;
     if (!req->smartMemoryEnabled) return;
     for (CountListInfo* info = FirstListInfo(); info != nullptr; info = info->next)
         if (info->dropped != 0) header->droppedLists.push_back(info->name);

@@ -16,7 +16,7 @@ namespace tw {
 
 void WriteReportPage(const ReportRequest* req, AnalysisRun* run) {
     ReportModel model{};
-    BuildMemoryFigures(req, &model);
+    BuildMemoryFigures(req, run, &model);
     if (req->debug) {
         CloseDebugTable(&model.header);
         if (req->flushToServer) OutFlush();

@@ -12,7 +12,6 @@
 #include "classify/pattern.h"
 #include "common/progress.h"
 #include "config/param.h"
-#include "logsource/log_source.h"
 #include "pages/shell_error.h"
 #include "report/report_header.h"
 #include "search/phrases.h"
@@ -21,7 +20,6 @@
 namespace tw {
 
 void ResetAllModules() {
-    LogSourceReset();
     ParamReset();
     PatternReset();
     DNSLookupReset();

@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "config/param.h"
 #include "config_fixture.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 
 namespace tw {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(ConfigFileTest, GlobalKeys) {
     EXPECT_EQ(1, req.searchCaseSensitive);
     ASSERT_NE(nullptr, req.extraFooter);
     EXPECT_STREQ("<b>a=b</b>", req.extraFooter);  // a value keeps its "="
-    EXPECT_EQ(DateOrder::kDmy, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kDmy, DateOrderOf(&req.logSource));
     // The global search line holds no ";", so it defines no engine; the
     // account item is the switch.
     EXPECT_EQ(1, req.search.enabled);
@@ -156,7 +156,7 @@ TEST_F(ConfigFileTest, LevelsOfAccountAndFile) {
         "DateFormat=DMY\n");
     ASSERT_NE(nullptr, req.extraHeader);
     EXPECT_STREQ("<b>acct</b>", req.extraHeader);
-    EXPECT_EQ(DateOrder::kMdy, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kMdy, DateOrderOf(&req.logSource));
 }
 
 TEST_F(ConfigFileTest, TallywhirlPathLosesOneTrailingSlash) {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "../support/reset_fixture.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 #include "request/request_flow.h"
 
 namespace tw {
@@ -193,12 +193,12 @@ TEST(ReturnValueTest, Table) {
 
 TEST_F(ParamTest, LevelledSettings) {
     Form("dateformat=YMD");
-    EXPECT_EQ(DateOrder::kYmd, LogSourceGetDateFormat());
-    LogSourceSetDateFormat("DMY", kLevelConfig);
+    EXPECT_EQ(DateOrder::kYmd, DateOrderOf(&req.logSource));
+    SetDateOrder(&req.logSource, "DMY", kLevelConfig);
     Form("dateformat=YMD");  // the configuration file beats the form
-    EXPECT_EQ(DateOrder::kDmy, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kDmy, DateOrderOf(&req.logSource));
     Ini("dateformat=MDY");
-    EXPECT_EQ(DateOrder::kMdy, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kMdy, DateOrderOf(&req.logSource));
 
     Ini("extraheader=<b>account</b>");
     SetExtraHeader("<i>global</i>", kLevelConfig, &req);
