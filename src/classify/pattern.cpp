@@ -1,15 +1,15 @@
 // Wildcard matching of URLs for the find restriction.
 //
 // The find path is the same for every hit of a run, so it is compiled once
-// (pattern_program.h) and matched by an automaton built lazily as texts
-// need it: a state is the column of match results at one text position,
-// and the text is read from its end, one table look-up per character. The
-// states live in a fixed cache; when it is full it is flushed and rebuilt
-// from the state in hand, so memory stays bounded and the work stays
-// linear in the text times the pattern even for a pattern whose automaton
-// would be huge. The recursive matcher this replaced retried every split
-// of the text in every group: "/(*a|*a)" thirty times then "b" took most
-// of two seconds per URL.
+// (pattern_program.h). The characters that open it are compared forwards,
+// so that a URL failing "/docs/" costs no more than those few characters,
+// and a pattern left with only a '*' is decided there. The rest is matched
+// by an automaton built lazily as texts need it: a state is the column of match results at one text
+// position, and the text is read from its end, one table look-up per character. The states live in
+// a fixed cache; when it is full it is flushed and rebuilt from the state in hand, so memory stays
+// bounded and the work stays linear in the text times the pattern even for a pattern whose
+// automaton would be huge. The recursive matcher this replaced retried every split of the text in
+// every group: "/(*a|*a)" thirty times then "b" took most of two seconds per URL.
 #include "classify/pattern.h"
 
 #include <cstdint>
@@ -96,14 +96,20 @@ void SetPatternStateCapForTests(size_t cap) {
 static int Match(const char* text, const char* pattern, int fold) {
     PatternAutomaton* automaton = &mAutomaton;
     if (!PrepareProgram(automaton, pattern, fold)) return -1;
-    const uint8_t* byteClass = automaton->program.byteClass;
+    const PatternProgram* program = &automaton->program;
+    int refused = 0;
+    long taken = MatchLeadingSteps(program, text, &refused);
+    if (taken < 0) return refused;
+    if (program->restMatchesAll) return 1;
+    text += taken;
+    const uint8_t* byteClass = program->byteClass;
     uint16_t state = StartState(automaton);
     for (size_t i = strlen(text); i > 0; i--) {
         size_t cls = byteClass[static_cast<unsigned char>(text[i - 1])];
         uint16_t next = automaton->transitions[size_t{state} * 256 + cls];
         state = next != kNoState ? next : AddTransition(automaton, state, cls);
     }
-    return ColumnResult(&automaton->columns[state]);
+    return ColumnResult(program, &automaton->columns[state]);
 }
 
 // Compiles the pattern unless it is the one of the last call; false for a

@@ -14,6 +14,7 @@ namespace tw {
 
 static void DescribeStep(PatternProgram* program, size_t p, size_t* altUsed);
 static void DescribeGroup(PatternProgram* program, size_t p, size_t* altUsed);
+static size_t LeadingStepsEnd(const PatternProgram* program);
 static void FindReachableCells(PatternProgram* program);
 static void FillSetMembers(PatternProgram* program);
 static void SplitByteClasses(PatternProgram* program);
@@ -33,6 +34,10 @@ void CompilePattern(const char* pattern, int fold, PatternProgram* program) {
     program->fold = fold;
     size_t altUsed = 0;
     for (size_t p = 0; p <= length; p++) DescribeStep(program, p, &altUsed);
+    program->start = LeadingStepsEnd(program);
+    const PatternStep* first = &program->steps[program->start];
+    program->restMatchesAll = first->kind == PatternStepKind::Star &&
+                              program->steps[first->next].kind == PatternStepKind::End;
     FindReachableCells(program);
     FillSetMembers(program);
     SplitByteClasses(program);
@@ -60,13 +65,18 @@ static inline int8_t CellValue(const PatternColumn* column, size_t cell) {
     return 0;
 }
 
-int ColumnResult(const PatternColumn* column) {
-    return CellValue(column, CellOf(0, 0));
+int ColumnResult(const PatternProgram* program, const PatternColumn* column) {
+    return CellValue(column, CellOf(program->start, 0));
 }
 
 // ASCII only: the program sets no locale.
 static inline int Fold(int c, int fold) {
     return (fold && c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+static inline bool IsCharacterStep(PatternStepKind kind) {
+    return kind == PatternStepKind::AnyChar || kind == PatternStepKind::Literal ||
+           kind == PatternStepKind::Set;
 }
 
 static inline bool HasBit(const uint64_t* bits, size_t index) {
@@ -84,6 +94,24 @@ static bool StepTakes(const PatternProgram* program, size_t p, int byte) {
         return HasBit(program->setMembers[p], static_cast<size_t>(byte));
     }
     return Fold(static_cast<char>(byte), program->fold) == step->literal;
+}
+
+long MatchLeadingSteps(const PatternProgram* program, const char* text, int* refused) {
+    long taken = 0;
+    for (size_t p = 0; p != program->start; p = program->steps[p].next) {
+        const char c = text[taken];
+        if (c == '\0') {
+            *refused = -1;
+            return -1;
+        }
+        if (program->steps[p].kind != PatternStepKind::AnyChar &&
+            !StepTakes(program, p, static_cast<unsigned char>(c))) {
+            *refused = 0;
+            return -1;
+        }
+        taken++;
+    }
+    return taken;
 }
 
 static void DescribeStep(PatternProgram* program, size_t p, size_t* altUsed) {
@@ -161,6 +189,13 @@ static void DescribeGroup(PatternProgram* program, size_t p, size_t* altUsed) {
     step->altCount = static_cast<uint16_t>(*altUsed - step->firstAlt);
 }
 
+// The first position after the character steps that open the pattern.
+static size_t LeadingStepsEnd(const PatternProgram* program) {
+    size_t p = 0;
+    while (IsCharacterStep(program->steps[p].kind)) p = program->steps[p].next;
+    return p;
+}
+
 // Marks the cells a match from the start can reach, and the cells whose
 // results a column must keep for the column before it: the cell after a
 // character step and a star's own cell. Lists the reached cells in falling
@@ -176,8 +211,8 @@ static void FindReachableCells(PatternProgram* program) {
         SetBit(reached, cell);
         stack[depth++] = static_cast<uint16_t>(cell);
     };
-    visit(CellOf(0, 0));
-    SetBit(program->kept, CellOf(0, 0));
+    visit(CellOf(program->start, 0));
+    SetBit(program->kept, CellOf(program->start, 0));
     while (depth > 0) {
         size_t cell = stack[--depth];
         size_t inGroup = cell % 2;
@@ -213,10 +248,9 @@ static void FindReachableCells(PatternProgram* program) {
     }
 }
 
-// The bytes each reached set takes, from the set's own test of each byte.
+// The bytes each set takes, from the set's own test of each byte.
 static void FillSetMembers(PatternProgram* program) {
-    for (size_t i = 0; i < program->cellCount; i++) {
-        size_t p = program->cellOrder[i] / 2;
+    for (size_t p = 0; p <= program->length; p++) {
         if (program->steps[p].kind != PatternStepKind::Set) continue;
         uint64_t* members = program->setMembers[p];
         memset(members, 0, sizeof program->setMembers[p]);

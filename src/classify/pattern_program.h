@@ -53,6 +53,11 @@ struct PatternProgram {
     char pattern[kMaxPatternLength + 1];
     size_t length;
     int fold;  // 1 when ASCII case is ignored
+    // The character steps that open the pattern are walked forwards, so that
+    // a text failing its first characters costs no more than those; the
+    // automaton starts at start, the first position after them.
+    size_t start;
+    bool restMatchesAll;  // a run of '*' ends the pattern at start
     PatternStep steps[kMaxPatternLength + 1];
     uint16_t alternatives[kMaxPatternLength + 1];
     uint64_t setMembers[kMaxPatternLength + 1][4];  // Set: the text bytes it takes
@@ -78,7 +83,12 @@ void EndColumn(const PatternProgram* program, PatternColumn* column);
 void StepColumn(const PatternProgram* program, const PatternColumn* next, size_t byteClassIndex,
                 PatternColumn* column);
 
-// The result at the start of the pattern, outside any group: 1, 0 or -1.
-int ColumnResult(const PatternColumn* column);
+// Walks the steps before program->start over text. Returns the number of
+// characters they took, all of them, or -1 with *refused set to the match's
+// result (0, or -1 when the text ended first) when a step refuses the text.
+long MatchLeadingSteps(const PatternProgram* program, const char* text, int* refused);
+
+// The result at program->start, outside any group: 1, 0 or -1.
+int ColumnResult(const PatternProgram* program, const PatternColumn* column);
 
 }  // namespace tw
