@@ -6,7 +6,7 @@
 namespace tw {
 
 // Much larger than any text the model makes (a site address and an item).
-static constexpr size_t kStoreBlockSize = 64 * 1024;
+static constexpr size_t kStoreBlockSize = size_t{64} * 1024;
 
 struct SectionFacts {
     const char* key;

@@ -96,7 +96,8 @@ static void WriteItemCell(const ModelSection* section, const ModelRow& row) {
     if (row.subRows == 0) return;
     OutText("\n<font size=\"-1\" face=\"Arial,Helv\">");
     for (int32_t i = 0; i < row.subRows; i++) {
-        const ModelSubRow& sub = section->subRows[static_cast<size_t>(row.firstSubRow + i)];
+        const ModelSubRow& sub =
+            section->subRows[static_cast<size_t>(row.firstSubRow) + static_cast<size_t>(i)];
         OutF("<br>\n&nbsp;&nbsp;<i>%ld&nbsp;referrer", static_cast<long>(sub.count));
         if (sub.count > 1) OutText("s");
         OutText("&nbsp;from:&nbsp;");
