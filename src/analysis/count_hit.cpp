@@ -66,7 +66,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     const int hasHost = hit->host != nullptr ? 1 : 0;
     if (hasHost) CopyText(host, hit->host);
     char* name = nullptr;
-    if (fileTypeOk && state->dnsMode == DnsMode::EveryHit && hasHost &&
+    if (fileTypeOk && state->dnsMode == DnsMode::kEveryHit && hasHost &&
         !LookUpBeforeFilter(req, host, &name))
         return;
 
@@ -78,7 +78,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk) PrefetchLargeLists(req, state, hit, url, urlLen, &ahead);
     if (hit->status == 404) CountBadRequest(req, state, hit);
     if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) CountBrowser(state, hit);
-    if (fileTypeOk && state->dnsMode == DnsMode::DomainListsOnly &&
+    if (fileTypeOk && state->dnsMode == DnsMode::kDomainListsOnly &&
         (req->domains.enabled || req->domainTypes.enabled) && hasHost && IsIpAddr(host)) {
         name = GetHostFromIP(host);
         if (name != nullptr) CopyText(host, name);
@@ -86,14 +86,14 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk && req->domains.enabled && hasHost) CountDomain(state, host);
     // The two large lists' slots have come in meanwhile: their items are
     // asked for now, for the counting at the end.
-    ListPrefetchItem(*ListOf(state, ListKind::Urls), ahead.urlHash);
-    ListPrefetchItem(*ListOf(state, ListKind::Referrers), ahead.referrerHash);
+    ListPrefetchItem(*ListOf(state, ListKind::kUrls), ahead.urlHash);
+    ListPrefetchItem(*ListOf(state, ListKind::kReferrers), ahead.referrerHash);
     if (fileTypeOk && req->domainTypes.enabled && hasHost) CountDomainType(state, host);
     if (fileTypeOk) CountTimes(req, state, &hit->tm);
     CountReferrer(req, state, hit, fileTypeOk, &ahead);
     if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
         if (req->requests.enabled) {
-            AddTextOfLength(ListOf(state, ListKind::Urls), InfoOf(state, ListKind::Urls), url,
+            AddTextOfLength(ListOf(state, ListKind::kUrls), InfoOf(state, ListKind::kUrls), url,
                             urlLen, ahead.urlHash, UrlListNoCase(req));
         }
         state->requestHits++;
@@ -168,11 +168,11 @@ static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* s
                                       const HitRecord* hit, const char* url, size_t urlLen,
                                       Prefetched* ahead) {
     if (req->requests.enabled)
-        ahead->urlHash = ListPrefetch(*ListOf(state, ListKind::Urls), url, urlLen);
+        ahead->urlHash = ListPrefetch(*ListOf(state, ListKind::kUrls), url, urlLen);
     if (req->referrers.enabled && hit->referrer != nullptr) {
         ahead->referrerLen = strnlen(hit->referrer, kFieldSize - 1);
         ahead->referrerHash =
-            ListPrefetch(*ListOf(state, ListKind::Referrers), hit->referrer, ahead->referrerLen);
+            ListPrefetch(*ListOf(state, ListKind::kReferrers), hit->referrer, ahead->referrerLen);
     }
 }
 
@@ -180,10 +180,10 @@ static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* s
 static inline void CountBadRequest(const ReportRequest* req, AnalysisState* state,
                                    const HitRecord* hit) {
     if (req->badUrls.enabled)
-        AddItem(ListOf(state, ListKind::BadUrls), InfoOf(state, ListKind::BadUrls), hit->url,
+        AddItem(ListOf(state, ListKind::kBadUrls), InfoOf(state, ListKind::kBadUrls), hit->url,
                 req->badUrlReferrers ? hit->referrer : nullptr, nullptr, 0);
     if (req->badReferrers.enabled && hit->referrer != nullptr)
-        AddItem(ListOf(state, ListKind::BadReferrers), InfoOf(state, ListKind::BadReferrers),
+        AddItem(ListOf(state, ListKind::kBadReferrers), InfoOf(state, ListKind::kBadReferrers),
                 hit->referrer, nullptr, nullptr, 0);
 }
 
@@ -192,7 +192,7 @@ static inline void CountBadRequest(const ReportRequest* req, AnalysisState* stat
 static inline void CountBrowser(AnalysisState* state, const HitRecord* hit) {
     size_t agentLen = strnlen(hit->agent, kFieldSize - 1);
     const CountItem* agentItem =
-        AddTextOfLength(ListOf(state, ListKind::Browsers), InfoOf(state, ListKind::Browsers),
+        AddTextOfLength(ListOf(state, ListKind::kBrowsers), InfoOf(state, ListKind::kBrowsers),
                         hit->agent, agentLen, 0, 0);
     int brands = AgentBrands(agentItem, hit->agent, agentLen);
     if (state->local)
@@ -211,7 +211,7 @@ static inline void CountDomain(AnalysisState* state, char (&host)[kFieldSize]) {
         char* lsd = TruncateLSD(host);
         if (lsd != nullptr && lsd != host) memmove(host, lsd, strlen(lsd) + 1);
     }
-    AddItem(ListOf(state, ListKind::Domains), InfoOf(state, ListKind::Domains), host, nullptr,
+    AddItem(ListOf(state, ListKind::kDomains), InfoOf(state, ListKind::kDomains), host, nullptr,
             nullptr, 0);
     state->domainHits++;
 }
@@ -223,7 +223,7 @@ static inline void CountDomainType(AnalysisState* state, char (&host)[kFieldSize
     // Ignoring case: the report prints a type through the networks
     // look-up, which reads "com" and "COM" alike, so an exact list would
     // show one type in two rows with its hits split between them.
-    AddItem(ListOf(state, ListKind::DomainTypes), InfoOf(state, ListKind::DomainTypes), host,
+    AddItem(ListOf(state, ListKind::kDomainTypes), InfoOf(state, ListKind::kDomainTypes), host,
             nullptr, nullptr, 1);
     state->domainTypeHits++;
 }
@@ -262,7 +262,7 @@ static inline void CountReferrer(const ReportRequest* req, AnalysisState* state,
         if (CountSlashes(copy) >= 3) CountSearchHitsInto(copy, state->search);
     }
     if (req->referrers.enabled && fileTypeOk) {
-        AddTextOfLength(ListOf(state, ListKind::Referrers), InfoOf(state, ListKind::Referrers),
+        AddTextOfLength(ListOf(state, ListKind::kReferrers), InfoOf(state, ListKind::kReferrers),
                         hit->referrer, ahead->referrerLen, ahead->referrerHash, 1);
         state->referrerHits++;
     }

@@ -42,23 +42,23 @@ static void ListsNoCase(const ReportRequest* req, int (&noCase)[kListKinds]);
 
 const ReportSwitch& SwitchOf(const ReportRequest* req, ListKind kind) {
     switch (kind) {
-        case ListKind::Urls:
+        case ListKind::kUrls:
             return req->requests;
-        case ListKind::Referrers:
+        case ListKind::kReferrers:
             return req->referrers;
-        case ListKind::Browsers:
+        case ListKind::kBrowsers:
             return req->browsers;
-        case ListKind::BadUrls:
+        case ListKind::kBadUrls:
             return req->badUrls;
-        case ListKind::BadReferrers:
+        case ListKind::kBadReferrers:
             return req->badReferrers;
-        case ListKind::Domains:
+        case ListKind::kDomains:
             return req->domains;
-        case ListKind::DomainTypes:
-        case ListKind::Count:
+        case ListKind::kDomainTypes:
+        case ListKind::kCount:
             break;
     }
-    assert(kind == ListKind::DomainTypes);
+    assert(kind == ListKind::kDomainTypes);
     return req->domainTypes;
 }
 
@@ -231,13 +231,13 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
 
 // The comparison the driver counts each list with, by ListIndex.
 static void ListsNoCase(const ReportRequest* req, int (&noCase)[kListKinds]) {
-    noCase[ListIndex(ListKind::Urls)] = UrlListNoCase(req);
-    noCase[ListIndex(ListKind::Referrers)] = 1;
-    noCase[ListIndex(ListKind::Browsers)] = 0;
-    noCase[ListIndex(ListKind::BadUrls)] = 0;
-    noCase[ListIndex(ListKind::BadReferrers)] = 0;
-    noCase[ListIndex(ListKind::Domains)] = 0;
-    noCase[ListIndex(ListKind::DomainTypes)] = 1;
+    noCase[ListIndex(ListKind::kUrls)] = UrlListNoCase(req);
+    noCase[ListIndex(ListKind::kReferrers)] = 1;
+    noCase[ListIndex(ListKind::kBrowsers)] = 0;
+    noCase[ListIndex(ListKind::kBadUrls)] = 0;
+    noCase[ListIndex(ListKind::kBadReferrers)] = 0;
+    noCase[ListIndex(ListKind::kDomains)] = 0;
+    noCase[ListIndex(ListKind::kDomainTypes)] = 1;
 }
 
 void GroupShareAhead(AnalysisState* share, const ReportRequest* req) {

@@ -20,16 +20,16 @@ constexpr int kHoursInDay = 24;
 // A record's lists, in the order in which its groups, and the heads of a
 // merge, take them; Count is the number of lists, no list.
 enum class ListKind {
-    Urls,
-    Referrers,
-    Browsers,
-    BadUrls,
-    BadReferrers,
-    Domains,
-    DomainTypes,
-    Count
+    kUrls,
+    kReferrers,
+    kBrowsers,
+    kBadUrls,
+    kBadReferrers,
+    kDomains,
+    kDomainTypes,
+    kCount
 };
-constexpr int kListKinds = static_cast<int>(ListKind::Count);
+constexpr int kListKinds = static_cast<int>(ListKind::kCount);
 
 // The index of a kind's list in a record's arrays.
 constexpr int ListIndex(ListKind kind) {
@@ -38,9 +38,9 @@ constexpr int ListIndex(ListKind kind) {
 
 // When hosts are looked up by their address.
 enum class DnsMode {
-    Off,              // never
-    EveryHit,         // before the filters, for every hit
-    DomainListsOnly,  // only for the domain and domain-type lists
+    kOff,              // never
+    kEveryHit,         // before the filters, for every hit
+    kDomainListsOnly,  // only for the domain and domain-type lists
 };
 
 // The driver's counters and lists for one analysis.

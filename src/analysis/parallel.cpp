@@ -186,7 +186,7 @@ static void HoldListedFile(FileWork* file, int fd);
 static void ReleaseHeldFiles(std::vector<FileWork>* files);
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
-    return threads > 1 && req->debug == 0 && state->dnsMode == DnsMode::Off &&
+    return threads > 1 && req->debug == 0 && state->dnsMode == DnsMode::kOff &&
            SmartMemoryMaxBytesToAllocate() == 0 && req->findPattern == 0;
 }
 

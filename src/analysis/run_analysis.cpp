@@ -154,11 +154,11 @@ static void PrepareCounting(const ReportRequest* req, AnalysisState* state) {
             ? 1
             : 0;
     if (req->dnsLookupEnabled == 0)
-        state->dnsMode = DnsMode::Off;
+        state->dnsMode = DnsMode::kOff;
     else if (IpAddrsOnly(req->filterDomains))
-        state->dnsMode = DnsMode::DomainListsOnly;
+        state->dnsMode = DnsMode::kDomainListsOnly;
     else
-        state->dnsMode = DnsMode::EveryHit;
+        state->dnsMode = DnsMode::kEveryHit;
 }
 
 // A pattern that takes in the subdirectories ends in '*' (added when it does

@@ -36,8 +36,8 @@ void CompilePattern(const char* pattern, int fold, PatternProgram* program) {
     for (size_t p = 0; p <= length; p++) DescribeStep(program, p, &altUsed);
     program->start = LeadingStepsEnd(program);
     const PatternStep* first = &program->steps[program->start];
-    program->restMatchesAll = first->kind == PatternStepKind::Star &&
-                              program->steps[first->next].kind == PatternStepKind::End;
+    program->restMatchesAll = first->kind == PatternStepKind::kStar &&
+                              program->steps[first->next].kind == PatternStepKind::kEnd;
     FindReachableCells(program);
     FillSetMembers(program);
     SplitByteClasses(program);
@@ -75,8 +75,8 @@ static inline int Fold(int c, int fold) {
 }
 
 static inline bool IsCharacterStep(PatternStepKind kind) {
-    return kind == PatternStepKind::AnyChar || kind == PatternStepKind::Literal ||
-           kind == PatternStepKind::Set;
+    return kind == PatternStepKind::kAnyChar || kind == PatternStepKind::kLiteral ||
+           kind == PatternStepKind::kSet;
 }
 
 static inline bool HasBit(const uint64_t* bits, size_t index) {
@@ -90,7 +90,7 @@ static inline void SetBit(uint64_t* bits, size_t index) {
 // Whether the Literal or Set step at p takes the text byte.
 static bool StepTakes(const PatternProgram* program, size_t p, int byte) {
     const PatternStep* step = &program->steps[p];
-    if (step->kind == PatternStepKind::Set) {
+    if (step->kind == PatternStepKind::kSet) {
         return HasBit(program->setMembers[p], static_cast<size_t>(byte));
     }
     return Fold(static_cast<char>(byte), program->fold) == step->literal;
@@ -104,7 +104,7 @@ long MatchLeadingSteps(const PatternProgram* program, const char* text, int* ref
             *refused = -1;
             return -1;
         }
-        if (program->steps[p].kind != PatternStepKind::AnyChar &&
+        if (program->steps[p].kind != PatternStepKind::kAnyChar &&
             !StepTakes(program, p, static_cast<unsigned char>(c))) {
             *refused = 0;
             return -1;
@@ -122,21 +122,21 @@ static void DescribeStep(PatternProgram* program, size_t p, size_t* altUsed) {
     step->next = static_cast<uint16_t>(p + 1);
     switch (*at) {
         case '\0':
-            step->kind = PatternStepKind::End;
+            step->kind = PatternStepKind::kEnd;
             step->next = static_cast<uint16_t>(p);
             break;
         case ')':
         case '|':
-            step->kind = PatternStepKind::GroupEnd;
+            step->kind = PatternStepKind::kGroupEnd;
             step->next = static_cast<uint16_t>(PastGroupEnd(at) - pattern);
             break;
         case '?':
-            step->kind = PatternStepKind::AnyChar;
+            step->kind = PatternStepKind::kAnyChar;
             break;
         case '*': {
             const char* q = at;
             while (*q == '*') q++;
-            step->kind = PatternStepKind::Star;
+            step->kind = PatternStepKind::kStar;
             step->next = static_cast<uint16_t>(q - pattern);
             break;
         }
@@ -144,15 +144,15 @@ static void DescribeStep(PatternProgram* program, size_t p, size_t* altUsed) {
             // Where a set ends does not depend on the character tested.
             const char* q = at + 1;
             InSet(&q, 0, program->fold);
-            step->kind = PatternStepKind::Set;
+            step->kind = PatternStepKind::kSet;
             step->next = static_cast<uint16_t>(q - pattern);
             break;
         }
         case '\\':
             if (at[1] == '\0') {
-                step->kind = PatternStepKind::EscapeAtEnd;
+                step->kind = PatternStepKind::kEscapeAtEnd;
             } else {
-                step->kind = PatternStepKind::Literal;
+                step->kind = PatternStepKind::kLiteral;
                 step->literal = Fold(at[1], program->fold);
                 step->next = static_cast<uint16_t>(p + 2);
             }
@@ -161,7 +161,7 @@ static void DescribeStep(PatternProgram* program, size_t p, size_t* altUsed) {
             DescribeGroup(program, p, altUsed);
             break;
         default:
-            step->kind = PatternStepKind::Literal;
+            step->kind = PatternStepKind::kLiteral;
             step->literal = Fold(*at, program->fold);
             break;
     }
@@ -173,7 +173,7 @@ static void DescribeStep(PatternProgram* program, size_t p, size_t* altUsed) {
 static void DescribeGroup(PatternProgram* program, size_t p, size_t* altUsed) {
     const char* pattern = program->pattern;
     PatternStep* step = &program->steps[p];
-    step->kind = PatternStepKind::Open;
+    step->kind = PatternStepKind::kOpen;
     step->firstAlt = static_cast<uint16_t>(*altUsed);
     const char* alt = pattern + p + 1;
     for (;;) {
@@ -218,23 +218,23 @@ static void FindReachableCells(PatternProgram* program) {
         size_t inGroup = cell % 2;
         const PatternStep* step = &program->steps[cell / 2];
         switch (step->kind) {
-            case PatternStepKind::End:
-            case PatternStepKind::EscapeAtEnd:
+            case PatternStepKind::kEnd:
+            case PatternStepKind::kEscapeAtEnd:
                 break;
-            case PatternStepKind::GroupEnd:
+            case PatternStepKind::kGroupEnd:
                 if (inGroup) visit(CellOf(step->next, 1));
                 break;
-            case PatternStepKind::AnyChar:
-            case PatternStepKind::Literal:
-            case PatternStepKind::Set:
+            case PatternStepKind::kAnyChar:
+            case PatternStepKind::kLiteral:
+            case PatternStepKind::kSet:
                 visit(CellOf(step->next, inGroup));
                 SetBit(program->kept, CellOf(step->next, inGroup));
                 break;
-            case PatternStepKind::Star:
+            case PatternStepKind::kStar:
                 visit(CellOf(step->next, inGroup));
                 SetBit(program->kept, cell);
                 break;
-            case PatternStepKind::Open:
+            case PatternStepKind::kOpen:
                 for (size_t i = 0; i < step->altCount; i++) {
                     visit(CellOf(program->alternatives[step->firstAlt + i], 1));
                 }
@@ -251,7 +251,7 @@ static void FindReachableCells(PatternProgram* program) {
 // The bytes each set takes, from the set's own test of each byte.
 static void FillSetMembers(PatternProgram* program) {
     for (size_t p = 0; p <= program->length; p++) {
-        if (program->steps[p].kind != PatternStepKind::Set) continue;
+        if (program->steps[p].kind != PatternStepKind::kSet) continue;
         uint64_t* members = program->setMembers[p];
         memset(members, 0, sizeof program->setMembers[p]);
         for (int byte = 0; byte < 256; byte++) {
@@ -271,7 +271,7 @@ static void SplitByteClasses(PatternProgram* program) {
     for (size_t i = 0; i < program->cellCount; i++) {
         size_t p = program->cellOrder[i] / 2;
         PatternStepKind kind = program->steps[p].kind;
-        if (kind != PatternStepKind::Literal && kind != PatternStepKind::Set) continue;
+        if (kind != PatternStepKind::kLiteral && kind != PatternStepKind::kSet) continue;
         int16_t renumbered[256][2];
         memset(renumbered, -1, sizeof renumbered);
         size_t split = 0;
@@ -311,16 +311,16 @@ static int CellResult(const PatternProgram* program, const PatternColumn* next, 
     const PatternStep* step = &program->steps[cell / 2];
     const size_t after = CellOf(step->next, inGroup);
     switch (step->kind) {
-        case PatternStepKind::End:
+        case PatternStepKind::kEnd:
             return atEnd ? 1 : 0;
-        case PatternStepKind::GroupEnd:
+        case PatternStepKind::kGroupEnd:
             // Outside any group a ')' or '|' breaks the pattern.
             return inGroup ? value[CellOf(step->next, 1)] : -1;
-        case PatternStepKind::Star:
-            if (program->steps[step->next].kind == PatternStepKind::End) return 1;
+        case PatternStepKind::kStar:
+            if (program->steps[step->next].kind == PatternStepKind::kEnd) return 1;
             if (value[after] != 0) return value[after];
             return atEnd ? -1 : CellValue(next, cell);
-        case PatternStepKind::Open:
+        case PatternStepKind::kOpen:
             for (size_t i = 0; i < step->altCount; i++) {
                 if (value[CellOf(program->alternatives[step->firstAlt + i], 1)] == 1) return 1;
             }
@@ -330,8 +330,8 @@ static int CellResult(const PatternProgram* program, const PatternColumn* next, 
     }
     // A step that needs a character cannot match here or later.
     if (atEnd) return -1;
-    if (step->kind == PatternStepKind::EscapeAtEnd) return 0;
-    if (step->kind != PatternStepKind::AnyChar && !StepTakes(program, cell / 2, byte)) return 0;
+    if (step->kind == PatternStepKind::kEscapeAtEnd) return 0;
+    if (step->kind != PatternStepKind::kAnyChar && !StepTakes(program, cell / 2, byte)) return 0;
     return CellValue(next, after);
 }
 

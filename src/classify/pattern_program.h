@@ -22,14 +22,14 @@ constexpr size_t kPatternCells = 2 * (kMaxPatternLength + 1);
 constexpr size_t kCellWords = (kPatternCells + 63) / 64;
 
 enum class PatternStepKind : uint8_t {
-    End,          // the pattern's end
-    GroupEnd,     // ')' or '|': the group goes on after its end
-    AnyChar,      // '?'
-    Star,         // a run of '*'
-    Set,          // '[...]'
-    Literal,      // a character, or one after '\'
-    EscapeAtEnd,  // a '\' that ends the pattern: matches no character
-    Open,         // '(': each alternative in turn
+    kEnd,          // the pattern's end
+    kGroupEnd,     // ')' or '|': the group goes on after its end
+    kAnyChar,      // '?'
+    kStar,         // a run of '*'
+    kSet,          // '[...]'
+    kLiteral,      // a character, or one after '\'
+    kEscapeAtEnd,  // a '\' that ends the pattern: matches no character
+    kOpen,         // '(': each alternative in turn
 };
 
 struct PatternStep {

@@ -42,7 +42,7 @@ struct LogSourceSettings {
 
 // The page a request asks for: the report, or one of the information
 // pages named by the single word of the query or the command line.
-enum class SpecialPage : int32_t { Report, About, Credits, RemoteDebug };
+enum class SpecialPage : int32_t { kReport, kAbout, kCredits, kRemoteDebug };
 
 // One top-N table's switch.
 struct ReportSwitch {

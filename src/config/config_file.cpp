@@ -30,7 +30,7 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
     if (file == nullptr) file = fopen(kDefaultConfigFile, "rb");
     if (file == nullptr) {
         // The about and credits pages need no configuration.
-        if (req->specialPage == SpecialPage::About || req->specialPage == SpecialPage::Credits)
+        if (req->specialPage == SpecialPage::kAbout || req->specialPage == SpecialPage::kCredits)
             return 0;
         ServerError(9, env, req);
     }

@@ -74,10 +74,10 @@ static void BuildHeader(const ReportRequest* req, const AnalysisRun* run, Report
 // The list tables in the order of their kinds, the search phrases after
 // the referrers, the charts last.
 static void BuildSections(const ReportRequest* req, AnalysisState* state, ReportModel* model) {
-    BuildListSection(req, state, ListKind::Urls, model);
-    BuildListSection(req, state, ListKind::Referrers, model);
+    BuildListSection(req, state, ListKind::kUrls, model);
+    BuildListSection(req, state, ListKind::kReferrers, model);
     BuildSearchSection(req, model);
-    for (int i = ListIndex(ListKind::Browsers); i < kListKinds; i++)
+    for (int i = ListIndex(ListKind::kBrowsers); i < kListKinds; i++)
         BuildListSection(req, state, static_cast<ListKind>(i), model);
     if (req->dailyTotals) BuildDailyChart(state, model);
     if (req->hitsPerDayOfWeek) BuildWeekdayChart(state, model);

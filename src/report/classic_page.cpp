@@ -15,7 +15,7 @@ void WriteClassicPage(const ReportRequest* req, const ReportModel* model) {
     if (!model->header.logsInRange) return;
     OutputJumpBar(model);
     for (const ModelSection& section : model->sections) {
-        if (section.id == SectionId::Search)
+        if (section.id == SectionId::kSearch)
             WriteSearchSection(req, model, &section);
         else if (SectionIsChart(section.id))
             DisplayChart(req, model, &section);

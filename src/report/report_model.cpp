@@ -36,7 +36,7 @@ const char* SectionTitle(SectionId id) {
 }
 
 int SectionIsChart(SectionId id) {
-    return id == SectionId::Daily || id == SectionId::Weekdays || id == SectionId::Hours;
+    return id == SectionId::kDaily || id == SectionId::kWeekdays || id == SectionId::kHours;
 }
 
 const char* KeepModelText(ReportModel* model, const char* text) {

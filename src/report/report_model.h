@@ -18,20 +18,20 @@ namespace tw {
 // The sections a report may hold, in page order. Each has a stable key
 // (SectionKey) that outlives the page's anchors and titles.
 enum class SectionId {
-    Urls,
-    Referrers,
-    Search,
-    Browsers,
-    BadUrls,
-    BadReferrers,
-    Domains,
-    DomainTypes,
-    Daily,
-    Weekdays,
-    Hours,
-    Count
+    kUrls,
+    kReferrers,
+    kSearch,
+    kBrowsers,
+    kBadUrls,
+    kBadReferrers,
+    kDomains,
+    kDomainTypes,
+    kDaily,
+    kWeekdays,
+    kHours,
+    kCount
 };
-constexpr int kSectionIds = static_cast<int>(SectionId::Count);
+constexpr int kSectionIds = static_cast<int>(SectionId::kCount);
 
 // "urls", "referrers", "search", "browsers", "badurls", "badreferrers",
 // "domains", "domaintypes", "daily", "weekdays", "hours".

@@ -80,9 +80,9 @@ int RunTallywhirl(int argc, char** argv) {
     if (!env.commandLine) OutText("Content-type: text/html\n\n");
     if (env.QUERY_STRING[0] != '\0') {
         SpecialPage page = SpecialPageOf(env.QUERY_STRING);
-        if (page != SpecialPage::Report) req.specialPage = page;
+        if (page != SpecialPage::kReport) req.specialPage = page;
     }
-    if (req.specialPage == SpecialPage::Report && EqualNoCase(env.REQUEST_METHOD, "GET"))
+    if (req.specialPage == SpecialPage::kReport && EqualNoCase(env.REQUEST_METHOD, "GET"))
         ServerError(1, &env, &req);
 
     if (!ApplyForm(&req, &env, argc, argv)) {
@@ -91,14 +91,14 @@ int RunTallywhirl(int argc, char** argv) {
     }
 
     const int accountFound = ParseConfigFile(&req, &env);
-    if (req.specialPage == SpecialPage::RemoteDebug) {
+    if (req.specialPage == SpecialPage::kRemoteDebug) {
         RemoteDebug(&req, &env);
-    } else if (req.specialPage == SpecialPage::About) {
+    } else if (req.specialPage == SpecialPage::kAbout) {
         AboutPage(&req, &env);
-    } else if (req.specialPage == SpecialPage::Credits) {
+    } else if (req.specialPage == SpecialPage::kCredits) {
         CreditsPage(&req, &env);
     }
-    if (req.specialPage != SpecialPage::Report) {
+    if (req.specialPage != SpecialPage::kReport) {
         OutFlush();
         EndTallywhirlCleanup(&req);
         return 0;
@@ -137,10 +137,10 @@ void EndTallywhirlCleanup(ReportRequest* req) {
 
 // 1 about, 2 credits, 3 remote debugging, 0 anything else; any case.
 static SpecialPage SpecialPageOf(const char* word) {
-    if (EqualNoCase(word, "about")) return SpecialPage::About;
-    if (EqualNoCase(word, "credits")) return SpecialPage::Credits;
-    if (EqualNoCase(word, "remotedebug")) return SpecialPage::RemoteDebug;
-    return SpecialPage::Report;
+    if (EqualNoCase(word, "about")) return SpecialPage::kAbout;
+    if (EqualNoCase(word, "credits")) return SpecialPage::kCredits;
+    if (EqualNoCase(word, "remotedebug")) return SpecialPage::kRemoteDebug;
+    return SpecialPage::kReport;
 }
 
 // Applies the POSTed fields, or else the command-line words, at the form's

@@ -197,9 +197,9 @@ TEST_F(ConfigFileTest, MissingFileFallsBackToDefaultName) {
 
 TEST_F(ConfigFileTest, NoFileAtAll) {
     CopyText(req.configFile, "missing.conf");
-    req.specialPage = SpecialPage::Credits;
+    req.specialPage = SpecialPage::kCredits;
     EXPECT_EQ(0, ParseConfigFile(&req, &env));
-    req.specialPage = SpecialPage::RemoteDebug;
+    req.specialPage = SpecialPage::kRemoteDebug;
     TW_EXPECT_EXIT(
         {
             SetOutStream(stderr);

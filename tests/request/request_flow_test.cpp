@@ -42,7 +42,7 @@ TEST(InitializeTest, FillsDefaults) {
     EXPECT_EQ(0, req.requests.enabled);
     EXPECT_EQ(0, req.referrers.topIsPercent);
     EXPECT_EQ(0, req.smartMemoryMaxMemoryToAllocate);
-    EXPECT_EQ(SpecialPage::Report, req.specialPage);
+    EXPECT_EQ(SpecialPage::kReport, req.specialPage);
     EXPECT_STREQ("", env.QUERY_STRING);
     EXPECT_STREQ("", env.SCRIPT_NAME);
     EXPECT_EQ(0, env.commandLine);
