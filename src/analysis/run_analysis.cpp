@@ -107,6 +107,8 @@ int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     FreeFileTypesNow();
     free(run->state.dayCounts);
     run->state.dayCounts = nullptr;
+    free(run->state.agents);
+    run->state.agents = nullptr;
     return status;
 }
 
@@ -153,6 +155,7 @@ static void PrepareCounting(const ReportRequest* req, AnalysisState* state) {
         state->dnsMode = DnsMode::DomainListsOnly;
     else
         state->dnsMode = DnsMode::EveryHit;
+    InitAgentCounting(req, state);
 }
 
 // A pattern that takes in the subdirectories ends in '*' (added when it does
