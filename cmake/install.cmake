@@ -7,6 +7,8 @@
 #   cgi-bin/tallywhirl.conf.example    the example, always brought up to date
 #   htdocs/tallywhirl/                 the form, its style sheet and the images
 #   share/tallywhirl/Networks          domain-type names (when the project has it)
+#   share/tallywhirl/Robots            the robots list
+#   share/tallywhirl/AgentRules        browser families and operating systems
 #   var/log/tallywhirl/                for the error log the example names
 #   share/doc/tallywhirl/install.md    these instructions
 #   share/man/man1/tallywhirl.1        the manual page
@@ -65,6 +67,11 @@ install(CODE "
   else()
     set(TW_NETWORKS_LINE \"# Networks=/path/to/Networks\")
   endif()
+  # The robots list and the agent rules lie beside the networks file.
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/examples/Robots\" \"${PROJECT_SOURCE_DIR}/examples/AgentRules\"
+       DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/tallywhirl\")
+  set(TW_ROBOTS_LINE \"Robots=\${tw_prefix}/share/tallywhirl/Robots\")
+  set(TW_AGENT_RULES_LINE \"AgentRules=\${tw_prefix}/share/tallywhirl/AgentRules\")
   configure_file(\"${PROJECT_SOURCE_DIR}/cmake/tallywhirl.conf.in\"
                  \"\${tw_dest}/tallywhirl.conf.example\" @ONLY)
   message(STATUS \"Installing: \${tw_dest}/tallywhirl.conf.example\")
