@@ -110,7 +110,8 @@ static const AgentRule* FirstMatch(const RuleSet& set, const char* lower) {
     return nullptr;
 }
 
-// The digits right after the first versionAfter in lower, as a number; 0
+// The digits after the first versionAfter in lower and any blanks (the
+// list's fields are trimmed, so "MSIE 6.0" is read after "msie"); 0
 // when there are none, when versionAfter is empty or when the number is
 // kMajorVersions or more.
 static uint16_t MajorAfter(const char* lower, const char* versionAfter) {
@@ -118,6 +119,7 @@ static uint16_t MajorAfter(const char* lower, const char* versionAfter) {
     const char* p = strstr(lower, versionAfter);
     if (p == nullptr) return 0;
     p += strlen(versionAfter);
+    while (*p == ' ') p++;
     int major = 0;
     for (; *p >= '0' && *p <= '9'; p++) {
         major = major * 10 + (*p - '0');

@@ -84,8 +84,9 @@ static RobotKind KindOfText(const char* text) {
     return RobotKind::Other;
 }
 
-// A word is a run of ASCII letters: "Abbot" and "robots.txt" are words
-// that end in "bot" and "robots", so only the first is a robot's.
+// A word is a run of ASCII letters, so "robots.txt" says nothing. A word
+// that only happens to end in "bot" (a phone called "Cubot") is taken for
+// a robot's: a wart, the price of catching the many robots named FooBot.
 static int SaysRobot(const char* lower, size_t len) {
     size_t start = 0;
     for (size_t i = 0; i <= len; i++) {
