@@ -11,7 +11,7 @@
 #                                        cgi-bin/tallywhirl.conf.example
 #   share/tallywhirl/htdocs/             htdocs/tallywhirl/
 #   /var/log/tallywhirl/                 var/log/tallywhirl/
-#   share/tallywhirl/Networks, share/man/man1/tallywhirl.1,
+#   share/tallywhirl/Networks, Robots and AgentRules, share/man/man1/tallywhirl.1,
 #   share/doc/tallywhirl/ (install.md, NEWS, LICENSE) in both.
 #
 # The program reads its configuration from its working directory, which a

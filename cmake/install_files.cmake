@@ -64,6 +64,11 @@ if(EXISTS "${TW_SOURCE_DIR}/examples/Networks")
 else()
   set(TW_NETWORKS_LINE "# Networks=/path/to/Networks")
 endif()
+# The robots list and the agent rules lie beside the networks file.
+file(INSTALL "${TW_SOURCE_DIR}/examples/Robots" "${TW_SOURCE_DIR}/examples/AgentRules"
+     DESTINATION "${tw_datadir}")
+set(TW_ROBOTS_LINE "Robots=${tw_datadir}/Robots")
+set(TW_AGENT_RULES_LINE "AgentRules=${tw_datadir}/AgentRules")
 
 # The example names the final paths, without DESTDIR: a staged install is
 # unpacked below / later. It is written to a folder of its own per

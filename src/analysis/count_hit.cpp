@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/agent_tallies.h"
 #include "analysis/list.h"
+#include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
@@ -40,6 +42,11 @@ static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* s
 static inline void CountBadRequest(const ReportRequest* req, AnalysisState* state,
                                    const HitRecord* hit);
 static inline void CountBrowser(AnalysisState* state, const HitRecord* hit);
+static inline int CountAgentSections(const ReportRequest* req, AnalysisState* state,
+                                     const HitRecord* hit, int fileTypeOk);
+static inline void CountRobot(AgentTallies* tallies, const HitRecord* hit, int robot);
+static inline void CountStatus(AgentTallies* tallies, const HitRecord* hit);
+static inline void CountFamilyAndSystem(AgentTallies* tallies, AgentVerdict verdict);
 static inline void CountDomain(AnalysisState* state, char (&host)[kFieldSize]);
 static inline void CountDomainType(AnalysisState* state, char (&host)[kFieldSize]);
 static inline void CountTimes(const ReportRequest* req, AnalysisState* state, const struct tm* tm);
@@ -69,6 +76,10 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk && state->dnsMode == DnsMode::kEveryHit && hasHost &&
         !LookUpBeforeFilter(req, host, &name))
         return;
+    if (state->agents != nullptr && !CountAgentSections(req, state, hit, fileTypeOk)) {
+        free(name);
+        return;
+    }
 
     if (fileTypeOk) {
         state->hits++;
@@ -200,6 +211,61 @@ static inline void CountBrowser(AnalysisState* state, const HitRecord* hit) {
     else
         CountBrands(brands);
     state->browserHits++;
+}
+
+// The robots section, then the robots filter (0: the hit is left out of
+// everything else), then the status and agent sections of a hit kept.
+// Only a hit that passes the file-type filter is counted, as in the totals.
+static inline int CountAgentSections(const ReportRequest* req, AnalysisState* state,
+                                     const HitRecord* hit, int fileTypeOk) {
+    AgentTallies* tallies = state->agents;
+    AgentVerdict verdict = {kNotRobot, 0, 0, 0};
+    const int needsVerdict = req->robots.enabled || req->browserFamilies.enabled ||
+                             req->systems.enabled || RobotsFilterOn(req);
+    if (needsVerdict && hit->agent != nullptr)
+        verdict = VerdictOfAgent(hit->agent, strnlen(hit->agent, kFieldSize - 1));
+    const int isRobot = verdict.robot != kNotRobot;
+    if (fileTypeOk && req->robots.enabled) CountRobot(tallies, hit, verdict.robot);
+    if (isRobot ? req->robotsExcluded : req->robotsOnly) {
+        if (fileTypeOk) (isRobot ? state->robotsLeftOut : state->peopleLeftOut)++;
+        return 0;
+    }
+    if (!fileTypeOk) return 1;
+    if (req->statusCodes.enabled) CountStatus(tallies, hit);
+    if (hit->agent != nullptr && (req->browserFamilies.enabled || req->systems.enabled))
+        CountFamilyAndSystem(tallies, verdict);
+    return 1;
+}
+
+static inline void CountRobot(AgentTallies* tallies, const HitRecord* hit, int robot) {
+    if (robot == kNotRobot) {
+        tallies->peopleHits++;
+        return;
+    }
+    tallies->robotHits++;
+    tallies->robotCounts[robot]++;
+    tallies->robotBytes[robot] += hit->bytes;
+    LastVisit& last = tallies->robotLast[robot];
+    if (hit->time > last.time) {
+        last.time = hit->time;
+        last.year = hit->tm.tm_year + 1900;
+        last.month = hit->tm.tm_mon + 1;
+        last.day = hit->tm.tm_mday;
+    }
+}
+
+static inline void CountStatus(AgentTallies* tallies, const HitRecord* hit) {
+    const int status = hit->status >= 100 && hit->status < kStatusSlots ? hit->status : kNoStatus;
+    tallies->statusHits++;
+    tallies->statusCounts[status]++;
+    tallies->statusBytes[status] += hit->bytes;
+}
+
+static inline void CountFamilyAndSystem(AgentTallies* tallies, AgentVerdict verdict) {
+    tallies->agentHits++;
+    tallies->familyCounts[verdict.family]++;
+    tallies->versionCounts[verdict.family][verdict.major]++;
+    tallies->systemCounts[verdict.system]++;
 }
 
 // The host reduced to its network (an address) or its last significant

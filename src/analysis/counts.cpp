@@ -7,8 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/agent_tallies.h"
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
+#include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "common/alloc.h"
 #include "common/run_parts.h"
@@ -71,6 +73,17 @@ void InitGlobalLists(AnalysisState* state) {
         InitGlobalList(&state->lists[i], &state->infos[i], kListNames[i]);
 }
 
+void InitAgentCounting(const ReportRequest* req, AnalysisState* state) {
+    if (!AgentSectionsOn(req)) return;
+    LoadAgentTables(req->robotsFile, req->agentRulesFile);
+    state->agents = NewAgentTallies();
+    // The sections count the hits that pass the file-type filter, as the
+    // other general reports do.
+    if (req->robots.enabled || req->statusCodes.enabled || req->browserFamilies.enabled ||
+        req->systems.enabled)
+        state->generalReports = 1;
+}
+
 void InitShare(AnalysisState* share, const AnalysisState* main) {
     memset(share, 0, sizeof *share);
     share->startTime = main->startTime;
@@ -87,6 +100,7 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
         InitLocalList(&share->lists[i], &share->infos[i], kListNames[i]);
     share->local = 1;
     share->search = SearchTallyNew();
+    if (main->agents != nullptr) share->agents = NewAgentTallies();
 }
 
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
@@ -158,6 +172,12 @@ static void MergeTotals(AnalysisState* into, AnalysisState* share) {
     free(share->dayCounts);
     for (int i = 0; i < kDaysInWeek; i++) into->weekdayCounts[i] += share->weekdayCounts[i];
     for (int i = 0; i < kHoursInDay; i++) into->hourCounts[i] += share->hourCounts[i];
+    into->robotsLeftOut += share->robotsLeftOut;
+    into->peopleLeftOut += share->peopleLeftOut;
+    if (into->agents != nullptr && share->agents != nullptr)
+        AddAgentTallies(into->agents, share->agents);
+    free(share->agents);
+    share->agents = nullptr;
 }
 
 // The brands and search phrases, after the lists; the share is then done.
@@ -180,6 +200,7 @@ void DiscardShare(AnalysisState* share) {
     for (CountList& list : share->lists) destroy(list);
     for (CountListInfo* info : share->infos) free(info);
     free(share->dayCounts);
+    free(share->agents);
     SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
 }

@@ -13,6 +13,7 @@
 namespace tw {
 
 struct SearchTally;
+struct AgentTallies;
 
 constexpr int kDaysInWeek = 7;
 constexpr int kHoursInDay = 24;
@@ -83,6 +84,12 @@ struct AnalysisState {
     // shares (GroupShareAhead), by ListIndex; null for each list not
     // placed.
     ListGroups* groups[kListKinds];
+    // The robots, status and agent sections' counters (agent_tallies.h),
+    // null while none of them is on; and the hits the robots filter left
+    // out, which no other counter holds.
+    AgentTallies* agents;
+    int32_t robotsLeftOut;
+    int32_t peopleLeftOut;
 };
 
 // The list of one kind and its record.
@@ -103,6 +110,10 @@ int UrlListNoCase(const ReportRequest* req);
 // Gives the run's own record (not local) an empty global list of every
 // kind, under the list's name.
 void InitGlobalLists(AnalysisState* state);
+
+// Reads the robots list and agent rules and gives the run's own record its
+// section counters when a section or the filter of the robots is on.
+void InitAgentCounting(const ReportRequest* req, AnalysisState* state);
 
 // Makes *share an empty local state for the run of main: the range, the
 // look-up mode and the general-reports flag copied, an empty local list of

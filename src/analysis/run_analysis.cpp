@@ -113,6 +113,8 @@ int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     FreeFileTypesNow();
     free(run->state.dayCounts);
     run->state.dayCounts = nullptr;
+    free(run->state.agents);
+    run->state.agents = nullptr;
     return status;
 }
 
@@ -159,6 +161,7 @@ static void PrepareCounting(const ReportRequest* req, AnalysisState* state) {
         state->dnsMode = DnsMode::kDomainListsOnly;
     else
         state->dnsMode = DnsMode::kEveryHit;
+    InitAgentCounting(req, state);
 }
 
 // A pattern that takes in the subdirectories ends in '*' (added when it does

@@ -119,6 +119,19 @@ struct ReportRequest {
     // kMaxThreads). The command-line word beats the configuration key.
     int32_t threads;
     int32_t threadsFromShell;
+    // The robots and agent sections, and the robots filter: robotsExcluded
+    // leaves robots' hits out of every other section and the totals,
+    // robotsOnly keeps only theirs. robotsFilterSet: a form or account
+    // line chose, which the configuration file's default then leaves alone.
+    ReportSwitch robots;
+    ReportSwitch statusCodes;
+    ReportSwitch browserFamilies;
+    ReportSwitch systems;
+    int32_t robotsExcluded;
+    int32_t robotsOnly;
+    int32_t robotsFilterSet;
+    char robotsFile[kPathSize];
+    char agentRulesFile[kPathSize];
 };
 
 constexpr int kCgiFieldSize = 100;

@@ -161,6 +161,15 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
         req->searchCaseSensitive = LeadingInt(value);
     } else if (EqualNoCase(key, "search")) {
         ParseSearchEngineDefinition(value);
+    } else if (EqualNoCase(key, "Robots")) {
+        CopyText(req->robotsFile, value);
+    } else if (EqualNoCase(key, "AgentRules")) {
+        CopyText(req->agentRulesFile, value);
+    } else if (EqualNoCase(key, "robots_excluded")) {
+        // A default: the form's or the account line's choice stands.
+        if (!req->robotsFilterSet) req->robotsExcluded = LeadingInt(value);
+    } else if (EqualNoCase(key, "robots_only")) {
+        if (!req->robotsFilterSet) req->robotsOnly = LeadingInt(value);
     } else {
         return 0;
     }

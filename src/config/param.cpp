@@ -73,6 +73,8 @@ enum class ParamId {
     kSmartMemoryDisabled,
     kFlushToServer,
     kThreads,
+    kRobotsExcluded,
+    kRobotsOnly,
 };
 
 struct ParamRow {
@@ -129,6 +131,8 @@ static const ParamRow kParamRows[] = {
     // A visitor's form must not choose how much of the server one report
     // takes.
     {"threads", ParamId::kThreads, kFromShell},
+    {"robots_excluded", ParamId::kRobotsExcluded, kFromAny},
+    {"robots_only", ParamId::kRobotsOnly, kFromAny},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -148,6 +152,10 @@ static const SwitchRow kSwitchRows[] = {
     {"domaintypes", &ReportRequest::domainTypes, kFromAny},
     {"domains", &ReportRequest::domains, kFromAny},
     {"referrers", &ReportRequest::referrers, kFromAny},
+    {"robots", &ReportRequest::robots, kFromAny},
+    {"statuscodes", &ReportRequest::statusCodes, kFromAny},
+    {"browserfamilies", &ReportRequest::browserFamilies, kFromAny},
+    {"systems", &ReportRequest::systems, kFromAny},
 };
 
 // The levels of the values the extra header and footer hold, process-wide
@@ -352,6 +360,14 @@ static bool ApplyNumberRow(ParamId id, const char* value, ReportRequest* req) {
             return true;
         case ParamId::kFlushToServer:
             req->flushToServer = LeadingInt(value);
+            return true;
+        case ParamId::kRobotsExcluded:
+            req->robotsExcluded = LeadingInt(value);
+            req->robotsFilterSet = 1;
+            return true;
+        case ParamId::kRobotsOnly:
+            req->robotsOnly = LeadingInt(value);
+            req->robotsFilterSet = 1;
             return true;
         default:
             return false;

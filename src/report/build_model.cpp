@@ -11,6 +11,7 @@
 #include "common/run_parts.h"
 #include "common/superlong.h"
 #include "logsource/log_source.h"
+#include "report/build_agent_sections.h"
 #include "report/build_charts.h"
 #include "report/build_tables.h"
 #include "search/search.h"
@@ -66,6 +67,7 @@ static void BuildHeader(const ReportRequest* req, const AnalysisRun* run, Report
     header->hits = run->state.hits;
     header->bytes = run->state.bytes;
     header->logBytesRead = run->logBytesRead;
+    BuildRobotsFilterFigures(req, &run->state, header);
     if (!req->smartMemoryEnabled) return;
     for (CountListInfo* info = FirstListInfo(); info != nullptr; info = info->next)
         if (info->dropped != 0) header->droppedLists.push_back(info->name);
@@ -82,6 +84,7 @@ static void BuildSections(const ReportRequest* req, AnalysisState* state, Report
     if (req->dailyTotals) BuildDailyChart(state, model);
     if (req->hitsPerDayOfWeek) BuildWeekdayChart(state, model);
     if (req->hitsPerHour) BuildHourlyChart(state, model);
+    BuildAgentSections(req, state, model);
 }
 
 // Sorts the large unordered lists of the tables to be built side by side

@@ -25,6 +25,10 @@ static const SectionFacts kSectionFacts[kSectionIds] = {
     {"daily", "Daily Totals"},
     {"weekdays", "Hits Per Day of Week"},
     {"hours", "Hits Per Hour"},
+    {"robots", "Robots and Crawlers"},
+    {"statuscodes", "Status Codes"},
+    {"browserfamilies", "Browser Families"},
+    {"systems", "Operating Systems"},
 };
 
 const char* SectionKey(SectionId id) {

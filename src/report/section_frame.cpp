@@ -87,6 +87,10 @@ void OutputJumpBar(const ReportModel* model) {
         "<a href=\"#daily\">Daily Totals</a>\n",
         "<a href=\"#weekly\">Hits Per Day of Week</a>\n",
         "<a href=\"#hourly\">Hits Per Hour</a>\n",
+        "<a href=\"#robots\">Robots</a>\n",
+        "<a href=\"#statuscodes\">Status Codes</a>\n",
+        "<a href=\"#browserfamilies\">Browser Families</a>\n",
+        "<a href=\"#systems\">Operating Systems</a>\n",
     };
     if (model->sections.size() < 2) return;
     OutText("<center>\n<font face=\"Arial,Helv\" size=\"-1\"><b>");

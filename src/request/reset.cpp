@@ -6,6 +6,7 @@
 #include "analysis/list.h"
 #include "analysis/run_analysis.h"
 #include "analysis/smart_memory.h"
+#include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
@@ -25,6 +26,7 @@ void ResetAllModules() {
     DNSLookupReset();
     RequestFiltersReset();
     BrowserBrandsReset();
+    AgentTablesReset();
     SearchReset();
     SearchPhrasesReset();
     ProgressReset();
