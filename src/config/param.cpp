@@ -10,6 +10,7 @@
 
 #include "common/text.h"
 #include "config/filename.h"
+#include "config/relative_range.h"
 #include "logsource/log_source.h"
 
 namespace tw {
@@ -395,6 +396,9 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
             req->endYear = StrToYear4(value, req->endYear);
             break;
         case ParamId::Date:
+            if (RelativeRange(value, RunNow(), req->dateStart, sizeof req->dateStart, req->dateEnd,
+                              sizeof req->dateEnd))
+                break;
             ReturnValue(req->dateStart, value, 1);
             ReturnValue(req->dateEnd, value, 2);
             break;
