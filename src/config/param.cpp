@@ -251,6 +251,49 @@ void FreeExtraTexts(ReportRequest* req) {
     req->extraHeader = nullptr;
 }
 
+// The rows whose value is read as a number.
+static bool TakesNumber(ParamId id) {
+    switch (id) {
+        case ParamId::ShowQuery:
+        case ParamId::FindCaseSensitive:
+        case ParamId::FindPattern:
+        case ParamId::SearchCaseSensitive:
+        case ParamId::BadUrlReferrers:
+        case ParamId::FilterReferrers:
+        case ParamId::Subdirs:
+        case ParamId::DailyTotals:
+        case ParamId::HitsPerDayOfWeek:
+        case ParamId::HitsPerHour:
+        case ParamId::Priority:
+        case ParamId::Debug:
+        case ParamId::DnsLookupEnabled:
+        case ParamId::SmartMemoryDisabled:
+        case ParamId::FlushToServer:
+        case ParamId::Threads:
+        case ParamId::FixGmt:
+        case ParamId::StartYear:
+        case ParamId::EndYear:
+            return true;
+        default:
+            return false;
+    }
+}
+
+ParamKind KindOfParam(const char* name, ParamSource source) {
+    const unsigned from = 1u << source;
+    const ParamRow* row = FindRow(name, from);
+    if (row != nullptr) return TakesNumber(row->id) ? ParamKind::kNumber : ParamKind::kText;
+    for (const SwitchRow& sw : kSwitchRows) {
+        const size_t len = strlen(sw.name);
+        if (strncasecmp(name, sw.name, len) != 0) continue;
+        const char* rest = name + len;
+        if (rest[0] != '\0' && !EqualNoCase(rest, "_top") && !EqualNoCase(rest, "_greater"))
+            continue;
+        return (sw.sources & from) != 0 ? ParamKind::kSwitch : ParamKind::kOtherSources;
+    }
+    return FindRow(name, ~0u) != nullptr ? ParamKind::kOtherSources : ParamKind::kUnknown;
+}
+
 static const ParamRow* FindRow(const char* name, unsigned from) {
     for (const ParamRow& row : kParamRows) {
         if ((row.sources & from) != 0 && EqualNoCase(name, row.name)) return &row;
