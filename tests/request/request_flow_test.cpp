@@ -148,7 +148,7 @@ TEST_F(FlowTest, ShellWithoutArgumentsPrintsHelp) {
     int status = -1;
     std::string page = Run({"./tallywhirl"}, &status);
     EXPECT_EQ(0, status);
-    EXPECT_EQ(0u, page.find("Tallywhirl 1.5\n\nSyntax: tallywhirl"));
+    EXPECT_EQ(0u, page.find("Tallywhirl 1.5\n\nUsage: tallywhirl name=value"));
     EXPECT_EQ(std::string::npos, page.find("Content-type"));
 }
 
