@@ -409,9 +409,15 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
     const SourceLevel level = SourceLevelOf(source);
     switch (id) {
         case ParamId::Config:
-            // Only a file of the working directory may be chosen from
-            // outside; anything else keeps the default.
-            if (IsPlainFileName(value)) CopyText(req->configFile, value);
+            // A shell user may read any file they can; from a CGI form only a
+            // file of the working directory may be chosen, anything else
+            // keeps the default.
+            if (source == kShell) {
+                CopyText(req->configFile, value);
+                req->configNamed = 1;
+            } else if (IsPlainFileName(value)) {
+                CopyText(req->configFile, value);
+            }
             break;
         case ParamId::AuthRealm:
             if (!fromForm || req->authRealm[0] == '\0') CopyText(req->authRealm, value);

@@ -87,6 +87,13 @@ int RunTallywhirl(int argc, char** argv) {
     if (req.specialPage == SpecialPage::Report && EqualNoCase(env.REQUEST_METHOD, "GET"))
         ServerError(1, &env, &req);
 
+    // From a shell the environment may name the configuration; a config=
+    // word still beats it.
+    const char* named = getenv("TALLYWHIRL_CONFIG");
+    if (env.commandLine && named != nullptr && named[0] != '\0') {
+        CopyText(req.configFile, named);
+        req.configNamed = 1;
+    }
     const int applied = ApplyForm(&req, &env, argc, argv);
     if (applied <= 0) {
         OutFlush();
