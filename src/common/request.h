@@ -54,6 +54,7 @@ struct ReportSwitch {
 
 struct ReportRequest {
     char configFile[kPathSize];
+    int32_t configNamed;  // configFile named from a shell: no fallback to the default
     char tallywhirlPath[kPathSize];
     char findPath[kFieldSize];
     uint8_t findCaseSensitive;

@@ -27,7 +27,9 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
     const size_t prefixLen = strlen(prefix);
 
     FILE* file = fopen(req->configFile, "rb");
-    if (file == nullptr) file = fopen(kDefaultConfigFile, "rb");
+    // A file named from a shell is the one wanted: reading another instead
+    // would report on some other configuration's accounts.
+    if (file == nullptr && !req->configNamed) file = fopen(kDefaultConfigFile, "rb");
     if (file == nullptr) {
         // The about and credits pages need no configuration.
         if (req->specialPage == SpecialPage::kAbout || req->specialPage == SpecialPage::kCredits)

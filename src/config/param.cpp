@@ -10,6 +10,7 @@
 
 #include "common/text.h"
 #include "config/filename.h"
+#include "config/relative_range.h"
 #include "logsource/settings.h"
 
 namespace tw {
@@ -258,6 +259,51 @@ void FreeExtraTexts(ReportRequest* req) {
     req->extraHeader = nullptr;
 }
 
+// The rows whose value is read as a number.
+static bool TakesNumber(ParamId id) {
+    switch (id) {
+        case ParamId::kShowQuery:
+        case ParamId::kFindCaseSensitive:
+        case ParamId::kFindPattern:
+        case ParamId::kSearchCaseSensitive:
+        case ParamId::kBadUrlReferrers:
+        case ParamId::kFilterReferrers:
+        case ParamId::kSubdirs:
+        case ParamId::kDailyTotals:
+        case ParamId::kHitsPerDayOfWeek:
+        case ParamId::kHitsPerHour:
+        case ParamId::kPriority:
+        case ParamId::kDebug:
+        case ParamId::kDnsLookupEnabled:
+        case ParamId::kSmartMemoryDisabled:
+        case ParamId::kFlushToServer:
+        case ParamId::kThreads:
+        case ParamId::kFixGmt:
+        case ParamId::kStartYear:
+        case ParamId::kEndYear:
+        case ParamId::kRobotsExcluded:
+        case ParamId::kRobotsOnly:
+            return true;
+        default:
+            return false;
+    }
+}
+
+ParamKind KindOfParam(const char* name, ParamSource source) {
+    const unsigned from = 1u << source;
+    const ParamRow* row = FindRow(name, from);
+    if (row != nullptr) return TakesNumber(row->id) ? ParamKind::kNumber : ParamKind::kText;
+    for (const SwitchRow& sw : kSwitchRows) {
+        const size_t len = strlen(sw.name);
+        if (strncasecmp(name, sw.name, len) != 0) continue;
+        const char* rest = name + len;
+        if (rest[0] != '\0' && !EqualNoCase(rest, "_top") && !EqualNoCase(rest, "_greater"))
+            continue;
+        return (sw.sources & from) != 0 ? ParamKind::kSwitch : ParamKind::kOtherSources;
+    }
+    return FindRow(name, ~0u) != nullptr ? ParamKind::kOtherSources : ParamKind::kUnknown;
+}
+
 static const ParamRow* FindRow(const char* name, unsigned from) {
     for (const ParamRow& row : kParamRows) {
         if ((row.sources & from) != 0 && EqualNoCase(name, row.name)) return &row;
@@ -381,9 +427,15 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
     const SourceLevel level = SourceLevelOf(source);
     switch (id) {
         case ParamId::kConfig:
-            // Only a file of the working directory may be chosen from
-            // outside; anything else keeps the default.
-            if (IsPlainFileName(value)) CopyText(req->configFile, value);
+            // A shell user may read any file they can; from a CGI form only a
+            // file of the working directory may be chosen, anything else
+            // keeps the default.
+            if (source == kShell) {
+                CopyText(req->configFile, value);
+                req->configNamed = 1;
+            } else if (IsPlainFileName(value)) {
+                CopyText(req->configFile, value);
+            }
             break;
         case ParamId::kAuthRealm:
             if (!fromForm || req->authRealm[0] == '\0') CopyText(req->authRealm, value);
@@ -411,6 +463,9 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
             req->endYear = StrToYear4(value, req->endYear);
             break;
         case ParamId::kDate:
+            if (RelativeRange(value, RunNow(), req->dateStart, sizeof req->dateStart, req->dateEnd,
+                              sizeof req->dateEnd))
+                break;
             ReturnValue(req->dateStart, value, 1);
             ReturnValue(req->dateEnd, value, 2);
             break;

@@ -115,14 +115,23 @@ TEST_F(ParamTest, SourcesDecideWhatMaySet) {
     EXPECT_EQ(1, req.smartMemoryDisabled);
 }
 
-TEST_F(ParamTest, ConfigFromOutsideMustBePlainFileName) {
+// A CGI form may name only a plain file of the working directory; a shell
+// user may name any path (and then gets that file or error 9, never the
+// default instead).
+TEST_F(ParamTest, ConfigFromTheFormMustBePlainFileName) {
     for (const char* bad : {"config=/etc/passwd", "config=../x.conf", "config=.", "config=..",
                             "config=.hidden", "config=a/b.conf", "config="}) {
-        Form(bad);
+        CompareParam(bad, &req, &env, kCgiForm);
         EXPECT_STREQ("tallywhirl.conf", req.configFile) << bad;
+        EXPECT_EQ(0, req.configNamed) << bad;
     }
-    Form("config=site-2.conf");
+    CompareParam("config=site-2.conf", &req, &env, kCgiForm);
     EXPECT_STREQ("site-2.conf", req.configFile);
+    EXPECT_EQ(0, req.configNamed);
+
+    Form("config=/etc/tallywhirl/tallywhirl.conf");
+    EXPECT_STREQ("/etc/tallywhirl/tallywhirl.conf", req.configFile);
+    EXPECT_EQ(1, req.configNamed);
 }
 
 TEST_F(ParamTest, ValuesAndNumbers) {
@@ -271,7 +280,8 @@ TEST_F(ParamTest, SourcePairsAdmitTheSameRows) {
     for (const auto& pair : pairs) {
         for (const char* text : texts) {
             if (pair.first == kShell &&
-                (strncmp(text, "summary", 7) == 0 || strncmp(text, "extraheader", 11) == 0)) {
+                (strncmp(text, "summary", 7) == 0 || strncmp(text, "extraheader", 11) == 0 ||
+                 strncmp(text, "config", 6) == 0)) {
                 continue;
             }
             ReportRequest a;
