@@ -11,6 +11,7 @@
 
 #include "classify/dnslook.h"
 #include "classify/internal_ip.h"
+#include "classify/internal_ip_for_tests.h"
 #include "common/text.h"
 #include "config_fixture.h"
 
@@ -243,7 +244,25 @@ TEST_F(AccessTest, InternalVisitorsNeedNoPassword) {
     Refuses();
 }
 
+// The resolver of these tests: 10.0.0.7 and 2001:db8::7 are named
+// h.example.com (and lead back), 203.0.113.5 is named evil.example; every
+// other name leads nowhere.
+static char* FakeReverse(const char* addr) {
+    if (strcmp(addr, "10.0.0.7") == 0 || strcmp(addr, "2001:db8::7") == 0)
+        return strdup("h.example.com");
+    if (strcmp(addr, "203.0.113.5") == 0) return strdup("evil.example");
+    return nullptr;
+}
+static int FakeForward(const char* name, const char* addr) {
+    if (strcmp(name, "h.example.com") == 0)
+        return strcmp(addr, "10.0.0.7") == 0 || strcmp(addr, "2001:db8::7") == 0;
+    if (strcmp(name, "evil.example") == 0) return strcmp(addr, "203.0.113.5") == 0;
+    return 0;
+}
+
 TEST_F(AccessTest, LocalIPMatchesWholeLabelsAndParts) {
+    const AccessResolver fake = {FakeReverse, FakeForward};
+    SetAccessResolverForTests(&fake);
     struct Case {
         const char* label;
         const char* internal;
@@ -251,27 +270,40 @@ TEST_F(AccessTest, LocalIPMatchesWholeLabelsAndParts) {
         const char* addr;
         int out;
     } cases[] = {
-        {"empty list", "", "h.example.com", "10.1.2.3", 0},
-        {"domain suffix", "example.com", "h.example.com", "", 1},
-        {"dotted suffix", ".example.com", "h.example.com", "", 1},
-        {"whole name", "h.example.com", "h.example.com", "", 1},
-        {"not a label boundary", "example.com", "badexample.com", "", 0},
-        {"suffix in the middle", "example.com", "example.com.evil.net", "", 0},
-        {"case regarded", "EXAMPLE.COM", "h.example.com", "", 0},
+        {"empty list", "", "h.example.com", "10.0.0.7", 0},
+        {"domain suffix", "example.com", "h.example.com", "10.0.0.7", 1},
+        {"dotted suffix", ".example.com", "h.example.com", "10.0.0.7", 1},
+        {"whole name", "h.example.com", "h.example.com", "10.0.0.7", 1},
+        {"name found by reverse look-up", "example.com", "", "10.0.0.7", 1},
+        {"numeric host, name looked up", "example.com", "10.0.0.7", "10.0.0.7", 1},
+        {"IPv6 visitor by name", "example.com", "", "2001:db8::7", 1},
+        {"not a label boundary", "example.com", "badexample.com", "10.9.9.9", 0},
+        {"claimed name that does not lead back", "example.com", "intranet.example.com",
+         "203.0.113.5", 0},
+        {"claimed name without an address", "example.com", "h.example.com", "", 0},
+        {"name without a reverse record", "example.com", "", "10.9.9.9", 0},
+        {"suffix in the middle", "example.com", "example.com.evil.net", "10.9.9.9", 0},
+        {"case regarded", "EXAMPLE.COM", "h.example.com", "10.0.0.7", 0},
         {"address prefix", "192.168.", "", "192.168.4.4", 1},
         {"prefix without dot", "10.1", "", "10.1.2.3", 1},
         {"not a part boundary", "10.1", "", "10.10.2.3", 0},
         {"prefix in the middle", "192.168.", "", "10.192.168.1", 0},
         {"whole address", "10.1.2.3", "", "10.1.2.3", 1},
-        {"numeric host", "10.1.", "10.1.2.3", "", 1},
+        {"address from REMOTE_HOST is no proof", "10.1.", "10.1.2.3", "203.0.113.5", 0},
+        {"IPv6 prefix of whole groups", "2001:db8:", "", "2001:db8::1", 1},
+        {"IPv6 prefix without colon", "2001:db8", "", "2001:db8:1::1", 1},
+        {"IPv6 part of a group", "2001:db", "", "2001:db8::1", 0},
+        {"IPv6 in capitals", "2001:DB8:", "", "2001:db8::1", 1},
+        {"IPv6 prefix, IPv4 visitor", "2001:", "", "10.0.0.1", 0},
         {"second fragment", "a.example,10.", "", "10.0.0.1", 1},
         {"trailing comma", "192.168.,", "", "10.0.0.1", 0},
-        {"empty fragments", ",,", "h.example.com", "10.0.0.1", 0},
+        {"empty fragments", ",,", "h.example.com", "10.0.0.7", 0},
     };
     for (const Case& c : cases) {
         CopyText(req.internalIp, c.internal);
         EXPECT_EQ(c.out, LocalIP(&req, c.host, c.addr)) << c.label;
     }
+    SetAccessResolverForTests(nullptr);
     EXPECT_EQ(0, DNSLookupResolverCalls());
 }
 
