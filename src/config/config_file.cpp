@@ -73,6 +73,15 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
 }
 
 void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env) {
+    // The account is found ignoring case, so the name typed may be spelled
+    // otherwise than the account: %user% takes the account's own spelling,
+    // never the visitor's (logs/JOE/ would be another site's directory on a
+    // case-sensitive file system).
+    char account[kNameSize] = "";
+    const char* equals = strchr(line, '=');
+    if (equals != nullptr) {
+        CopyTextLen(account, sizeof account, equals + 1, strcspn(equals + 1, ";\r\n"));
+    }
     const char* p = line;
     for (;;) {
         char item[kFieldSize];
@@ -83,14 +92,14 @@ void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env) {
             p++;
         }
         item[len < sizeof item ? len : sizeof item - 1] = '\0';
-        InsertUserName(req, item, sizeof item);
+        InsertUserName(account, item, sizeof item);
         CompareParam(item, req, env, kAccountLine);
         if (*p != ';') break;
         p++;
     }
 }
 
-void InsertUserName(const ReportRequest* req, char* item, size_t size) {
+void InsertUserName(const char* account, char* item, size_t size) {
     if (strstr(item, kPlaceholder) == nullptr) return;
     char result[kFieldSize];
     TextBuf out{result, sizeof result, 0, 0};
@@ -100,7 +109,7 @@ void InsertUserName(const ReportRequest* req, char* item, size_t size) {
         char before[kFieldSize];
         CopyTextLen(before, sizeof before, p, static_cast<size_t>(hit - p));
         TextBufAppend(&out, before);
-        TextBufAppend(&out, req->username);
+        TextBufAppend(&out, account);
         p = hit + sizeof kPlaceholder - 1;
     }
     TextBufAppend(&out, p);
