@@ -123,8 +123,11 @@ static const ParamRow kParamRows[] = {
     {"extraheader", ParamId::ExtraHeader, kFromTrusted},
     {"priority", ParamId::Priority, kFromAny},
     {"debug", ParamId::Debug, kFromAny},
-    {"dnslookupenabled", ParamId::DnsLookupEnabled, kFromAny},
-    {"smartmemorydisabled", ParamId::SmartMemoryDisabled, kFromForm},
+    // A blocking look-up per visitor, and the memory cap's removal, cost the
+    // server time and memory, so a CGI form (which any site can make a
+    // visitor's browser post) sets neither, as it sets no thread count.
+    {"dnslookupenabled", ParamId::DnsLookupEnabled, kFromTrusted},
+    {"smartmemorydisabled", ParamId::SmartMemoryDisabled, kFromShell},
     {"flushtoserver", ParamId::FlushToServer, kFromAny},
     // A visitor's form must not choose how much of the server one report
     // takes.
