@@ -19,13 +19,19 @@
 // child can tell how many it computed and of which scheme: a count, unlike
 // a time, does not depend on what else the machine is doing.
 static int gCrypts = 0;
-static char gScheme[16];
+static char gScheme[32];
 
 extern "C" char* crypt(const char* phrase, const char* setting) noexcept {
     static crypt_data data;
     gCrypts++;
-    // "$id$" of the modular schemes; any other setting is a DES salt.
+    // "$id$" of the modular schemes with the cost parameters that follow it
+    // ("$6$rounds=10000$", "$2b$04$", "$y$j9T$"); any other setting is a DES
+    // salt.
     const char* end = setting[0] == '$' ? strchr(setting + 1, '$') : nullptr;
+    const bool withCost =
+        end != nullptr && (strncmp(end, "$rounds=", 8) == 0 || strncmp(setting, "$2", 2) == 0 ||
+                           strncmp(setting, "$y$", 3) == 0);
+    if (withCost) end = strchr(end + 1, '$');
     if (end != nullptr) {
         snprintf(gScheme, sizeof gScheme, "%.*s", static_cast<int>(end - setting + 1), setting);
     } else {
@@ -165,11 +171,22 @@ void ReportRefusalCost() {
 
 // A refusal that computes no hash returns sooner than one that does, which
 // tells the visitor that no hash was looked at, and so which account names
-// exist: every refusal computes one, of the scheme of the stored hashes.
-TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
-    const std::string hash = Hash("s3cret", "$6$saltsalt$");
-    ASSERT_FALSE(hash.empty());
-    WriteFile("passwd", "hashed:" + hash + "\nplain:pw\nempty:\n");
+// exist: every refusal computes one, made like the passwords file's own
+// entries (scheme and cost), so that unknown and known names cost the same.
+TEST_F(AccessTest, EveryRefusalCostsOneCryptOfTheFilesScheme) {
+    char bcrypt[64];
+    const char salt[] = "0123456789abcdef";
+    ASSERT_NE(nullptr, crypt_gensalt_rn("$2b$", 4, salt, 16, bcrypt, sizeof bcrypt));
+    struct Scheme {
+        const char* setting;
+        const char* shown;  // as the counting crypt names it, a pattern
+    } schemes[] = {
+        {"$6$saltsalt$", "\\$6\\$"},
+        {"$6$rounds=10000$saltsalt$", "\\$6\\$rounds=10000\\$"},
+        {bcrypt, "\\$2b\\$04\\$"},
+        {"$y$j9T$F5Jx5fExrKuJdvC.$", "\\$y\\$j9T\\$"},
+        {"ab", "DES"},
+    };
     using Refuse = void (*)(ReportRequest*, CgiEnvironment*);
     struct Case {
         const char* label;
@@ -179,26 +196,36 @@ TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
         Refuse refuse;
     } cases[] = {
         {"wrong password for a hash", "hashed", "", "passwd", ValidateSession},
-        {"no account line", "nobody", "", "", RefuseUnknownAccount},
-        {"wrong account password", "joe", "Secret", "", ValidateSession},
-        {"no passwords file", "joe", "", "", ValidateSession},
+        {"no account line", "nobody", "", "passwd", RefuseUnknownAccount},
+        {"wrong account password", "joe", "Secret", "passwd", ValidateSession},
         {"no line in the passwords file", "nobody", "", "passwd", ValidateSession},
         {"wrong plain entry", "plain", "", "passwd", ValidateSession},
         {"empty entry", "empty", "", "passwd", ValidateSession},
+        {"no passwords file: the usual scheme", "joe", "", "", ValidateSession},
+        {"no account line, no file", "nobody", "", "", RefuseUnknownAccount},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        Account(c.user, c.accountPassword, "wrong");
-        CopyText(req.userPasswords, c.passwordsFile);
-        TW_EXPECT_EXIT(
-            {
-                SetOutStream(fopen("/dev/null", "wb"));
-                atexit(ReportRefusalCost);
-                gCrypts = 0;
-                c.refuse(&req, &env);
-                exit(5);
-            },
-            0, "\\[crypts 1, scheme \\$6\\$\\]");
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.setting);
+        const std::string hash = Hash("s3cret", scheme.setting);
+        ASSERT_FALSE(hash.empty());
+        // A cheaper entry beside it: the stand-in takes the costliest.
+        const std::string cheap = Hash("other", "cd");
+        WriteFile("passwd", "plain:pw\ncheap:" + cheap + "\nhashed:" + hash + "\nempty:\n");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            Account(c.user, c.accountPassword, "wrong");
+            CopyText(req.userPasswords, c.passwordsFile);
+            const std::string shown = c.passwordsFile[0] != '\0' ? scheme.shown : "\\$6\\$";
+            TW_EXPECT_EXIT(
+                {
+                    SetOutStream(fopen("/dev/null", "wb"));
+                    atexit(ReportRefusalCost);
+                    gCrypts = 0;
+                    c.refuse(&req, &env);
+                    exit(5);
+                },
+                0, "\\[crypts 1, scheme " + shown + "\\]");
+        }
     }
 }
 
