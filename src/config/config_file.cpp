@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "config/param.h"
 #include "logsource/log_source.h"
+#include "pages/error_log.h"
 #include "pages/error_page.h"
 #include "search/search.h"
 
@@ -63,6 +64,14 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
         if (smartParsing != 0 && found) break;
     }
     fclose(file);
+    if (found && req->accountPasswordTooLong) {
+        // The account cannot be logged in to with a password; say why where
+        // the administrator looks, since the visitor sees only error 2.
+        char message[kLogMessageSize];
+        FormatText(message, "%s: the password of account %s is longer than 255 characters: refused",
+                   req->configFile, req->username);
+        LogError(req, message);
+    }
 
     if (req->tallywhirlPath[0] == '\0') {
         CopyText(req->tallywhirlPath, "/tallywhirl");
@@ -84,7 +93,9 @@ void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env) {
     }
     const char* p = line;
     for (;;) {
-        char item[kFieldSize];
+        // Room for a password item of over 255 characters, so that one too
+        // long is seen as such; every other item is cut at 243.
+        char item[kFieldSize + kPasswordSize];
         size_t len = 0;
         while (*p != '\0' && *p != ';' && *p != '\r' && *p != '\n') {
             if (len < sizeof item - 1) item[len] = *p;
@@ -92,6 +103,7 @@ void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env) {
             p++;
         }
         item[len < sizeof item ? len : sizeof item - 1] = '\0';
+        if (strncasecmp(item, "password=", 9) != 0) item[kFieldSize - 1] = '\0';
         InsertUserName(account, item, sizeof item);
         CompareParam(item, req, env, kAccountLine);
         if (*p != ';') break;

@@ -32,7 +32,11 @@ static int ReadRecord(FileLineReader* reader, char* piece, bool* lineStart);
 void ValidateSession(ReportRequest* req, CgiEnvironment* env) {
     if (LocalIP(req, env->REMOTE_HOST, env->REMOTE_ADDR)) return;
     if (strcmp(req->accountPassword, "*") == 0) return;
-    if (req->accountPassword[0] != '\0') {
+    if (req->passwordTooLong || req->accountPasswordTooLong) {
+        // No password of over 255 characters is compared: a cut copy of it
+        // would admit whoever typed the first 255.
+        SpendCrypt(req);
+    } else if (req->accountPassword[0] != '\0') {
         if (EqualNoCase(req->password, req->accountPassword)) return;
         SpendCrypt(req);
     } else if (VerifyPassword(req, env)) {
@@ -49,7 +53,7 @@ void RefuseUnknownAccount(ReportRequest* req, CgiEnvironment* env) {
 int VerifyPassword(ReportRequest* req, CgiEnvironment* env) {
     // An account without a password is open only when it says so with "*";
     // without a passwords file there is nothing to check the password with.
-    if (req->userPasswords[0] == '\0') {
+    if (req->userPasswords[0] == '\0' || req->passwordTooLong) {
         SpendCrypt(req);
         return 0;
     }

@@ -220,6 +220,19 @@ TEST_F(ConfigFileTest, UserPlaceholderTakesTheAccountsSpelling) {
     EXPECT_STREQ("/w/Ann", req.logs);
 }
 
+// An account password of over 255 characters is refused at reading, with
+// a line in the error log that names the account.
+TEST_F(ConfigFileTest, OverlongAccountPasswordIsLogged) {
+    EXPECT_EQ(1, Parse("ErrorLog=err.log\nuser=joe;password=" + std::string(300, 'p') + "\n"));
+    EXPECT_EQ(1, req.accountPasswordTooLong);
+    const std::string log = ReadFile("err.log");
+    EXPECT_NE(std::string::npos, log.find("account joe is longer than 255 characters")) << log;
+    initialize(&req, &env);
+    EXPECT_EQ(1, Parse("ErrorLog=err2.log\nuser=joe;password=" + std::string(255, 'p') + "\n"));
+    EXPECT_EQ(0, req.accountPasswordTooLong);
+    EXPECT_EQ(std::string(255, 'p'), req.accountPassword);
+}
+
 TEST_F(ConfigFileTest, LongAccountItemsAreCut) {
     EXPECT_EQ(1, Parse("user=joe;title=" + std::string(400, 'a') + ";subdirs=1\n"));
     EXPECT_EQ(std::string(kFieldSize - 1 - 6, 'a'), req.title);

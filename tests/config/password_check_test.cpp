@@ -13,6 +13,7 @@
 #include "classify/internal_ip.h"
 #include "classify/internal_ip_for_tests.h"
 #include "common/text.h"
+#include "config/param.h"
 #include "config_fixture.h"
 
 // Every hash of this test program is computed here, so that a refused
@@ -227,6 +228,41 @@ TEST_F(AccessTest, EveryRefusalCostsOneCryptOfTheFilesScheme) {
                 0, "\\[crypts 1, scheme " + shown + "\\]");
         }
     }
+}
+
+// Passwords keep every character up to 255, "=" among them; a longer one
+// is refused rather than compared as a cut copy.
+TEST_F(AccessTest, PasswordsKeepEveryCharacterUpTo255) {
+    const std::string p255(255, 'x');
+    struct Case {
+        std::string account;
+        std::string typed;
+        bool granted;
+    } cases[] = {
+        {"ab=cd=ef", "ab=cd=ef", true},  {"ab=cd=ef", "abcdef", false},
+        {"=lead", "=lead", true},        {p255, p255, true},
+        {p255, p255 + "y", false},  // typed too long: no cut copy matches
+        {p255 + "y", p255, false},  // stored too long: the account is shut
+        {p255 + "y", p255 + "y", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account.substr(0, 10) + " / " + c.typed.substr(0, 10));
+        initialize(&req, &env);
+        CopyText(req.username, "joe");
+        CompareParam(("password=" + c.account).c_str(), &req, &env, kAccountLine);
+        CompareParam(("password=" + c.typed).c_str(), &req, &env, kCgiForm);
+        if (c.granted)
+            Grants();
+        else
+            Refuses();
+    }
+    // Through a passwords file alike.
+    WriteFile("passwd", "joe:" + p255 + "\n");
+    initialize(&req, &env);
+    CopyText(req.username, "joe");
+    CopyText(req.userPasswords, "passwd");
+    CompareParam(("password=" + p255 + "y").c_str(), &req, &env, kCgiForm);
+    EXPECT_EQ(0, VerifyPassword(&req, &env));
 }
 
 TEST_F(AccessTest, LongPasswordsLinesDoNotStartRecords) {
