@@ -15,6 +15,9 @@ constexpr int kLineSize = 1536;     // one line of a log or of the configuration
 constexpr int kDateTextSize = 20;   // MMDDYYYY
 constexpr int kMonthDaySize = 3;    // two characters as entered
 
+// The URL path of the program's images when TallywhirlPath names none.
+constexpr char kDefaultImagePath[] = "/tallywhirl";
+
 // Strength of the source of a levelled setting; a setter takes a new value
 // when its level is at least the held one.
 using SourceLevel = int;

@@ -74,7 +74,7 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
     }
 
     if (req->tallywhirlPath[0] == '\0') {
-        CopyText(req->tallywhirlPath, "/tallywhirl");
+        CopyText(req->tallywhirlPath, kDefaultImagePath);
     } else {
         TrimTrailingBackslash(req->tallywhirlPath);
     }
