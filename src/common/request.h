@@ -27,6 +27,9 @@ constexpr SourceLevel kLevelAccount = 4;     // item of the user's account line
 // pages named by the single word of the query or the command line.
 enum class SpecialPage : int32_t { Report, About, Credits, RemoteDebug };
 
+// What a report is written as: the page, a JSON document or a CSV table.
+enum class OutputFormat : int32_t { Html, Json, Csv };
+
 // One top-N table's switch.
 struct ReportSwitch {
     int32_t enabled;
@@ -101,6 +104,11 @@ struct ReportRequest {
     // kMaxThreads). The command-line word beats the configuration key.
     int32_t threads;
     int32_t threadsFromShell;
+    // The report's format and the strength of the source that chose it
+    // (0 none, then a global line, an account line, the form or shell).
+    OutputFormat output;
+    int32_t outputLevel;
+    int32_t cgiHeadWritten;  // the response's header lines are out (CGI)
 };
 
 constexpr int kCgiFieldSize = 100;

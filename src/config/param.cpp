@@ -73,6 +73,7 @@ enum class ParamId {
     SmartMemoryDisabled,
     FlushToServer,
     Threads,
+    Output,
 };
 
 struct ParamRow {
@@ -129,6 +130,7 @@ static const ParamRow kParamRows[] = {
     // A visitor's form must not choose how much of the server one report
     // takes.
     {"threads", ParamId::Threads, kFromShell},
+    {"output", ParamId::Output, kFromAny},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -425,6 +427,9 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
             req->threads = LeadingInt(value);
             req->threadsFromShell = 1;
             break;
+        case ParamId::Output:
+            SetOutputFormat(value, fromForm ? kOutputFromForm : kOutputFromAccount, req);
+            break;
         default:
             break;
     }
@@ -463,6 +468,19 @@ static bool ApplySwitch(const char* name, const char* value, unsigned from, Repo
         }
     }
     return false;
+}
+
+void SetOutputFormat(const char* value, int32_t level, ReportRequest* req) {
+    if (level < req->outputLevel) return;
+    if (EqualNoCase(value, "html"))
+        req->output = OutputFormat::Html;
+    else if (EqualNoCase(value, "json"))
+        req->output = OutputFormat::Json;
+    else if (EqualNoCase(value, "csv"))
+        req->output = OutputFormat::Csv;
+    else
+        return;
+    req->outputLevel = level;
 }
 
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level) {

@@ -16,10 +16,12 @@
 #include "config/param.h"
 #include "config/password_check.h"
 #include "config/request_checks.h"
+#include "pages/cgi_head.h"
 #include "pages/error_page.h"
 #include "pages/frame.h"
 #include "pages/info_pages.h"
 #include "pages/remote_debug.h"
+#include "report/report_data.h"
 #include "report/report_page.h"
 #include "request/cgi_form.h"
 
@@ -77,7 +79,6 @@ int RunTallywhirl(int argc, char** argv) {
             }
         }
     }
-    if (!env.commandLine) OutText("Content-type: text/html\n\n");
     if (env.QUERY_STRING[0] != '\0') {
         SpecialPage page = SpecialPageOf(env.QUERY_STRING);
         if (page != SpecialPage::Report) req.specialPage = page;
@@ -86,11 +87,15 @@ int RunTallywhirl(int argc, char** argv) {
         ServerError(1, &env, &req);
 
     if (!ApplyForm(&req, &env, argc, argv)) {
+        WriteCgiHead(&req, &env, OutputFormat::Html, kHttpOk);
         OutFlush();
         return 1;
     }
 
     const int accountFound = ParseConfigFile(&req, &env);
+    // The information pages are pages whatever format a report is asked in.
+    if (req.specialPage != SpecialPage::Report)
+        WriteCgiHead(&req, &env, OutputFormat::Html, kHttpOk);
     if (req.specialPage == SpecialPage::RemoteDebug) {
         RemoteDebug(&req, &env);
     } else if (req.specialPage == SpecialPage::About) {
@@ -110,7 +115,12 @@ int RunTallywhirl(int argc, char** argv) {
     ValidateSession(&req, &env);
     CheckParams(&env, &req);
     ApplyPriority(&req);
-    PrintHead(&req, &env);
+    if (req.output == OutputFormat::Html) {
+        WriteCgiHead(&req, &env, OutputFormat::Html, kHttpOk);
+        PrintHead(&req, &env);
+    } else {
+        KeepDataOutputClean(&req);
+    }
     const int status = AnalyzeLogs(&req, &env);
     OutFlush();
     EndTallywhirlCleanup(&req);
@@ -127,8 +137,19 @@ void ApplyPriority(const ReportRequest* req) {
 int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
     AnalysisRun run;
     RunAnalysis(req, env, &run);
-    WriteReportPage(req, &run);
+    if (req->output == OutputFormat::Html) {
+        WriteReportPage(req, &run);
+    } else {
+        // After the reading: a run that finds no log answers 404.
+        WriteCgiHead(req, env, req->output, kHttpOk);
+        WriteReportData(req, &run);
+    }
     return EndAnalysis(env, &run);
+}
+
+void KeepDataOutputClean(ReportRequest* req) {
+    req->debug = 0;
+    req->flushToServer = 0;
 }
 
 void EndTallywhirlCleanup(ReportRequest* req) {
