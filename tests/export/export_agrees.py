@@ -10,7 +10,8 @@ engines, chart points) must equal what the page shows, the page's numbers
 read without their separators and its texts unescaped; the CSV must parse
 with Python's csv module and give the same rows. When the page is an error
 page, both forms must be that error (same number and heading), under CGI
-with the fitting Status line and Content-type, and the exit status and
+with the fitting Status line and Content-type; a range that no log
+reaches gives a header that says so and no section. The exit status and
 standard error must be the page run's.
 
 The requests: every whole-run case of tests/e2e, a generated site (the
@@ -281,7 +282,8 @@ def check_request(program, prepare, schema):
     page = page.decode("latin-1")
     error = re.search(r"<title>Tallywhirl: Error #(\d+)</title>", page)
     report = "<b>HTTP Requests:</b>" in page
-    if not error and not report:
+    empty = "No log files found containing date range specified" in page
+    if not error and not report and not empty:
         return "skip"
     for fmt in ("json", "csv"):
         fstatus, out, err = results[fmt]
@@ -293,6 +295,9 @@ def check_request(program, prepare, schema):
             continue
         if cgi:
             expect(head == CGI_TYPES[fmt], "%s CGI head %r" % (fmt, head))
+        if empty:
+            check_empty(fmt, body, schema)
+            continue
         header, sections = read_page(page)
         if fmt == "json":
             doc = json.loads(body.decode("utf-8"))
@@ -301,6 +306,18 @@ def check_request(program, prepare, schema):
         else:
             csv_matches_page(body.decode("utf-8"), header, sections)
     return None
+
+
+def check_empty(fmt, body, schema):
+    """A range that no log reaches: the header says so and no section follows."""
+    if fmt == "json":
+        doc = json.loads(body.decode("utf-8"))
+        schema.validate(doc)
+        expect(doc["header"]["logsInRange"] is False and doc["sections"] == [],
+               "json of an empty range %r" % doc)
+    else:
+        table = list(csv.reader(io.StringIO(body.decode("utf-8"), newline="")))
+        expect(all(r[0] == "header" for r in table[1:]), "csv of an empty range %r" % table)
 
 
 def check_error(number, page, fmt, cgi, head, body, schema):
