@@ -48,6 +48,9 @@ struct LogSourceSettings {
 // pages named by the single word of the query or the command line.
 enum class SpecialPage : int32_t { kReport, kAbout, kCredits, kRemoteDebug };
 
+// What a report is written as: the page, a JSON document or a CSV table.
+enum class OutputFormat : int32_t { kHtml, kJson, kCsv };
+
 // One top-N table's switch.
 struct ReportSwitch {
     int32_t enabled;
@@ -139,6 +142,11 @@ struct ReportRequest {
     int32_t robotsFilterSet;
     char robotsFile[kPathSize];
     char agentRulesFile[kPathSize];
+    // The report's format and the strength of the source that chose it
+    // (0 none, then a global line, an account line, the form or shell).
+    OutputFormat output;
+    int32_t outputLevel;
+    int32_t cgiHeadWritten;  // the response's header lines are out (CGI)
 };
 
 constexpr int kCgiFieldSize = 100;

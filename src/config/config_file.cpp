@@ -178,6 +178,8 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
     } else if (EqualNoCase(key, "Threads")) {
         // The shell's threads word is for one run and beats the file.
         if (!req->threadsFromShell) req->threads = LeadingInt(value);
+    } else if (EqualNoCase(key, "Output")) {
+        SetOutputFormat(value, kOutputFromGlobal, req);
     } else if (EqualNoCase(key, "FlushToServer")) {
         req->flushToServer = LeadingInt(value);
     } else if (EqualNoCase(key, "search_casesensitive")) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/request.h"
 
@@ -51,6 +52,17 @@ void SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req);
 // Frees extraFooter and extraHeader and sets both to null; a second call
 // does nothing. The held levels stay.
 void FreeExtraTexts(ReportRequest* req);
+
+// The sources of the report's format, weakest first: the form or the
+// shell word chooses for one run, an account line is the account's
+// default and a global line everyone's.
+constexpr int32_t kOutputFromGlobal = 1;
+constexpr int32_t kOutputFromAccount = 2;
+constexpr int32_t kOutputFromForm = 3;
+
+// Sets req->output from "html", "json" or "csv" (any case) unless a source
+// stronger than level has chosen it; any other value changes nothing.
+void SetOutputFormat(const char* value, int32_t level, ReportRequest* req);
 
 // Restores the held levels of the extra header and footer.
 void ParamReset();
