@@ -62,6 +62,12 @@ struct ReportSwitch {
 struct ReportRequest {
     char configFile[kPathSize];
     int32_t configNamed;  // configFile named from a shell: no fallback to the default
+    // The configuration file read belongs to the user running the program
+    // and no one else may write it (from its fstat when it was read).
+    int32_t configOwnedByRunner;
+    // The account line says trusted=1: its owner may run it from a shell
+    // without the password.
+    int32_t trusted;
     char tallywhirlPath[kPathSize];
     char findPath[kFieldSize];
     uint8_t findCaseSensitive;

@@ -3,6 +3,8 @@
 #include "config/config_file.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,9 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
             return 0;
         ServerError(9, env, req);
     }
+    struct stat st;
+    req->configOwnedByRunner = fstat(fileno(file), &st) == 0 && st.st_uid == geteuid() &&
+                               (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 
     // Lines end at CR, LF or both and are cut at 1535 characters, the rest
     // dropped. A line that begins with a NUL ends the reading.

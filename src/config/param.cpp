@@ -77,6 +77,7 @@ enum class ParamId {
     kRobotsExcluded,
     kRobotsOnly,
     kOutput,
+    kTrusted,
 };
 
 struct ParamRow {
@@ -136,6 +137,8 @@ static const ParamRow kParamRows[] = {
     // A visitor's form must not choose how much of the server one report
     // takes.
     {"threads", ParamId::kThreads, kFromShell},
+    // Only the account line itself can say that its owner needs no password.
+    {"trusted", ParamId::kTrusted, kFromAccountLine},
     {"robots_excluded", ParamId::kRobotsExcluded, kFromAny},
     {"robots_only", ParamId::kRobotsOnly, kFromAny},
     {"output", ParamId::kOutput, kFromAny},
@@ -295,6 +298,7 @@ static bool TakesNumber(ParamId id) {
         case ParamId::kEndYear:
         case ParamId::kRobotsExcluded:
         case ParamId::kRobotsOnly:
+        case ParamId::kTrusted:
             return true;
         default:
             return false;
@@ -434,6 +438,9 @@ static bool ApplyNumberRow(ParamId id, const char* value, ReportRequest* req) {
         case ParamId::kRobotsOnly:
             req->robotsOnly = LeadingInt(value);
             req->robotsFilterSet = 1;
+            return true;
+        case ParamId::kTrusted:
+            req->trusted = LeadingInt(value);
             return true;
         default:
             return false;

@@ -31,6 +31,11 @@ static int ReadRecord(FileLineReader* reader, char* piece, bool* lineStart);
 
 void ValidateSession(ReportRequest* req, CgiEnvironment* env) {
     if (LocalIP(req, env->REMOTE_HOST, env->REMOTE_ADDR)) return;
+    // From cron: the owner of a configuration that no one else can write
+    // may run an account marked trusted=1 without typing its password
+    // (which would show in ps). Never under CGI, where the program runs as
+    // the web server's user, the owner of nothing a visitor should reach.
+    if (env->commandLine && req->trusted && req->configOwnedByRunner) return;
     if (strcmp(req->accountPassword, "*") == 0) return;
     if (req->passwordTooLong || req->accountPasswordTooLong) {
         // No password of over 255 characters is compared: a cut copy of it

@@ -7,7 +7,8 @@
 namespace tw {
 
 // Returns when access to req->username is granted: the visitor is internal
-// (LocalIP), the account's password is "*", the typed password equals the
+// (LocalIP), a shell run by the owner of the configuration uses an account
+// marked trusted, the account's password is "*", the typed password equals the
 // account's password, or the account has none and the passwords file
 // accepts the typed one. Otherwise raises error 2, after one crypt.
 void ValidateSession(ReportRequest* req, CgiEnvironment* env);

@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -263,6 +264,21 @@ TEST_F(ConfigFileTest, OverlongAccountPasswordIsLogged) {
     EXPECT_EQ(1, Parse("ErrorLog=err2.log\nuser=joe;password=" + std::string(255, 'p') + "\n"));
     EXPECT_EQ(0, req.accountPasswordTooLong);
     EXPECT_EQ(std::string(255, 'p'), req.accountPassword);
+}
+
+// Whether the file read is the runner's own and writable by no one else.
+TEST_F(ConfigFileTest, OwnerOfTheConfigurationIsNoted) {
+    EXPECT_EQ(1, Parse("user=joe;trusted=1\n"));
+    chmod("site.conf", 0600);
+    EXPECT_EQ(1, Parse("user=joe;trusted=1\n"));
+    EXPECT_EQ(1, req.configOwnedByRunner);
+    EXPECT_EQ(1, req.trusted);
+    chmod("site.conf", 0664);
+    initialize(&req, &env);
+    CopyText(req.configFile, "site.conf");
+    CopyText(req.username, "joe");
+    EXPECT_EQ(1, ParseConfigFile(&req, &env));
+    EXPECT_EQ(0, req.configOwnedByRunner);
 }
 
 TEST_F(ConfigFileTest, LongAccountItemsAreCut) {

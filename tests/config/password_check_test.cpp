@@ -265,6 +265,50 @@ TEST_F(AccessTest, PasswordsKeepEveryCharacterUpTo255) {
     EXPECT_EQ(0, VerifyPassword(&req, &env));
 }
 
+// An account marked trusted=1 needs no password from a shell run by the
+// owner of a configuration no one else can write; never under CGI, and
+// never from a form or the command line's own word.
+TEST_F(AccessTest, TrustedAccountFromTheConfigurationsOwner) {
+    struct Case {
+        const char* label;
+        int commandLine;
+        int trusted;
+        int ownedByRunner;
+        bool granted;
+    } cases[] = {
+        {"owner from a shell", 1, 1, 1, true},
+        {"under CGI", 0, 1, 1, false},
+        {"file of another user, or writable by others", 1, 1, 0, false},
+        {"account not marked", 1, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Account("joe", "Secret", "");
+        env.commandLine = c.commandLine;
+        req.trusted = c.trusted;
+        req.configOwnedByRunner = c.ownedByRunner;
+        if (c.granted) {
+            Grants();
+            continue;
+        }
+        // From a shell an error page exits 2, under CGI 0.
+        TW_EXPECT_EXIT(
+            {
+                SetOutStream(stderr);
+                ValidateSession(&req, &env);
+                exit(5);
+            },
+            c.commandLine ? 2 : 0, "Error #2:");
+    }
+    for (ParamSource source : {kShell, kCgiForm, kConfigFile}) {
+        initialize(&req, &env);
+        CompareParam("trusted=1", &req, &env, source);
+        EXPECT_EQ(0, req.trusted) << source;
+    }
+    CompareParam("trusted=1", &req, &env, kAccountLine);
+    EXPECT_EQ(1, req.trusted);
+}
+
 TEST_F(AccessTest, LongPasswordsLinesDoNotStartRecords) {
     // A line longer than one read piece continues with "joe:x"; that tail
     // must not be taken for joe's record.
