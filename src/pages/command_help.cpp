@@ -1,7 +1,8 @@
 // The help of the command line: what a shell user needs to run a report
 // without the manual at hand.
+#include "pages/command_help.h"
+
 #include "common/output.h"
-#include "pages/info_pages.h"
 #include "pages/product.h"
 
 namespace tw {

@@ -5,8 +5,6 @@
 
 namespace tw {
 
-// Writes the plain-text syntax help of a command-line run.
-void CommandLineHelp();
 // Writes the one version line of --version, "tallywhirl 1.5".
 void VersionLine();
 

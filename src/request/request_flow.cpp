@@ -18,6 +18,7 @@
 #include "config/request_checks.h"
 #include "config/shell_words.h"
 #include "pages/cgi_head.h"
+#include "pages/command_help.h"
 #include "pages/error_page.h"
 #include "pages/frame.h"
 #include "pages/info_pages.h"
