@@ -187,6 +187,11 @@ def main():
         if left is None or int(left.group(1).replace(",", "")) != robots_total:
             failures.append("robots_excluded: left out %s, expected %d"
                             % (left and left.group(1), robots_total))
+        only = run(program, work, ["requests=1", "robots_only=1"])
+        total = re.search(r"HTTP Requests:</b></td><td width=\"50%\">([\d,]+)", only)
+        if total is None or int(total.group(1).replace(",", "")) != robots_total:
+            failures.append("robots_only: requests %s, expected %d"
+                            % (total and total.group(1), robots_total))
         for failure in failures:
             print(failure)
         print("%d hits, %d by robots: %s" % (hits, robots_total,
