@@ -61,6 +61,9 @@ struct ReportSwitch {
 
 struct ReportRequest {
     char configFile[kPathSize];
+    // FollowLogLinks: a link among the logs may lead anywhere, not only into
+    // the log directory's own tree.
+    int32_t followLogLinks;
     int32_t configNamed;  // configFile named from a shell: no fallback to the default
     // The configuration file read belongs to the user running the program
     // and no one else may write it (from its fstat when it was read).

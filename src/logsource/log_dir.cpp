@@ -11,6 +11,7 @@
 
 #include "common/text.h"
 #include "logsource/log_file.h"
+#include "logsource/log_links.h"
 
 namespace tw {
 
@@ -30,6 +31,7 @@ const char* FindFault(const LogSearch* search, int* err) {
 
 int FindFirstMatch(LogSearch* search, const char* pattern, FindData* data) {
     if (pattern == nullptr || pattern[0] == '\0') return -1;
+    ResolvePatternBase(search->base, pattern);
     FindCloseMatches(search);
     search->faultPath[0] = '\0';
     search->faultErr = 0;
@@ -62,6 +64,8 @@ int FindNextMatch(LogSearch* search, FindData* data) {
             data->err = EISDIR;
         else if (!S_ISREG(st.st_mode))
             data->err = kNotRegularFile;
+        else if (!search->followLinks && LeavesLogTree(search->base, path))
+            data->err = kLinkLeavesLogTree;
     } else {
         data->err = errno;
     }

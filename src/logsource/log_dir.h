@@ -35,6 +35,8 @@ struct LogSearch {
     size_t index;
     char faultPath[kPathSize];
     int faultErr;
+    int followLinks;       // any link target is a log (FollowLogLinks=1)
+    char base[kPathSize];  // the resolved directory the matches must stay in
 };
 
 // The first match of pattern (glob() without flags, sorted), ending the

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "logsource/log_links.h"
+
 namespace tw {
 
 // zlib's own buffers; a larger input buffer means fewer reads of the file.
@@ -56,6 +58,7 @@ int OpenLogFd(const char* path, struct stat* st, int* err) {
 
 const char* LogSkipReason(int err) {
     if (err == kNotRegularFile) return "not a regular file";
+    if (err == kLinkLeavesLogTree) return "a link to a file outside the log directory";
     return strerror(err);
 }
 

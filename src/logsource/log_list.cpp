@@ -68,6 +68,7 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
     list->rangeFirst = first;
     list->rangeLast = last;
     LogSourceUseSettings(source, &req->logSource, req->debug);
+    source->search.followLinks = req->followLogLinks;
     TakePatterns(list, req);
     ReadSummaryFile(list);
     RemoveStaleSummaryTemps(list->summaryPath);

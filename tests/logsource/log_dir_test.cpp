@@ -7,6 +7,7 @@
 
 #include "../support/files.h"
 #include "fixture.h"
+#include "logsource/log_links.h"
 
 namespace tw {
 namespace {
@@ -80,6 +81,38 @@ TEST_F(LogDirTest, FindsLogsAndWritesTheSummary) {
     while (struct dirent* e = readdir(d)) entries += e->d_name[0] != '.';
     closedir(d);
     EXPECT_EQ(entries, 5);
+}
+
+// A link in the log directory is a log when it leads to a file inside the
+// directory's tree; one to a file elsewhere is passed over (and named)
+// unless FollowLogLinks allows it.
+TEST_F(LogDirTest, LinksOutsideTheLogDirectoryAreNotLogs) {
+    const std::string inside = ClfLine(2, 1, "/inside");
+    const std::string outside = ClfLine(3, 1, "/outside");
+    mkdir((dir + "/old").c_str(), 0755);
+    WriteFile(dir + "/old/rotated", inside);
+    const std::string elsewhere = dir + "-elsewhere";
+    mkdir(elsewhere.c_str(), 0755);
+    WriteFile(elsewhere + "/secret", outside);
+    ASSERT_EQ(0, symlink((dir + "/old/rotated").c_str(), (dir + "/in.log").c_str()));
+    ASSERT_EQ(0, symlink((elsewhere + "/secret").c_str(), (dir + "/out.log").c_str()));
+    // A relative link that climbs out of the directory.
+    const std::string climb = "../" + elsewhere.substr(elsewhere.rfind('/') + 1) + "/secret";
+    ASSERT_EQ(0, symlink(climb.c_str(), (dir + "/rel.log").c_str()));
+    Open();
+    EXPECT_EQ(HandedOut(), (std::vector<std::string>{"/inside"}));
+    int refused = 0;
+    for (const SkippedLog* s = LogSourceSkippedLogs(source); s != nullptr; s = s->next)
+        refused += s->err == kLinkLeavesLogTree;
+    EXPECT_EQ(2, refused);
+
+    req.followLogLinks = 1;
+    remove((dir + "/s_log.TWS").c_str());
+    Open();
+    // out.log and rel.log are one file: read once, as any copy.
+    EXPECT_EQ(HandedOut(), (std::vector<std::string>{"/inside", "/outside"}));
+    remove((elsewhere + "/secret").c_str());
+    rmdir(elsewhere.c_str());
 }
 
 TEST_F(LogDirTest, SummaryIsTrustedUntilAFileChanges) {
