@@ -27,6 +27,11 @@ constexpr SourceLevel kLevelAccount = 4;     // item of the user's account line
 // pages named by the single word of the query or the command line.
 enum class SpecialPage : int32_t { Report, About, Credits, RemoteDebug };
 
+// The look of the report and error pages. Default is the classic page; it
+// differs from Classic only in that the configuration file's global Style
+// key may still replace it, so that a visitor's or a shell's choice wins.
+enum class PageStyle : int32_t { Default, Classic, Modern };
+
 // One top-N table's switch.
 struct ReportSwitch {
     int32_t enabled;
@@ -101,6 +106,7 @@ struct ReportRequest {
     // kMaxThreads). The command-line word beats the configuration key.
     int32_t threads;
     int32_t threadsFromShell;
+    PageStyle style;
 };
 
 constexpr int kCgiFieldSize = 100;

@@ -73,6 +73,7 @@ enum class ParamId {
     SmartMemoryDisabled,
     FlushToServer,
     Threads,
+    Style,
 };
 
 struct ParamRow {
@@ -129,6 +130,7 @@ static const ParamRow kParamRows[] = {
     // A visitor's form must not choose how much of the server one report
     // takes.
     {"threads", ParamId::Threads, kFromShell},
+    {"style", ParamId::Style, kFromAny},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -155,6 +157,13 @@ static const SwitchRow kSwitchRows[] = {
 // record has no room for them. ParamReset restores them.
 static SourceLevel mExtraHeaderSource = kLevelDefaultLow;
 static SourceLevel mExtraFooterSource = kLevelDefaultLow;
+
+void ApplyPageStyle(const char* value, ReportRequest* req) {
+    if (EqualNoCase(value, "classic"))
+        req->style = PageStyle::Classic;
+    else if (EqualNoCase(value, "modern"))
+        req->style = PageStyle::Modern;
+}
 
 static const ParamRow* FindRow(const char* name, unsigned from);
 static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req);
@@ -424,6 +433,9 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
         case ParamId::Threads:
             req->threads = LeadingInt(value);
             req->threadsFromShell = 1;
+            break;
+        case ParamId::Style:
+            ApplyPageStyle(value, req);
             break;
         default:
             break;

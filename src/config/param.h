@@ -45,6 +45,10 @@ void SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req);
 // does nothing. The held levels stay.
 void FreeExtraTexts(ReportRequest* req);
 
+// Sets req->style from "classic" or "modern" (any case); any other value
+// leaves it as it is, as a form leaves a field it does not know.
+void ApplyPageStyle(const char* value, ReportRequest* req);
+
 // Restores the held levels of the extra header and footer.
 void ParamReset();
 

@@ -149,6 +149,37 @@ TEST_F(ConfigFileTest, ThreadsComeFromTheFileOrTheShellOnly) {
     }
 }
 
+TEST_F(ConfigFileTest, StyleFromEverySourceTheFileOnlyByDefault) {
+    struct Case {
+        const char* label;
+        ParamSource wordSource;
+        const char* word;
+        const char* lines;
+        PageStyle style;
+    } cases[] = {
+        {"default", kShell, "x=1", "user=joe;\n", PageStyle::Default},
+        {"file key", kShell, "x=1", "Style=modern\nuser=joe;\n", PageStyle::Modern},
+        {"file key after the account", kShell, "x=1", "user=joe;\nstyle=MODERN\n",
+         PageStyle::Modern},
+        {"shell word beats the file", kShell, "style=classic", "Style=modern\nuser=joe;\n",
+         PageStyle::Classic},
+        {"form field beats the file", kCgiForm, "style=modern", "Style=classic\nuser=joe;\n",
+         PageStyle::Modern},
+        {"account item beats the form", kCgiForm, "style=classic", "user=joe;style=modern\n",
+         PageStyle::Modern},
+        {"account item beats a later file key", kShell, "x=1",
+         "user=joe;style=classic\nStyle=modern\n", PageStyle::Classic},
+        {"unknown value ignored", kShell, "style=fancy", "Style=modern\nuser=joe;\n",
+         PageStyle::Modern},
+    };
+    for (const Case& c : cases) {
+        initialize(&req, &env);
+        CompareParam(c.word, &req, &env, c.wordSource);
+        Parse(c.lines);
+        EXPECT_EQ(c.style, req.style) << c.label;
+    }
+}
+
 TEST_F(ConfigFileTest, LevelsOfAccountAndFile) {
     CompareParam("dateformat=YMD", &req, &env, kShell);
     Parse(
