@@ -41,7 +41,12 @@ static const char kStyleSheet[] =
     "vertical-align:top}\n"
     "th{font-weight:600}\n"
     ".num{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}\n"
-    "col.n{width:5.5rem}col.p{width:6.5rem}\n"
+    "col.n{width:5.5rem}col.p{width:7rem}\n"
+    "@media (max-width:30rem){.page{padding:.6rem}col.n{width:3.8rem}col.p{width:5.6rem}"
+    "th,td{padding:.3rem .25rem}}\n"
+    // Names a table for a screen reader without repeating the heading.
+    ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);"
+    "white-space:nowrap}\n"
     ".item{overflow-wrap:anywhere}\n"
     ".item ul{margin:.2rem 0 0;padding-left:1rem;font-size:.9rem;color:var(--muted)}\n"
     ".share{display:block;height:.3rem;margin-top:.2rem;background:var(--bar);"

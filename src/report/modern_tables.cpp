@@ -149,7 +149,7 @@ static void OpenSection(const ModelSection* section, const char* description) {
 static void OpenTable(const ModelSection* section, const char* shareHeading,
                       const char* itemHeading, int withBytes) {
     OutText("<table>\n");
-    OutF("<caption class=\"note\">%s</caption>\n", section->title);
+    OutF("<caption class=\"sr\">%s</caption>\n", section->title);
     OutF("<colgroup><col class=\"n\"><col class=\"p\">%s<col></colgroup>\n",
          withBytes ? "<col class=\"p\">" : "");
     OutF(
