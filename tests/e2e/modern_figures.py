@@ -14,7 +14,11 @@ for what is not, which is what the modern page must have written.
 
 The UTF-8 site also checks the modern page's text itself: the Cyrillic
 phrase shown as it is, U+FFFD for the Latin-1 byte, and the markup of a URL
-escaped.
+escaped. Last, an installation whose configuration says Style=modern gets
+the modern error page, with its logo from TallywhirlPath and no image of
+another site. (These modern pages are not whole-run cases of this
+directory: scripts/compare-reports runs those against a build that has
+only the classic page.)
 """
 
 import argparse
@@ -176,6 +180,34 @@ def check_utf8_text(modern):
     return ["utf8-site: no %s" % what for what, text in wanted.items() if text not in modern]
 
 
+ERROR_CONF = """ErrorLog=error.log
+TallywhirlPath=/tw-images
+Style=modern
+user=joe;password=pw;url=http://www.example.com/;logs=logs/access_log*
+"""
+
+
+def check_modern_error_page(program):
+    with tempfile.TemporaryDirectory(prefix="tw-modern-error-") as run_dir:
+        with open(os.path.join(run_dir, "tallywhirl.conf"), "w", encoding="utf-8") as f:
+            f.write(ERROR_CONF)
+        out = subprocess.run([program, "username=joe", "password=wrong",
+                              "date=01011999,01311999"], cwd=run_dir, env={"TZ": "UTC0"},
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    page = out.stdout.decode("utf-8", errors="replace")
+    failures = []
+    if out.returncode != 2:
+        failures.append("modern error page: status %d, not 2" % out.returncode)
+    wanted = ['<!DOCTYPE html>', '<meta charset="utf-8">', 'name="viewport"',
+              '<img src="/tw-images/tw15-reg.gif"',
+              '<h1>Tallywhirl Error #2: Invalid user account name and/or password</h1>']
+    failures += ["modern error page: no %s" % w for w in wanted if w not in page]
+    images = re.findall(r'<img src="([^"]*)"', page)
+    if images != ["/tw-images/tw15-reg.gif"]:
+        failures.append("modern error page: images %s" % images)
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
@@ -198,6 +230,7 @@ def main():
             print("note: %s has no rows to compare" % name)
         if name == "utf8-site":
             failures += check_utf8_text(modern)
+    failures += check_modern_error_page(opts.program)
     for failure in failures:
         print("FAIL: " + failure)
     print("modern figures: %d cases compared, %d failures" % (compared, len(failures)))
