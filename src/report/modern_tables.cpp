@@ -184,7 +184,8 @@ static void WriteSubRows(const ModelSection* section, const ModelRow& row) {
     if (row.subRows == 0) return;
     OutText("<ul>\n");
     for (int32_t i = 0; i < row.subRows; i++) {
-        const ModelSubRow& sub = section->subRows[static_cast<size_t>(row.firstSubRow + i)];
+        const ModelSubRow& sub =
+            section->subRows[static_cast<size_t>(row.firstSubRow) + static_cast<size_t>(i)];
         OutF("<li>%ld referrer%s from: ", static_cast<long>(sub.count), sub.count > 1 ? "s" : "");
         if (sub.link != nullptr)
             OutLinkUtf8(sub.link, sub.text);
