@@ -41,44 +41,44 @@ int mShowMisses = 0;
 
 // Feeds the file line by line, as the parser reads it, and prints the data
 // lines that give no hit.
-void PrintMisses(const char* path) {
-    tw::LogSourceResetFormatState();
-    if (!tw::LogSourceOpenLog(path)) return;
+void PrintMisses(tw::LogSource* source, const char* path) {
+    tw::LogSourceResetFormatState(source);
+    if (!tw::LogSourceOpenLog(source, path)) return;
     static char line[tw::kLineSize];
     int len;
     tw::HitRecord hit;
-    while ((len = tw::LogSourceReadLogLine()) != 0) {
-        memcpy(line, tw::LogSourceLineBuf(), static_cast<size_t>(len));
-        if (tw::LogSourceFeedLine(line, static_cast<size_t>(len), &hit)) continue;
+    while ((len = tw::LogSourceReadLogLine(source)) != 0) {
+        memcpy(line, tw::LogSourceLineBuf(source), static_cast<size_t>(len));
+        if (tw::LogSourceFeedLine(source, line, static_cast<size_t>(len), &hit)) continue;
         if (IsHeaderLine(line)) continue;
         fprintf(stderr, "%s: no hit: %.*s\n", path, len, line);
     }
-    tw::LogSourceCloseLog();
+    tw::LogSourceCloseLog(source);
 }
 
-void ScanFile(const char* path, ScanTotals* totals) {
+void ScanFile(tw::LogSource* source, const char* path, ScanTotals* totals) {
     // Pass 1: the lines as the block reader delivers them.
-    tw::LogSourceResetFormatState();
-    if (!tw::LogSourceOpenLog(path)) {
+    tw::LogSourceResetFormatState(source);
+    if (!tw::LogSourceOpenLog(source, path)) {
         fprintf(stderr, "tw_logscan: cannot open %s\n", path);
         return;
     }
-    while (tw::LogSourceReadLogLine() != 0) {
+    while (tw::LogSourceReadLogLine(source) != 0) {
         totals->lines++;
-        if (!IsHeaderLine(tw::LogSourceLineBuf())) totals->dataLines++;
+        if (!IsHeaderLine(tw::LogSourceLineBuf(source))) totals->dataLines++;
     }
     // Pass 2: the hits.
-    tw::LogSourceResetFormatState();
-    tw::LogSourceOpenLog(path);
+    tw::LogSourceResetFormatState(source);
+    tw::LogSourceOpenLog(source, path);
     tw::HitRecord hit;
-    while (tw::LogSourceParseNextLine(&hit)) {
+    while (tw::LogSourceParseNextLine(source, &hit)) {
         totals->hits++;
         if (totals->first == 0 || hit.time < totals->first) totals->first = hit.time;
         if (totals->last == 0 || hit.time > totals->last) totals->last = hit.time;
     }
-    tw::LogSourceCloseLog();
-    if (mShowMisses) PrintMisses(path);
-    int dialect = static_cast<int>(tw::LogSourceCurLogFormat());
+    tw::LogSourceCloseLog(source);
+    if (mShowMisses) PrintMisses(source, path);
+    int dialect = static_cast<int>(tw::LogSourceCurLogFormat(source));
     if (totals->dialect == -1) {
         totals->dialect = dialect;
     } else if (totals->dialect != dialect) {
@@ -135,9 +135,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s [--dateformat ORDER] [--misses] PATH...\n", argv[0]);
         return 2;
     }
-    tw::LogSourceReset();
-    if (dateFormat != nullptr) tw::LogSourceSetDateFormat(dateFormat, tw::kLevelForm);
-    tw::LogSourceSetupTimes();
+    tw::LogSourceSettings settings{};
+    if (dateFormat != nullptr) tw::SetDateOrder(&settings, dateFormat, tw::kLevelForm);
+    tw::LogSource* source = tw::LogSourceCreate(&settings, 0);
 
     printf("%-48s %6s %9s %9s %9s  %-19s  %-19s  %s\n", "log", "files", "lines", "data", "hits",
            "first", "last", "dialect");
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> files;
         CollectFiles(argv[i], &files);
         ScanTotals totals;
-        for (const std::string& f : files) ScanFile(f.c_str(), &totals);
+        for (const std::string& f : files) ScanFile(source, f.c_str(), &totals);
         char firstText[32];
         char lastText[32];
         FormatTime(totals.first, firstText);

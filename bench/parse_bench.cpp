@@ -47,46 +47,56 @@ struct PassResult {
 };
 
 // The figures of a pass that has just read its last line, and the log closed.
-void FinishPass(PassResult* r, double t0, uint64_t allocBefore) {
+void FinishPass(tw::LogSource* source, PassResult* r, double t0, uint64_t allocBefore) {
     r->seconds = Now() - t0;
     r->allocations = Allocations() - allocBefore;
-    tw::SuperLong total = tw::LogSourceGetTotalLogBytesRead();
+    tw::SuperLong total = tw::LogSourceGetTotalLogBytesRead(source);
     r->bytes = static_cast<uint64_t>(tw::SuperLongToDouble(total.high, total.low));
-    tw::LogSourceCloseLog();
+    tw::LogSourceDestroy(source);
+}
+
+// A log source of the pass's own, with the default settings.
+tw::LogSource* NewSource() {
+    tw::LogSourceSettings settings{};
+    return tw::LogSourceCreate(&settings, 0);
 }
 
 // Only the block reader: the floor under which parsing cannot go.
 PassResult ReadPass(const char* path) {
     PassResult r{};
-    tw::LogSourceReset();
-    tw::LogSourceSetupTimes();
-    if (!tw::LogSourceOpenLog(path)) return r;
+    tw::LogSource* source = NewSource();
+    if (!tw::LogSourceOpenLog(source, path)) {
+        tw::LogSourceDestroy(source);
+        return r;
+    }
     uint64_t allocBefore = Allocations();
     double t0 = Now();
     int len;
-    while ((len = tw::LogSourceReadLogLine()) != 0) {
+    while ((len = tw::LogSourceReadLogLine(source)) != 0) {
         r.lines++;
-        r.checksum += static_cast<unsigned char>(tw::LogSourceLineBuf()[len - 1]);
+        r.checksum += static_cast<unsigned char>(tw::LogSourceLineBuf(source)[len - 1]);
     }
-    FinishPass(&r, t0, allocBefore);
+    FinishPass(source, &r, t0, allocBefore);
     return r;
 }
 
 // Reading and parsing into hit records, as the analysis does.
 PassResult ParsePass(const char* path) {
     PassResult r{};
-    tw::LogSourceReset();
-    tw::LogSourceSetupTimes();
-    if (!tw::LogSourceOpenLog(path)) return r;
+    tw::LogSource* source = NewSource();
+    if (!tw::LogSourceOpenLog(source, path)) {
+        tw::LogSourceDestroy(source);
+        return r;
+    }
     tw::HitRecord hit;
     uint64_t allocBefore = Allocations();
     double t0 = Now();
-    while (tw::LogSourceParseNextLine(&hit)) {
+    while (tw::LogSourceParseNextLine(source, &hit)) {
         r.hits++;
         r.checksum += static_cast<uint32_t>(hit.time) + static_cast<uint32_t>(hit.status) +
                       hit.bytes + static_cast<unsigned char>(hit.url[0]);
     }
-    FinishPass(&r, t0, allocBefore);
+    FinishPass(source, &r, t0, allocBefore);
     return r;
 }
 

@@ -17,6 +17,13 @@ if(TW_BUILD_BENCH)
   add_executable(tw_genlog ${PROJECT_SOURCE_DIR}/bench/genlog_main.cpp)
   target_link_libraries(tw_genlog PRIVATE tw_bench_support)
 
+  # The find-pattern matcher against the recursive one it replaced, which
+  # lives with the tests as their reference.
+  add_executable(tw_bench_pattern ${PROJECT_SOURCE_DIR}/bench/pattern_bench.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/classify/pattern_reference.cpp)
+  target_include_directories(tw_bench_pattern PRIVATE ${PROJECT_SOURCE_DIR}/tests/classify)
+  target_link_libraries(tw_bench_pattern PRIVATE tallywhirl_core)
+
   add_executable(tw_logscan ${PROJECT_SOURCE_DIR}/bench/logscan.cpp)
   target_link_libraries(tw_logscan PRIVATE tallywhirl_core)
 endif()

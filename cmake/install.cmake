@@ -1,23 +1,43 @@
 # Installation: the program where a CGI directory expects it, the Report
-# Request Form with the images the pages refer to, an example configuration
-# and the bundled networks file. The layout below the prefix:
+# Request Form with the images the pages refer to, the configuration, its
+# example, the networks file, the manual page and the documents. Two
+# layouts, chosen by the install prefix:
 #
-#   cgi-bin/tallywhirl                 the program
-#   cgi-bin/tallywhirl.conf            configuration, only when none is there yet
-#   cgi-bin/tallywhirl.conf.example    the example, always brought up to date
-#   htdocs/tallywhirl/                 the form, its style sheet and the images
-#   share/tallywhirl/Networks          domain-type names (when the project has it)
-#   var/log/tallywhirl/                for the error log the example names
-#   share/doc/tallywhirl/install.md    these instructions
-#   share/man/man1/tallywhirl.1        the manual page
+#   --prefix /usr (a distribution's)     any other prefix (/opt/tallywhirl)
+#   lib/cgi-bin/tallywhirl               cgi-bin/tallywhirl
+#   lib/cgi-bin/tallywhirl.conf, a link  cgi-bin/tallywhirl.conf
+#     to /etc/tallywhirl/tallywhirl.conf
+#   /etc/tallywhirl/tallywhirl.conf.example
+#                                        cgi-bin/tallywhirl.conf.example
+#   share/tallywhirl/htdocs/             htdocs/tallywhirl/
+#   /var/log/tallywhirl/                 var/log/tallywhirl/
+#   share/tallywhirl/Networks, Robots and AgentRules, share/man/man1/tallywhirl.1,
+#   share/doc/tallywhirl/ (install.md, NEWS, LICENSE) in both.
 #
-# The configuration lies beside the program because the program reads it from
-# its working directory, which a web server sets to the program's directory.
+# The program reads its configuration from its working directory, which a
+# web server sets to the program's directory: hence the configuration, or a
+# link to it, beside the program.
+#
+# The places are settled when installing, not when configuring, because
+# `cmake --install --prefix` may name another prefix than the configured
+# one; cmake/install_files.cmake does the installing.
 
-set(TW_INSTALL_CGIDIR "cgi-bin" CACHE STRING
-    "Directory of the program, relative to the install prefix")
-set(TW_INSTALL_HTDOCSDIR "htdocs/tallywhirl" CACHE STRING
-    "Directory of the form and images, relative to the install prefix")
+include(GNUInstallDirs)
+
+# Earlier builds cached the program's and the form's directories as
+# TW_INSTALL_CGIDIR and TW_INSTALL_HTDOCSDIR with fixed defaults; a build
+# directory that still held them would put the /opt layout below /usr.
+unset(TW_INSTALL_CGIDIR CACHE)
+unset(TW_INSTALL_HTDOCSDIR CACHE)
+
+set(TW_INSTALL_CGI_DIR "" CACHE STRING
+    "Directory of the program, relative to the install prefix or absolute; empty: lib/cgi-bin for the prefix /usr, cgi-bin for any other")
+set(TW_INSTALL_HTDOCS_DIR "" CACHE STRING
+    "Directory of the form and images, relative to the install prefix or absolute; empty: share/tallywhirl/htdocs for the prefix /usr, htdocs/tallywhirl for any other")
+set(TW_INSTALL_LOG_DIR "" CACHE STRING
+    "Directory of the error log, relative to the install prefix or absolute; empty: /var/log/tallywhirl for the prefix /usr, var/log/tallywhirl for any other")
+set(TW_INSTALL_CONF_DIR "" CACHE STRING
+    "Directory of the configuration, relative to the install prefix or absolute; empty: /etc/tallywhirl for the prefix /usr, the program's directory for any other")
 set(TW_CGI_URL "/cgi-bin/tallywhirl" CACHE STRING
     "URL path of the program on the web server; the form posts to it")
 set(TW_IMAGES_URL "/tallywhirl" CACHE STRING
@@ -35,44 +55,20 @@ string(REPLACE "action=\"/cgi-bin/tallywhirl\"" "action=\"${TW_CGI_URL}\""
        TW_FORM_TEXT "${TW_FORM_TEXT}")
 file(WRITE ${TW_INSTALL_GEN}/index.html "${TW_FORM_TEXT}")
 
-install(TARGETS tallywhirl RUNTIME DESTINATION ${TW_INSTALL_CGIDIR})
-install(FILES ${TW_INSTALL_GEN}/index.html
-              ${TW_HTDOCS_SRC}/style.css
-              ${TW_HTDOCS_SRC}/tw15-reg.gif
-              ${TW_HTDOCS_SRC}/blue2x5.gif
-              ${TW_HTDOCS_SRC}/red2x5.gif
-        DESTINATION ${TW_INSTALL_HTDOCSDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md DESTINATION share/doc/tallywhirl OPTIONAL)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/tallywhirl.1 DESTINATION share/man/man1)
-
-install(DIRECTORY DESTINATION var/log/tallywhirl)
-
-# The example configuration names absolute paths below the prefix, which is
-# known only when installing (cmake --install --prefix may differ from the
-# configured one); so it is written by the install step itself. An existing
-# tallywhirl.conf holds the site's accounts and is never overwritten.
 install(CODE "
-  set(tw_prefix \"\${CMAKE_INSTALL_PREFIX}\")
-  set(tw_dest \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TW_INSTALL_CGIDIR}\")
-  set(TW_PREFIX \"\${tw_prefix}\")
+  set(TW_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(TW_INSTALL_GEN \"${TW_INSTALL_GEN}\")
+  set(TW_PROGRAM \"$<TARGET_FILE:tallywhirl>\")
+  set(TW_STRIP \"${CMAKE_STRIP}\")
   set(TW_IMAGES_URL \"${TW_IMAGES_URL}\")
-  # Looked for when installing, not when configuring, so that a networks
-  # file added to the tree later is installed without a fresh configure.
-  if(EXISTS \"${PROJECT_SOURCE_DIR}/examples/Networks\")
-    file(INSTALL \"${PROJECT_SOURCE_DIR}/examples/Networks\"
-         DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/tallywhirl\")
-    set(TW_NETWORKS_LINE \"Networks=\${tw_prefix}/share/tallywhirl/Networks\")
-  else()
-    set(TW_NETWORKS_LINE \"# Networks=/path/to/Networks\")
-  endif()
-  configure_file(\"${PROJECT_SOURCE_DIR}/cmake/tallywhirl.conf.in\"
-                 \"\${tw_dest}/tallywhirl.conf.example\" @ONLY)
-  message(STATUS \"Installing: \${tw_dest}/tallywhirl.conf.example\")
-  if(EXISTS \"\${tw_dest}/tallywhirl.conf\")
-    message(STATUS \"Keeping: \${tw_dest}/tallywhirl.conf\")
-  else()
-    configure_file(\"${PROJECT_SOURCE_DIR}/cmake/tallywhirl.conf.in\"
-                   \"\${tw_dest}/tallywhirl.conf\" @ONLY)
-    message(STATUS \"Installing: \${tw_dest}/tallywhirl.conf\")
-  endif()
+  set(TW_INSTALL_CGI_DIR \"${TW_INSTALL_CGI_DIR}\")
+  set(TW_INSTALL_HTDOCS_DIR \"${TW_INSTALL_HTDOCS_DIR}\")
+  set(TW_INSTALL_LOG_DIR \"${TW_INSTALL_LOG_DIR}\")
+  set(TW_INSTALL_CONF_DIR \"${TW_INSTALL_CONF_DIR}\")
+  set(TW_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(TW_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+  set(TW_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(TW_SYSCONFDIR \"${CMAKE_INSTALL_SYSCONFDIR}\")
+  set(TW_LOCALSTATEDIR \"${CMAKE_INSTALL_LOCALSTATEDIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_files.cmake\")
 ")

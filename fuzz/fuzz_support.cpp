@@ -11,6 +11,7 @@
 
 #include "common/output.h"
 #include "logsource/log_source.h"
+#include "logsource/settings.h"
 
 namespace fuzz {
 
@@ -24,14 +25,14 @@ void InitOnce() {
     if (sink != nullptr) tw::SetOutStream(sink);
 }
 
-void ResetLogSource(int dateOrder, int fixGmt, int debug) {
-    tw::LogSourceReset();
+tw::LogSourceSettings InputSettings(int dateOrder, int fixGmt, const char* siteFormat) {
+    tw::LogSourceSettings settings{};
     if (dateOrder >= 1 && dateOrder <= 6) {
-        tw::LogSourceSetDateFormat(kOrders[dateOrder - 1], tw::kLevelForm);
+        tw::SetDateOrder(&settings, kOrders[dateOrder - 1], tw::kLevelForm);
     }
-    tw::LogSourceSetFixGmt(fixGmt ? "1" : "0", tw::kLevelForm);
-    tw::LogSourceSetDebugEnabled(debug);
-    tw::LogSourceSetupTimes();
+    tw::SetFixGmt(&settings, fixGmt ? "1" : "0", tw::kLevelForm);
+    if (siteFormat != nullptr) tw::SetSiteLogFormat(&settings, siteFormat, tw::kLevelForm);
+    return settings;
 }
 
 static void CheckText(const char* text) {
@@ -49,19 +50,19 @@ void CheckHit(const tw::HitRecord& hit) {
     CheckText(hit.user);
 }
 
-void FeedLines(const uint8_t* data, size_t size) {
+void FeedLines(tw::LogSource* source, const uint8_t* data, size_t size) {
     const char* p = reinterpret_cast<const char*>(data);
     const char* end = p + size;
     tw::HitRecord hit;
     while (p < end) {
         const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
         size_t len = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
-        if (tw::LogSourceFeedLine(p, len, &hit)) CheckHit(hit);
+        if (tw::LogSourceFeedLine(source, p, len, &hit)) CheckHit(hit);
         p += len + 1;
     }
 }
 
-bool ParseAsFile(const uint8_t* data, size_t size) {
+bool ParseAsFile(tw::LogSource* source, const uint8_t* data, size_t size) {
     int fd = memfd_create("tw_fuzz_log", 0);
     if (fd < 0) return false;
     size_t done = 0;
@@ -75,15 +76,15 @@ bool ParseAsFile(const uint8_t* data, size_t size) {
     }
     char path[64];
     snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    if (tw::LogSourceOpenLog(path)) {
+    if (tw::LogSourceOpenLog(source, path)) {
         tw::HitRecord hit;
         int guard = 0;
-        while (tw::LogSourceParseNextLine(&hit)) {
+        while (tw::LogSourceParseNextLine(source, &hit)) {
             CheckHit(hit);
             // More hits than bytes means the reader is not advancing.
             if (++guard > static_cast<int>(size) + 1) abort();
         }
-        tw::LogSourceCloseLog();
+        tw::LogSourceCloseLog(source);
     }
     close(fd);
     return true;

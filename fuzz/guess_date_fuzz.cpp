@@ -15,16 +15,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    fuzz::ResetLogSource(data[0] & 7, 0, 0);
+    tw::LogSourceSettings settings = fuzz::InputSettings(data[0] & 7, 0, nullptr);
+    tw::LogSource* source = tw::LogSourceCreate(&settings, 0);
     const char* p = reinterpret_cast<const char*>(data + 1);
     const char* end = reinterpret_cast<const char*>(data + size);
     while (p < end) {
         const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
         size_t len = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
-        int32_t once = tw::LogSourceGuessLineTime(p, len);
+        int32_t once = tw::LogSourceGuessLineTime(source, p, len);
         // The guess keeps no state between lines: the same line guesses alike.
-        if (tw::LogSourceGuessLineTime(p, len) != once) abort();
+        if (tw::LogSourceGuessLineTime(source, p, len) != once) abort();
         p += len + 1;
     }
+    tw::LogSourceDestroy(source);
     return 0;
 }

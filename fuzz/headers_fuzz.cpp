@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    fuzz::ResetLogSource(0, 0, (data[0] >> 3) & 1);
+    tw::LogSourceSettings settings = fuzz::InputSettings(0, 0, nullptr);
+    tw::LogSource* source = tw::LogSourceCreate(&settings, (data[0] >> 3) & 1);
     std::string input = kPrefixes[(data[0] & 7) | ((data[0] >> 1) & 8)];
     input.append(reinterpret_cast<const char*>(data + 1), size - 1);
-    fuzz::FeedLines(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    fuzz::FeedLines(source, reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    tw::LogSourceDestroy(source);
     return 0;
 }

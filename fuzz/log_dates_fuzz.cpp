@@ -19,6 +19,7 @@
 #include "common/text.h"
 #include "fuzz_support.h"
 #include "logsource/log_dir.h"
+#include "logsource/log_list.h"
 #include "logsource/log_source.h"
 
 static char mDir[64];
@@ -30,8 +31,8 @@ static bool WriteFile(const std::string& path, const void* data, size_t size) {
     return fclose(out) == 0 && ok;
 }
 
-static const tw::LogSummaryItem* Find(const std::string& path) {
-    for (const tw::LogSummaryItem* i = tw::LogSourceLogList(); i != nullptr; i = i->next) {
+static const tw::LogSummaryItem* Find(const tw::LogSource* source, const std::string& path) {
+    for (const tw::LogSummaryItem* i = tw::LogSourceLogList(source); i != nullptr; i = i->next) {
         if (path == i->path) return i;
     }
     return nullptr;
@@ -72,14 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Without the summary both files are read for their dates every time.
     unlink((dir + "/s_log.TWS").c_str());
 
-    fuzz::ResetLogSource(dateOrder, 0, debug);
     tw::ReportRequest req;
     memset(&req, 0, sizeof req);
+    req.logSource = fuzz::InputSettings(dateOrder, 0, nullptr);
     tw::FormatText(req.logs, "%s/*.log", mDir);
     req.debug = debug;
-    tw::LogSourceInit(&req, INT32_MIN, INT32_MAX);
-    const tw::LogSummaryItem* a = Find(plain);
-    const tw::LogSummaryItem* b = Find(packed);
+    tw::LogSource* source = tw::LogSourceCreate(&req.logSource, debug);
+    tw::LogSourceInit(source, &req, INT32_MIN, INT32_MAX);
+    const tw::LogSummaryItem* a = Find(source, plain);
+    const tw::LogSummaryItem* b = Find(source, packed);
     if (a == nullptr) abort();  // a file that exists is always listed
     for (const tw::LogSummaryItem* i : {a, b}) {
         if (i == nullptr) continue;  // taken for a copy of the other
@@ -91,10 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (b != nullptr && (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) abort();
 
     tw::HitRecord hit;
-    while (tw::LogSourceNextLogFile()) {
-        while (tw::LogSourceParseNextLine(&hit)) fuzz::CheckHit(hit);
+    while (tw::LogSourceNextLogFile(source)) {
+        while (tw::LogSourceParseNextLine(source, &hit)) fuzz::CheckHit(hit);
     }
-    tw::LogSourceNextLogFileDone();
-    tw::LogSourceUninit();
+    tw::LogSourceNextLogFileDone(source);
+    tw::LogSourceUninit(source);
+    tw::LogSourceDestroy(source);
     return 0;
 }

@@ -59,15 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 2;
     size -= 2;
 
-    fuzz::ResetLogSource(dateOrder, fixGmt, debug);
     std::string input;
+    std::string format;
+    const char* siteFormat = nullptr;
     if (mode >= 1 && mode <= 4) {
-        tw::LogSourceSetLogFormat(kSiteFormats[mode - 1], tw::kLevelForm);
+        siteFormat = kSiteFormats[mode - 1];
     } else if (mode == 5) {
         const void* nl = memchr(data, '\n', size);
         size_t len = nl ? static_cast<size_t>(static_cast<const uint8_t*>(nl) - data) : size;
-        std::string format(reinterpret_cast<const char*>(data), len);
-        tw::LogSourceSetLogFormat(format.c_str(), tw::kLevelForm);
+        format.assign(reinterpret_cast<const char*>(data), len);
+        siteFormat = format.c_str();
         size_t skip = nl ? len + 1 : len;
         data += skip;
         size -= skip;
@@ -84,11 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         input.insert(0, std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10));
         asFile = 1;
     }
+    tw::LogSourceSettings settings = fuzz::InputSettings(dateOrder, fixGmt, siteFormat);
+    tw::LogSource* source = tw::LogSourceCreate(&settings, debug);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(input.data());
     if (asFile) {
-        fuzz::ParseAsFile(bytes, input.size());
+        fuzz::ParseAsFile(source, bytes, input.size());
     } else {
-        fuzz::FeedLines(bytes, input.size());
+        fuzz::FeedLines(source, bytes, input.size());
     }
+    tw::LogSourceDestroy(source);
     return 0;
 }

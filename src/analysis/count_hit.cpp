@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/agent_tallies.h"
 #include "analysis/list.h"
+#include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
@@ -40,6 +42,11 @@ static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* s
 static inline void CountBadRequest(const ReportRequest* req, AnalysisState* state,
                                    const HitRecord* hit);
 static inline void CountBrowser(AnalysisState* state, const HitRecord* hit);
+static inline int CountAgentSections(const ReportRequest* req, AnalysisState* state,
+                                     const HitRecord* hit, int fileTypeOk);
+static inline void CountRobot(AgentTallies* tallies, const HitRecord* hit, int robot);
+static inline void CountStatus(AgentTallies* tallies, const HitRecord* hit);
+static inline void CountFamilyAndSystem(AgentTallies* tallies, AgentVerdict verdict);
 static inline void CountDomain(AnalysisState* state, char (&host)[kFieldSize]);
 static inline void CountDomainType(AnalysisState* state, char (&host)[kFieldSize]);
 static inline void CountTimes(const ReportRequest* req, AnalysisState* state, const struct tm* tm);
@@ -66,9 +73,13 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     const int hasHost = hit->host != nullptr ? 1 : 0;
     if (hasHost) CopyText(host, hit->host);
     char* name = nullptr;
-    if (fileTypeOk && state->dnsMode == DnsMode::EveryHit && hasHost &&
+    if (fileTypeOk && state->dnsMode == DnsMode::kEveryHit && hasHost &&
         !LookUpBeforeFilter(req, host, &name))
         return;
+    if (state->agents != nullptr && !CountAgentSections(req, state, hit, fileTypeOk)) {
+        free(name);
+        return;
+    }
 
     if (fileTypeOk) {
         state->hits++;
@@ -78,7 +89,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk) PrefetchLargeLists(req, state, hit, url, urlLen, &ahead);
     if (hit->status == 404) CountBadRequest(req, state, hit);
     if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) CountBrowser(state, hit);
-    if (fileTypeOk && state->dnsMode == DnsMode::DomainListsOnly &&
+    if (fileTypeOk && state->dnsMode == DnsMode::kDomainListsOnly &&
         (req->domains.enabled || req->domainTypes.enabled) && hasHost && IsIpAddr(host)) {
         name = GetHostFromIP(host);
         if (name != nullptr) CopyText(host, name);
@@ -86,14 +97,14 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk && req->domains.enabled && hasHost) CountDomain(state, host);
     // The two large lists' slots have come in meanwhile: their items are
     // asked for now, for the counting at the end.
-    ListPrefetchItem(*ListOf(state, ListKind::Urls), ahead.urlHash);
-    ListPrefetchItem(*ListOf(state, ListKind::Referrers), ahead.referrerHash);
+    ListPrefetchItem(*ListOf(state, ListKind::kUrls), ahead.urlHash);
+    ListPrefetchItem(*ListOf(state, ListKind::kReferrers), ahead.referrerHash);
     if (fileTypeOk && req->domainTypes.enabled && hasHost) CountDomainType(state, host);
     if (fileTypeOk) CountTimes(req, state, &hit->tm);
     CountReferrer(req, state, hit, fileTypeOk, &ahead);
     if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
         if (req->requests.enabled) {
-            AddTextOfLength(ListOf(state, ListKind::Urls), InfoOf(state, ListKind::Urls), url,
+            AddTextOfLength(ListOf(state, ListKind::kUrls), InfoOf(state, ListKind::kUrls), url,
                             urlLen, ahead.urlHash, UrlListNoCase(req));
         }
         state->requestHits++;
@@ -168,11 +179,11 @@ static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* s
                                       const HitRecord* hit, const char* url, size_t urlLen,
                                       Prefetched* ahead) {
     if (req->requests.enabled)
-        ahead->urlHash = ListPrefetch(*ListOf(state, ListKind::Urls), url, urlLen);
+        ahead->urlHash = ListPrefetch(*ListOf(state, ListKind::kUrls), url, urlLen);
     if (req->referrers.enabled && hit->referrer != nullptr) {
         ahead->referrerLen = strnlen(hit->referrer, kFieldSize - 1);
         ahead->referrerHash =
-            ListPrefetch(*ListOf(state, ListKind::Referrers), hit->referrer, ahead->referrerLen);
+            ListPrefetch(*ListOf(state, ListKind::kReferrers), hit->referrer, ahead->referrerLen);
     }
 }
 
@@ -180,10 +191,10 @@ static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* s
 static inline void CountBadRequest(const ReportRequest* req, AnalysisState* state,
                                    const HitRecord* hit) {
     if (req->badUrls.enabled)
-        AddItem(ListOf(state, ListKind::BadUrls), InfoOf(state, ListKind::BadUrls), hit->url,
+        AddItem(ListOf(state, ListKind::kBadUrls), InfoOf(state, ListKind::kBadUrls), hit->url,
                 req->badUrlReferrers ? hit->referrer : nullptr, nullptr, 0);
     if (req->badReferrers.enabled && hit->referrer != nullptr)
-        AddItem(ListOf(state, ListKind::BadReferrers), InfoOf(state, ListKind::BadReferrers),
+        AddItem(ListOf(state, ListKind::kBadReferrers), InfoOf(state, ListKind::kBadReferrers),
                 hit->referrer, nullptr, nullptr, 0);
 }
 
@@ -192,7 +203,7 @@ static inline void CountBadRequest(const ReportRequest* req, AnalysisState* stat
 static inline void CountBrowser(AnalysisState* state, const HitRecord* hit) {
     size_t agentLen = strnlen(hit->agent, kFieldSize - 1);
     const CountItem* agentItem =
-        AddTextOfLength(ListOf(state, ListKind::Browsers), InfoOf(state, ListKind::Browsers),
+        AddTextOfLength(ListOf(state, ListKind::kBrowsers), InfoOf(state, ListKind::kBrowsers),
                         hit->agent, agentLen, 0, 0);
     int brands = AgentBrands(agentItem, hit->agent, agentLen);
     if (state->local)
@@ -200,6 +211,61 @@ static inline void CountBrowser(AnalysisState* state, const HitRecord* hit) {
     else
         CountBrands(brands);
     state->browserHits++;
+}
+
+// The robots section, then the robots filter (0: the hit is left out of
+// everything else), then the status and agent sections of a hit kept.
+// Only a hit that passes the file-type filter is counted, as in the totals.
+static inline int CountAgentSections(const ReportRequest* req, AnalysisState* state,
+                                     const HitRecord* hit, int fileTypeOk) {
+    AgentTallies* tallies = state->agents;
+    AgentVerdict verdict = {kNotRobot, 0, 0, 0};
+    const int needsVerdict = req->robots.enabled || req->browserFamilies.enabled ||
+                             req->systems.enabled || RobotsFilterOn(req);
+    if (needsVerdict && hit->agent != nullptr)
+        verdict = VerdictOfAgent(hit->agent, strnlen(hit->agent, kFieldSize - 1));
+    const int isRobot = verdict.robot != kNotRobot;
+    if (fileTypeOk && req->robots.enabled) CountRobot(tallies, hit, verdict.robot);
+    if (isRobot ? req->robotsExcluded : req->robotsOnly) {
+        if (fileTypeOk) (isRobot ? state->robotsLeftOut : state->peopleLeftOut)++;
+        return 0;
+    }
+    if (!fileTypeOk) return 1;
+    if (req->statusCodes.enabled) CountStatus(tallies, hit);
+    if (hit->agent != nullptr && (req->browserFamilies.enabled || req->systems.enabled))
+        CountFamilyAndSystem(tallies, verdict);
+    return 1;
+}
+
+static inline void CountRobot(AgentTallies* tallies, const HitRecord* hit, int robot) {
+    if (robot == kNotRobot) {
+        tallies->peopleHits++;
+        return;
+    }
+    tallies->robotHits++;
+    tallies->robotCounts[robot]++;
+    tallies->robotBytes[robot] += hit->bytes;
+    LastVisit& last = tallies->robotLast[robot];
+    if (hit->time > last.time) {
+        last.time = hit->time;
+        last.year = hit->tm.tm_year + 1900;
+        last.month = hit->tm.tm_mon + 1;
+        last.day = hit->tm.tm_mday;
+    }
+}
+
+static inline void CountStatus(AgentTallies* tallies, const HitRecord* hit) {
+    const int status = hit->status >= 100 && hit->status < kStatusSlots ? hit->status : kNoStatus;
+    tallies->statusHits++;
+    tallies->statusCounts[status]++;
+    tallies->statusBytes[status] += hit->bytes;
+}
+
+static inline void CountFamilyAndSystem(AgentTallies* tallies, AgentVerdict verdict) {
+    tallies->agentHits++;
+    tallies->familyCounts[verdict.family]++;
+    tallies->versionCounts[verdict.family][verdict.major]++;
+    tallies->systemCounts[verdict.system]++;
 }
 
 // The host reduced to its network (an address) or its last significant
@@ -211,7 +277,7 @@ static inline void CountDomain(AnalysisState* state, char (&host)[kFieldSize]) {
         char* lsd = TruncateLSD(host);
         if (lsd != nullptr && lsd != host) memmove(host, lsd, strlen(lsd) + 1);
     }
-    AddItem(ListOf(state, ListKind::Domains), InfoOf(state, ListKind::Domains), host, nullptr,
+    AddItem(ListOf(state, ListKind::kDomains), InfoOf(state, ListKind::kDomains), host, nullptr,
             nullptr, 0);
     state->domainHits++;
 }
@@ -223,7 +289,7 @@ static inline void CountDomainType(AnalysisState* state, char (&host)[kFieldSize
     // Ignoring case: the report prints a type through the networks
     // look-up, which reads "com" and "COM" alike, so an exact list would
     // show one type in two rows with its hits split between them.
-    AddItem(ListOf(state, ListKind::DomainTypes), InfoOf(state, ListKind::DomainTypes), host,
+    AddItem(ListOf(state, ListKind::kDomainTypes), InfoOf(state, ListKind::kDomainTypes), host,
             nullptr, nullptr, 1);
     state->domainTypeHits++;
 }
@@ -262,7 +328,7 @@ static inline void CountReferrer(const ReportRequest* req, AnalysisState* state,
         if (CountSlashes(copy) >= 3) CountSearchHitsInto(copy, state->search);
     }
     if (req->referrers.enabled && fileTypeOk) {
-        AddTextOfLength(ListOf(state, ListKind::Referrers), InfoOf(state, ListKind::Referrers),
+        AddTextOfLength(ListOf(state, ListKind::kReferrers), InfoOf(state, ListKind::kReferrers),
                         hit->referrer, ahead->referrerLen, ahead->referrerHash, 1);
         state->referrerHits++;
     }

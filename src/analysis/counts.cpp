@@ -7,8 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/agent_tallies.h"
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
+#include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "common/alloc.h"
 #include "common/run_parts.h"
@@ -42,23 +44,23 @@ static void ListsNoCase(const ReportRequest* req, int (&noCase)[kListKinds]);
 
 const ReportSwitch& SwitchOf(const ReportRequest* req, ListKind kind) {
     switch (kind) {
-        case ListKind::Urls:
+        case ListKind::kUrls:
             return req->requests;
-        case ListKind::Referrers:
+        case ListKind::kReferrers:
             return req->referrers;
-        case ListKind::Browsers:
+        case ListKind::kBrowsers:
             return req->browsers;
-        case ListKind::BadUrls:
+        case ListKind::kBadUrls:
             return req->badUrls;
-        case ListKind::BadReferrers:
+        case ListKind::kBadReferrers:
             return req->badReferrers;
-        case ListKind::Domains:
+        case ListKind::kDomains:
             return req->domains;
-        case ListKind::DomainTypes:
-        case ListKind::Count:
+        case ListKind::kDomainTypes:
+        case ListKind::kCount:
             break;
     }
-    assert(kind == ListKind::DomainTypes);
+    assert(kind == ListKind::kDomainTypes);
     return req->domainTypes;
 }
 
@@ -69,6 +71,17 @@ int UrlListNoCase(const ReportRequest* req) {
 void InitGlobalLists(AnalysisState* state) {
     for (int i = 0; i < kListKinds; i++)
         InitGlobalList(&state->lists[i], &state->infos[i], kListNames[i]);
+}
+
+void InitAgentCounting(const ReportRequest* req, AnalysisState* state) {
+    if (!AgentSectionsOn(req)) return;
+    LoadAgentTables(req->robotsFile, req->agentRulesFile);
+    state->agents = NewAgentTallies();
+    // The sections count the hits that pass the file-type filter, as the
+    // other general reports do.
+    if (req->robots.enabled || req->statusCodes.enabled || req->browserFamilies.enabled ||
+        req->systems.enabled)
+        state->generalReports = 1;
 }
 
 void InitShare(AnalysisState* share, const AnalysisState* main) {
@@ -87,6 +100,7 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
         InitLocalList(&share->lists[i], &share->infos[i], kListNames[i]);
     share->local = 1;
     share->search = SearchTallyNew();
+    if (main->agents != nullptr) share->agents = NewAgentTallies();
 }
 
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
@@ -158,6 +172,12 @@ static void MergeTotals(AnalysisState* into, AnalysisState* share) {
     free(share->dayCounts);
     for (int i = 0; i < kDaysInWeek; i++) into->weekdayCounts[i] += share->weekdayCounts[i];
     for (int i = 0; i < kHoursInDay; i++) into->hourCounts[i] += share->hourCounts[i];
+    into->robotsLeftOut += share->robotsLeftOut;
+    into->peopleLeftOut += share->peopleLeftOut;
+    if (into->agents != nullptr && share->agents != nullptr)
+        AddAgentTallies(into->agents, share->agents);
+    free(share->agents);
+    share->agents = nullptr;
 }
 
 // The brands and search phrases, after the lists; the share is then done.
@@ -180,6 +200,7 @@ void DiscardShare(AnalysisState* share) {
     for (CountList& list : share->lists) destroy(list);
     for (CountListInfo* info : share->infos) free(info);
     free(share->dayCounts);
+    free(share->agents);
     SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
 }
@@ -231,13 +252,13 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
 
 // The comparison the driver counts each list with, by ListIndex.
 static void ListsNoCase(const ReportRequest* req, int (&noCase)[kListKinds]) {
-    noCase[ListIndex(ListKind::Urls)] = UrlListNoCase(req);
-    noCase[ListIndex(ListKind::Referrers)] = 1;
-    noCase[ListIndex(ListKind::Browsers)] = 0;
-    noCase[ListIndex(ListKind::BadUrls)] = 0;
-    noCase[ListIndex(ListKind::BadReferrers)] = 0;
-    noCase[ListIndex(ListKind::Domains)] = 0;
-    noCase[ListIndex(ListKind::DomainTypes)] = 1;
+    noCase[ListIndex(ListKind::kUrls)] = UrlListNoCase(req);
+    noCase[ListIndex(ListKind::kReferrers)] = 1;
+    noCase[ListIndex(ListKind::kBrowsers)] = 0;
+    noCase[ListIndex(ListKind::kBadUrls)] = 0;
+    noCase[ListIndex(ListKind::kBadReferrers)] = 0;
+    noCase[ListIndex(ListKind::kDomains)] = 0;
+    noCase[ListIndex(ListKind::kDomainTypes)] = 1;
 }
 
 void GroupShareAhead(AnalysisState* share, const ReportRequest* req) {

@@ -13,6 +13,7 @@
 namespace tw {
 
 struct SearchTally;
+struct AgentTallies;
 
 constexpr int kDaysInWeek = 7;
 constexpr int kHoursInDay = 24;
@@ -20,16 +21,16 @@ constexpr int kHoursInDay = 24;
 // A record's lists, in the order in which its groups, and the heads of a
 // merge, take them; Count is the number of lists, no list.
 enum class ListKind {
-    Urls,
-    Referrers,
-    Browsers,
-    BadUrls,
-    BadReferrers,
-    Domains,
-    DomainTypes,
-    Count
+    kUrls,
+    kReferrers,
+    kBrowsers,
+    kBadUrls,
+    kBadReferrers,
+    kDomains,
+    kDomainTypes,
+    kCount
 };
-constexpr int kListKinds = static_cast<int>(ListKind::Count);
+constexpr int kListKinds = static_cast<int>(ListKind::kCount);
 
 // The index of a kind's list in a record's arrays.
 constexpr int ListIndex(ListKind kind) {
@@ -38,9 +39,9 @@ constexpr int ListIndex(ListKind kind) {
 
 // When hosts are looked up by their address.
 enum class DnsMode {
-    Off,              // never
-    EveryHit,         // before the filters, for every hit
-    DomainListsOnly,  // only for the domain and domain-type lists
+    kOff,              // never
+    kEveryHit,         // before the filters, for every hit
+    kDomainListsOnly,  // only for the domain and domain-type lists
 };
 
 // The driver's counters and lists for one analysis.
@@ -83,6 +84,12 @@ struct AnalysisState {
     // shares (GroupShareAhead), by ListIndex; null for each list not
     // placed.
     ListGroups* groups[kListKinds];
+    // The robots, status and agent sections' counters (agent_tallies.h),
+    // null while none of them is on; and the hits the robots filter left
+    // out, which no other counter holds.
+    AgentTallies* agents;
+    int32_t robotsLeftOut;
+    int32_t peopleLeftOut;
 };
 
 // The list of one kind and its record.
@@ -103,6 +110,10 @@ int UrlListNoCase(const ReportRequest* req);
 // Gives the run's own record (not local) an empty global list of every
 // kind, under the list's name.
 void InitGlobalLists(AnalysisState* state);
+
+// Reads the robots list and agent rules and gives the run's own record its
+// section counters when a section or the filter of the robots is on.
+void InitAgentCounting(const ReportRequest* req, AnalysisState* state);
 
 // Makes *share an empty local state for the run of main: the range, the
 // look-up mode and the general-reports flag copied, an empty local list of

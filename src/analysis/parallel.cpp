@@ -40,6 +40,7 @@
 #include "common/run_parts.h"
 #include "common/text.h"
 #include "logsource/log_file.h"
+#include "logsource/log_list.h"
 #include "logsource/log_reader.h"
 #include "logsource/log_source.h"
 
@@ -119,6 +120,7 @@ static constexpr int kStretchAbsorbed = 3;
 
 struct Pool {
     const ReportRequest* req;
+    const ReaderSettings* settings;  // the log source's, for every reader
     const AnalysisState* main;
     size_t findLen;
     std::vector<FileWork>* files;
@@ -156,38 +158,41 @@ struct Gathered {
     int orderDependent = 0;
 };
 
-static int64_t ListFilesToRead(std::vector<FileWork>* files);
-static int64_t CutFiles(std::vector<FileWork>* files, int64_t splittable, int threads,
-                        size_t* pieces);
+static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files);
+static int64_t CutFiles(const ReaderSettings* settings, std::vector<FileWork>* files,
+                        int64_t splittable, int threads, size_t* pieces);
 static size_t MakeFirstStretches(std::vector<FileWork>* files, std::vector<Stretch>* stretches);
 static void StartWorkers(Pool* pool, size_t count, std::vector<std::thread>* workers);
 static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gathered);
 static void Worker(Pool* pool);
 static void TakeArena();
-static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
-                        const std::vector<FileWork>& files, int32_t* hitsRead);
+static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisState* state,
+                        size_t findLen, const std::vector<FileWork>& files, int32_t* hitsRead);
 static Stretch* SplitStretch(Pool* pool);
 static void MergeWhenFileRead(Pool* pool, Stretch* stretch);
 static void ReadStretch(Pool* pool, Stretch* stretch);
 static int TakePiece(Stretch* stretch, size_t* piece);
 static int64_t PieceStart(const Pool* pool, const FileWork& file, size_t piece);
 static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece);
-static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser);
-static void CutFile(FileWork* file, size_t firstPiece, int64_t pieceSize, int64_t probeWithin);
+static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, int64_t within,
+                            HitParser** parser);
+static void CutFile(const ReaderSettings* settings, FileWork* file, size_t firstPiece,
+                    int64_t pieceSize, int64_t probeWithin);
 static int64_t NextLineStart(int fd, int64_t from, int64_t size);
-static LogReader* NewReader();
+static LogReader* NewReader(const ReaderSettings* settings);
 static int IsHeaderLine(const char* line);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
 static void HoldListedFile(FileWork* file, int fd);
 static void ReleaseHeldFiles(std::vector<FileWork>* files);
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
-    return threads > 1 && req->debug == 0 && state->dnsMode == DnsMode::Off &&
+    return threads > 1 && req->debug == 0 && state->dnsMode == DnsMode::kOff &&
            SmartMemoryMaxBytesToAllocate() == 0 && req->findPattern == 0;
 }
 
-void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t findLen, int threads,
-                        int32_t* hitsRead, const HeadRows* const* heads) {
+void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisState* state,
+                        size_t findLen, int threads, int32_t* hitsRead,
+                        const HeadRows* const* heads) {
     *hitsRead = 0;
     // The filters cut their lists on first use; that happens here, before
     // any thread can use them.
@@ -195,9 +200,9 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     NotFilteredFileType(req, ".");
 
     std::vector<FileWork> files;
-    int64_t splittable = ListFilesToRead(&files);
+    int64_t splittable = ListFilesToRead(source, &files);
     size_t pieces = 0;
-    int64_t pieceSize = CutFiles(&files, splittable, threads, &pieces);
+    int64_t pieceSize = CutFiles(&source->settings, &files, splittable, threads, &pieces);
     std::unique_ptr<std::atomic<int64_t>[]> pieceStarts(new std::atomic<int64_t>[pieces]);
     for (const FileWork& file : files) {
         for (size_t at = 0; at < file.pieces; at++)
@@ -208,6 +213,7 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
 
     Pool pool;
     pool.req = req;
+    pool.settings = &source->settings;
     pool.main = state;
     pool.findLen = findLen;
     pool.files = &files;
@@ -246,26 +252,25 @@ void ReadLogsInParallel(const ReportRequest* req, AnalysisState* state, size_t f
     for (FileWork& file : files) free(file.parser);
     if (gathered.orderDependent) {
         DiscardShare(&gathered.counts);
-        ReadInOrder(req, state, findLen, files, hitsRead);
+        ReadInOrder(req, source, state, findLen, files, hitsRead);
         ReleaseHeldFiles(&files);
         return;
     }
     ReleaseHeldFiles(&files);
     MergeCountsOnThreads(state, &gathered.counts, req, threads);
     *hitsRead = gathered.hits;
-    DefaultLogReader()->file.bytesRead =
-        AddBytes(DefaultLogReader()->file.bytesRead, gathered.bytes);
+    source->reader.file.bytesRead = AddBytes(source->reader.file.bytesRead, gathered.bytes);
 }
 
 // Takes every log of the list that overlaps the range, as the one-thread
 // driver would open them, and holds each; returns the bytes of the plain
 // ones, which may be cut.
-static int64_t ListFilesToRead(std::vector<FileWork>* files) {
+static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files) {
     int64_t splittable = 0;
     LogStep step;
-    while (LogSourceNextLogItem(&step)) {
+    while (LogSourceNextLogItem(source, &step)) {
         if (!step.opened) continue;
-        const LogFile* open = &DefaultLogReader()->file;
+        const LogFile* open = &source->reader.file;
         FileWork file = {};
         file.path = step.item->path;
         file.fd = -1;
@@ -278,7 +283,7 @@ static int64_t ListFilesToRead(std::vector<FileWork>* files) {
         HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
         files->push_back(file);
     }
-    LogSourceNextLogFileDone();
+    LogSourceNextLogFileDone(source);
     // The vector no longer grows: the held paths stay where they are.
     for (FileWork& file : *files) {
         if (file.fd >= 0) file.path = file.heldPath;
@@ -289,15 +294,15 @@ static int64_t ListFilesToRead(std::vector<FileWork>* files) {
 // A file of at least two threads' worth is cut into pieces of a 64th of
 // that, and each thread's worth of them is one first stretch. Returns the
 // piece size, and the pieces of all files in *pieces.
-static int64_t CutFiles(std::vector<FileWork>* files, int64_t splittable, int threads,
-                        size_t* pieces) {
+static int64_t CutFiles(const ReaderSettings* settings, std::vector<FileWork>* files,
+                        int64_t splittable, int threads, size_t* pieces) {
     int64_t threadsWorth = splittable / threads;
     int64_t pieceSize = threadsWorth / kPiecesPerStretch;
     if (pieceSize < kMinPiece) pieceSize = kMinPiece;
     *pieces = 0;
     for (FileWork& file : *files) {
         file.split = file.size >= 2 * threadsWorth && file.size >= 2 * pieceSize;
-        CutFile(&file, *pieces, pieceSize, threadsWorth);
+        CutFile(settings, &file, *pieces, pieceSize, threadsWorth);
         *pieces += file.pieces;
     }
     return pieceSize;
@@ -385,21 +390,21 @@ static void TakeArena() {
 }
 
 // The one-thread reading over the files already listed, through the
-// default reader, whose time memo is the one a one-thread run goes on with.
-static void ReadInOrder(const ReportRequest* req, AnalysisState* state, size_t findLen,
-                        const std::vector<FileWork>& files, int32_t* hitsRead) {
+// source's reader, whose time memo is the one a one-thread run goes on with.
+static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisState* state,
+                        size_t findLen, const std::vector<FileWork>& files, int32_t* hitsRead) {
     *hitsRead = 0;
     HitRecord hit;
     for (const FileWork& file : files) {
-        LogSourceResetFormatState();
-        if (!LogSourceOpenLog(file.path)) continue;
-        while (LogSourceParseNextLine(&hit)) {
+        LogSourceResetFormatState(source);
+        if (!LogSourceOpenLog(source, file.path)) continue;
+        while (LogSourceParseNextLine(source, &hit)) {
             (*hitsRead)++;
             if (hit.time < state->startTime) continue;
             if (hit.time > state->endTime) break;
             CountHit(req, state, &hit, findLen);
         }
-        LogSourceCloseLog();
+        LogSourceCloseLog(source);
     }
 }
 
@@ -538,7 +543,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     int32_t hitsRead = 0;
     const int fromFileStart = at == file.firstPiece;
     const int64_t start = file.split ? PieceStart(pool, file, at) : 0;
-    LogReader* reader = NewReader();
+    LogReader* reader = NewReader(pool->settings);
     int opened =
         file.split ? LogFileOpenRange(&reader->file, file.path, start, PieceLength(pool, file, at))
                    : LogFileOpen(&reader->file, file.path);
@@ -593,22 +598,24 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
 // of each line from the block into the line was several times slower than
 // in the one-thread reader; from an aligned allocation, zeroed by hand, it
 // costs what it costs on one thread. Not explained further.
-static LogReader* NewReader() {
+static LogReader* NewReader(const ReaderSettings* settings) {
     constexpr size_t kPage = 4096;
     size_t size = (sizeof(LogReader) + kPage - 1) / kPage * kPage;
     auto* reader = static_cast<LogReader*>(aligned_alloc(kPage, size));
     if (reader == nullptr) OutOfMemory();
     memset(reader, 0, sizeof *reader);
-    LogReaderReset(reader);
+    LogReaderReset(reader, settings);
     return reader;
 }
 
 // A file to be split gets its dialect probed and a piece for every multiple
 // of the piece size it reaches; the rest stay whole, as one piece.
-static void CutFile(FileWork* file, size_t firstPiece, int64_t pieceSize, int64_t probeWithin) {
+static void CutFile(const ReaderSettings* settings, FileWork* file, size_t firstPiece,
+                    int64_t pieceSize, int64_t probeWithin) {
     file->firstPiece = firstPiece;
     file->pieces = 1;
-    if (file->split) file->probeEnd = ProbeDialect(file->path, probeWithin, &file->parser);
+    if (file->split)
+        file->probeEnd = ProbeDialect(settings, file->path, probeWithin, &file->parser);
     if (file->split && file->probeEnd >= 0) file->cutFd = open(file->path, O_RDONLY | O_CLOEXEC);
     if (file->cutFd < 0) {
         free(file->parser);
@@ -649,9 +656,10 @@ static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece)
 // dialect is known; returns the offset just after that line and the parser
 // state there, or -1 when the file is better read whole: no dialect within
 // the first `within` bytes.
-static int64_t ProbeDialect(const char* path, int64_t within, HitParser** parser) {
+static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, int64_t within,
+                            HitParser** parser) {
     *parser = nullptr;
-    LogReader* reader = NewReader();
+    LogReader* reader = NewReader(settings);
     int64_t end = -1;
     if (LogFileOpen(&reader->file, path) && reader->file.file != nullptr) {
         HitRecord hit;

@@ -23,6 +23,7 @@
 #include "common/progress.h"
 #include "common/text.h"
 #include "config/request_checks.h"
+#include "logsource/log_list.h"
 #include "logsource/log_source.h"
 #include "pages/error_page.h"
 #include "pages/log_debug.h"
@@ -42,13 +43,14 @@ static int32_t RangeTime(time_t t);
 static void AllocateDayCounts(AnalysisState* state);
 static void PrepareCounting(const ReportRequest* req, AnalysisState* state);
 static size_t CompleteFindPath(ReportRequest* req);
-static void ReadOnThreads(const ReportRequest* req, AnalysisState* state, size_t findLen,
-                          int threads);
-static void ReadOnThisThread(const ReportRequest* req, AnalysisState* state, size_t findLen);
+static void ReadOnThreads(const ReportRequest* req, LogSource* source, AnalysisState* state,
+                          size_t findLen, int threads);
+static void ReadOnThisThread(const ReportRequest* req, LogSource* source, AnalysisState* state,
+                             size_t findLen);
 static void WriteKeepAliveSpace();
 static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListKinds],
                        const HeadRows* (&heads)[kListKinds]);
-static void WriteNoLogsInRangeLine();
+static void WriteNoLogsInRangeLine(const LogSource* source);
 
 int AnalysisThreadCount(const ReportRequest* req) {
     long n = req->threads;
@@ -69,9 +71,11 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
     run->threads = AnalysisThreadCount(req);
     AnalysisState* state = &run->state;
     SetRange(req, state);
-    LogSourceInit(req, state->startTime, state->endTime);
-    ReportSkippedLogs(req, env, LogSourceSkippedLogs());
-    if (LogSourceLogFilesFound() == 0) ServerError(kNoLogFilesError, env, req);
+    run->source = LogSourceCreate(&req->logSource, req->debug);
+    LogSource* source = run->source;
+    LogSourceInit(source, req, state->startTime, state->endTime);
+    ReportSkippedLogs(req, env, LogSourceSkippedLogs(source));
+    if (LogSourceLogFilesFound(source) == 0) ServerError(kNoLogFilesError, env, req);
     PrepareCounting(req, state);
     size_t findLen = CompleteFindPath(req);
     if (req->debug) {
@@ -82,31 +86,35 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
     }
     ProgressStart(env->commandLine);
     if (CanReadInParallel(req, state, run->threads))
-        ReadOnThreads(req, state, findLen, run->threads);
+        ReadOnThreads(req, source, state, findLen, run->threads);
     // After a reading on threads the list is used up and this finds nothing.
-    ReadOnThisThread(req, state, findLen);
+    ReadOnThisThread(req, source, state, findLen);
     ProgressEnd();
     SmartMemoryReadingDone();
-    run->logsInRange = LogSourceLogsInRange();
+    run->logsInRange = LogSourceLogsInRange(source);
+    run->logBytesRead = LogSourceGetTotalLogBytesRead(source);
 }
 
 int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     // A report of a range that no log reaches is, for a cron job, a failed
     // report; the line is written while the log list still holds the dates.
     int status = 0;
-    if (!LogSourceLogsInRange() && env->commandLine) {
-        WriteNoLogsInRangeLine();
+    if (!run->logsInRange && env->commandLine) {
+        WriteNoLogsInRangeLine(run->source);
         status = kShellErrorStatus;
     }
 
     DestroyListRegistry();
     DestroyDNSCache();
-    LogSourceUninit();
+    LogSourceDestroy(run->source);
+    run->source = nullptr;
     ListsLeftForExit(run->state.lists, kListKinds);
     FreeDomainsNow();
     FreeFileTypesNow();
     free(run->state.dayCounts);
     run->state.dayCounts = nullptr;
+    free(run->state.agents);
+    run->state.agents = nullptr;
     return status;
 }
 
@@ -148,11 +156,12 @@ static void PrepareCounting(const ReportRequest* req, AnalysisState* state) {
             ? 1
             : 0;
     if (req->dnsLookupEnabled == 0)
-        state->dnsMode = DnsMode::Off;
+        state->dnsMode = DnsMode::kOff;
     else if (IpAddrsOnly(req->filterDomains))
-        state->dnsMode = DnsMode::DomainListsOnly;
+        state->dnsMode = DnsMode::kDomainListsOnly;
     else
-        state->dnsMode = DnsMode::EveryHit;
+        state->dnsMode = DnsMode::kEveryHit;
+    InitAgentCounting(req, state);
 }
 
 // A pattern that takes in the subdirectories ends in '*' (added when it does
@@ -170,13 +179,13 @@ static size_t CompleteFindPath(ReportRequest* req) {
 }
 
 // The reading on several threads, which uses the log list up.
-static void ReadOnThreads(const ReportRequest* req, AnalysisState* state, size_t findLen,
-                          int threads) {
+static void ReadOnThreads(const ReportRequest* req, LogSource* source, AnalysisState* state,
+                          size_t findLen, int threads) {
     int32_t hitsRead = 0;
     HeadRows rows[kListKinds];
     const HeadRows* heads[kListKinds];
     TableHeads(req, rows, heads);
-    ReadLogsInParallel(req, state, findLen, threads, &hitsRead, heads);
+    ReadLogsInParallel(req, source, state, findLen, threads, &hitsRead, heads);
     // Nothing else is written while the logs are read, so the spaces
     // that a one-thread reading spreads over it can follow it instead.
     if (req->flushToServer) {
@@ -186,14 +195,15 @@ static void ReadOnThreads(const ReportRequest* req, AnalysisState* state, size_t
 
 // The reading of what is left of the log list on this thread, file by file
 // in list order.
-static void ReadOnThisThread(const ReportRequest* req, AnalysisState* state, size_t findLen) {
+static void ReadOnThisThread(const ReportRequest* req, LogSource* source, AnalysisState* state,
+                             size_t findLen) {
     HitRecord hit;
     int32_t filesOpened = 0;
     int32_t lineCounter = 0;
-    while (LogDebugNextLogFile(LogSourceDebugEnabled())) {
+    while (LogDebugNextLogFile(source, req->debug)) {
         filesOpened++;
-        while (LogSourceParseNextLine(&hit)) {
-            ProgressUpdate(filesOpened, LogSourceGetTotalLogBytesRead(), state->hits);
+        while (LogSourceParseNextLine(source, &hit)) {
+            ProgressUpdate(filesOpened, LogSourceGetTotalLogBytesRead(source), state->hits);
             if (req->flushToServer) {
                 lineCounter++;
                 if (lineCounter > kKeepAliveHits) {
@@ -208,7 +218,7 @@ static void ReadOnThisThread(const ReportRequest* req, AnalysisState* state, siz
             CountHit(req, state, &hit, findLen);
         }
     }
-    LogSourceNextLogFileDone();
+    LogSourceNextLogFileDone(source);
 }
 
 static void WriteKeepAliveSpace() {
@@ -231,10 +241,11 @@ static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListKinds],
 // The error line of a range outside every log: the first and the last day
 // of the log list, so that the user sees which range to ask for; no days
 // when no log has a date.
-static void WriteNoLogsInRangeLine() {
+static void WriteNoLogsInRangeLine(const LogSource* source) {
     int32_t first = 0;
     int32_t last = 0;
-    for (const LogSummaryItem* item = LogSourceLogList(); item != nullptr; item = item->next) {
+    for (const LogSummaryItem* item = LogSourceLogList(source); item != nullptr;
+         item = item->next) {
         if (item->firstTime != 0 && (first == 0 || item->firstTime < first))
             first = item->firstTime;
         if (item->lastTime != 0 && (last == 0 || item->lastTime > last)) last = item->lastTime;

@@ -6,15 +6,20 @@
 
 #include "analysis/counts.h"
 #include "common/request.h"
+#include "common/superlong.h"
 
 namespace tw {
+
+struct LogSource;
 
 // The counts of one run and what the page needs to know beside them.
 struct AnalysisRun {
     AnalysisState state;
-    time_t started;   // when the run began: the report's date and its timing
-    int logsInRange;  // some log reaches the requested range
-    int threads;      // AnalysisThreadCount of the request
+    time_t started;          // when the run began: the report's date and its timing
+    int logsInRange;         // some log reaches the requested range
+    int threads;             // AnalysisThreadCount of the request
+    SuperLong logBytesRead;  // what the log source read, on every thread
+    LogSource* source;       // the run's, from RunAnalysis to EndAnalysis
 };
 
 // Counts every hit of the requested range into run->state: opens the logs

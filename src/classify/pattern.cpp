@@ -1,49 +1,62 @@
 // Wildcard matching of URLs for the find restriction.
 //
-// The case-insensitive form folds pattern and text characters as they are
-// compared instead of matching lower-cased copies; the structural characters
-// are not letters, so the result is the same and nothing is allocated per hit.
-//
-// Groups defeat the abort result: "(*|*)(*|*)(*|*)x" retries every split of
-// the text in every alternative, so a short pattern typed in the form took
-// seconds per hit, and a few more groups hours. A match from a given text
-// position and pattern position always has the same result (the open-group
-// count matters only as zero or not), so the recursive tries are remembered
-// for the current call, which bounds the work by the product of the lengths.
+// The find path is the same for every hit of a run, so it is compiled once
+// (pattern_program.h). The characters that open it are compared forwards,
+// so that a URL failing "/docs/" costs no more than those few characters,
+// and a pattern left with only a '*' is decided there. The rest is matched
+// by an automaton built lazily as texts need it: a state is the column of match results at one text
+// position, and the text is read from its end, one table look-up per character. The states live in
+// a fixed cache; when it is full it is flushed and rebuilt from the state in hand, so memory stays
+// bounded and the work stays linear in the text times the pattern even for a pattern whose
+// automaton would be huge. The recursive matcher this replaced retried every split of the text in
+// every group: "/(*a|*a)" thirty times then "b" took most of two seconds per URL.
 #include "classify/pattern.h"
 
 #include <cstdint>
 #include <cstring>
 
+#include "classify/pattern_for_tests.h"
+#include "classify/pattern_program.h"
+#include "common/request.h"
+
 namespace tw {
 
-// Enough for a 243-character pattern against a 243-character URL; longer
-// pairs are matched without the memo.
-constexpr size_t kMemoCells = size_t{1} << 18;
+static_assert(kFieldSize - 1 <= kMaxPatternLength, "every find path must compile");
 
-struct MemoCell {
-    uint32_t generation;  // the call the result belongs to
-    int8_t result;
+constexpr size_t kMaxStates = 2048;
+constexpr size_t kHashSlots = 2 * kMaxStates;  // a power of two, at most half full
+constexpr uint16_t kNoState = 0xffff;
+static_assert(kMaxStates < kNoState, "state numbers fit 16 bits");
+
+struct StateSlot {
+    uint32_t generation;  // the slot is used when it equals the automaton's
+    uint16_t state;
 };
 
-struct MatchCall {
-    const char* text0;
-    const char* pattern0;
-    size_t patternLen;
-    int fold;
-    int memo;
+struct PatternAutomaton {
+    PatternProgram program;
+    int compiled;             // program holds the pattern of the last call
+    size_t stateCapForTests;  // 0: kMaxStates
+    size_t stateCount;
+    uint16_t startState;  // the column at the text's end, or kNoState
+    uint32_t generation;
+    PatternColumn columns[kMaxStates];
+    uint16_t transitions[kMaxStates * 256];  // a row of classCount per state
+    StateSlot slots[kHashSlots];
 };
 
-// Process-wide scratch of 2 MiB, too large for a stack and reused by every
-// call through its generation count. Only one thread ever matches: a
-// pattern find keeps the reading on one thread (CanReadInParallel).
-// PatternReset clears it.
-static MemoCell mMemo[kMemoCells];
-static uint32_t mMemoGeneration = 0;
+// Process-wide, as the memo before it was: the compiled find path and its
+// states serve every hit of the run, and only one thread ever matches (a
+// pattern find keeps the reading on one thread, CanReadInParallel). About
+// 1.4 MiB, fixed. PatternReset forgets it.
+static PatternAutomaton mAutomaton;
 
 static int Match(const char* text, const char* pattern, int fold);
-static int Try(const MatchCall* call, const char* text, const char* p, int lbrace);
-static int DoMatchAt(const MatchCall* call, const char* text, const char* p, int lbrace);
+static bool PrepareProgram(PatternAutomaton* automaton, const char* pattern, int fold);
+static void ForgetStates(PatternAutomaton* automaton);
+static uint16_t StartState(PatternAutomaton* automaton);
+static uint16_t AddTransition(PatternAutomaton* automaton, uint16_t state, size_t byteClass);
+static uint16_t StateOfColumn(PatternAutomaton* automaton, const PatternColumn* column);
 
 int WildcardMatch(const char* pattern, const char* text) {
     if (pattern == nullptr) pattern = "";
@@ -67,200 +80,113 @@ int DoMatch(const char* text, const char* pattern) {
 }
 
 void PatternReset() {
-    memset(mMemo, 0, sizeof mMemo);
-    mMemoGeneration = 0;
+    mAutomaton.compiled = 0;
+    mAutomaton.stateCapForTests = 0;
+    mAutomaton.stateCount = 0;
+    mAutomaton.startState = kNoState;
+    mAutomaton.generation = 0;
+    memset(mAutomaton.slots, 0, sizeof mAutomaton.slots);
+}
+
+void SetPatternStateCapForTests(size_t cap) {
+    mAutomaton.stateCapForTests = cap < kMaxStates ? cap : 0;
+    ForgetStates(&mAutomaton);
 }
 
 static int Match(const char* text, const char* pattern, int fold) {
-    MatchCall call;
-    call.text0 = text;
-    call.pattern0 = pattern;
-    call.patternLen = strlen(pattern);
-    call.fold = fold;
-    size_t cells = (strlen(text) + 1) * (call.patternLen + 1) * 2;
-    // Without groups the abort result alone keeps the work polynomial.
-    call.memo = cells <= kMemoCells && strchr(pattern, '(') != nullptr;
-    if (call.memo && ++mMemoGeneration == 0) {
-        // After 2^32 calls the old generations would come back: start over.
-        memset(mMemo, 0, sizeof mMemo);
-        mMemoGeneration = 1;
+    PatternAutomaton* automaton = &mAutomaton;
+    if (!PrepareProgram(automaton, pattern, fold)) return -1;
+    const PatternProgram* program = &automaton->program;
+    int refused = 0;
+    long taken = MatchLeadingSteps(program, text, &refused);
+    if (taken < 0) return refused;
+    if (program->restMatchesAll) return 1;
+    text += taken;
+    const uint8_t* byteClass = program->byteClass;
+    uint16_t state = StartState(automaton);
+    for (size_t i = strlen(text); i > 0; i--) {
+        size_t cls = byteClass[static_cast<unsigned char>(text[i - 1])];
+        uint16_t next = automaton->transitions[size_t{state} * 256 + cls];
+        state = next != kNoState ? next : AddTransition(automaton, state, cls);
     }
-    return DoMatchAt(&call, text, pattern, 0);
+    return ColumnResult(program, &automaton->columns[state]);
 }
 
-// DoMatchAt through the memo of the current call.
-static int Try(const MatchCall* call, const char* text, const char* p, int lbrace) {
-    if (!call->memo) return DoMatchAt(call, text, p, lbrace);
-    size_t cell = ((static_cast<size_t>(text - call->text0) * (call->patternLen + 1)) +
-                   static_cast<size_t>(p - call->pattern0)) *
-                      2 +
-                  (lbrace > 0 ? 1 : 0);
-    if (mMemo[cell].generation == mMemoGeneration) return mMemo[cell].result;
-    int result = DoMatchAt(call, text, p, lbrace);
-    mMemo[cell].generation = mMemoGeneration;
-    mMemo[cell].result = static_cast<int8_t>(result);
-    return result;
+// Compiles the pattern unless it is the one of the last call; false for a
+// pattern too long to compile.
+static bool PrepareProgram(PatternAutomaton* automaton, const char* pattern, int fold) {
+    PatternProgram* program = &automaton->program;
+    if (automaton->compiled && program->fold == fold && strcmp(program->pattern, pattern) == 0) {
+        return true;
+    }
+    if (strnlen(pattern, kMaxPatternLength + 1) > kMaxPatternLength) return false;
+    CompilePattern(pattern, fold, program);
+    automaton->compiled = 1;
+    ForgetStates(automaton);
+    return true;
 }
 
-// ASCII only: the program sets no locale.
-static inline int Fold(int c, int fold) {
-    return (fold && c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
-// Tests the text character c against the set that starts after '[' at *pp
-// (its '^' not yet skipped) and moves *pp past the closing ']', or to the
-// end of the pattern when there is none. Members and ranges compare as
-// signed bytes.
-static int InSet(const char** pp, signed char c, int fold) {
-    const char* p = *pp;
-    int negate = 0;
-    if (*p == '^') {
-        negate = 1;
-        p++;
-    }
-    int matched = 0;
-    int last = 0;
-    int haveLast = 0;
-    int fc = Fold(c, fold);
-    if (*p == ']' || *p == '-') {
-        if (Fold(static_cast<signed char>(*p), fold) == fc) matched = 1;
-        last = Fold(static_cast<signed char>(*p), fold);
-        haveLast = 1;
-        p++;
-    }
-    while (*p != '\0' && *p != ']') {
-        if (*p == '-' && haveLast && p[1] != ']' && p[1] != '\0') {
-            int hi = Fold(static_cast<signed char>(p[1]), fold);
-            if (fc >= last && fc <= hi) matched = 1;
-            last = hi;
-            p += 2;
-        } else {
-            int m = Fold(static_cast<signed char>(*p), fold);
-            if (m == fc) matched = 1;
-            last = m;
-            haveLast = 1;
-            p++;
-        }
-    }
-    if (*p == ']') p++;
-    *pp = p;
-    return matched != negate;
-}
-
-// Moves p, which stands just after a '|' of the group being left, past the
-// rest of that group: '(' counts up and ')' down from a depth of 1.
-static const char* SkipRestOfGroup(const char* p) {
-    int depth = 1;
-    while (*p != '\0') {
-        if (*p == '(') {
-            depth++;
-        } else if (*p == ')') {
-            if (--depth == 0) return p + 1;
-        }
-        p++;
-    }
-    return p;
-}
-
-// The characters of a group's end that the matching stands at: the ')'
-// that closes it, or a '|' after which the other alternatives are skipped,
-// with those of every enclosing group that ends there too. Returns where
-// the pattern goes on.
-static const char* PastGroupEnd(const char* p) {
-    while (*p == ')') p++;
-    while (*p == '|') {
-        p = SkipRestOfGroup(p + 1);
-        while (*p == ')') p++;
-    }
-    return p;
-}
-
-// The '|' or ')' that ends the alternative beginning at alt, at the
-// alternative's own depth; the pattern's end when nothing ends it.
-static const char* EndOfAlternative(const char* alt) {
-    const char* q = alt;
-    int depth = 1;
-    while (*q != '\0') {
-        if (*q == '(') {
-            depth++;
-        } else if (*q == ')') {
-            if (--depth == 0) break;
-        } else if (*q == '|' && depth == 1) {
-            break;
-        }
-        q++;
-    }
-    return q;
-}
-
-// A run of '*' at p: the rest of the pattern tried from this text position
-// and every later one.
-static int MatchStar(const MatchCall* call, const char* text, const char* p, int lbrace) {
-    while (*p == '*') p++;
-    if (*p == '\0') return 1;
-    for (;;) {
-        int r = Try(call, text, p, lbrace);
-        if (r != 0) return r;
-        if (*text == '\0') return -1;
-        text++;
+// Empties the cache; a new generation frees every slot at once.
+static void ForgetStates(PatternAutomaton* automaton) {
+    automaton->stateCount = 0;
+    automaton->startState = kNoState;
+    if (++automaton->generation == 0) {
+        memset(automaton->slots, 0, sizeof automaton->slots);
+        automaton->generation = 1;
     }
 }
 
-// A group at p ('('): each alternative in turn, each going on with what
-// follows the group once it has matched its part.
-static int MatchGroup(const MatchCall* call, const char* text, const char* p, int lbrace) {
-    const char* alt = p + 1;
-    for (;;) {
-        if (Try(call, text, alt, lbrace + 1) == 1) return 1;
-        const char* end = EndOfAlternative(alt);
-        if (*end == '\0') return -1;
-        if (*end == ')') return 0;
-        alt = end + 1;
+static uint16_t StartState(PatternAutomaton* automaton) {
+    if (automaton->startState == kNoState) {
+        PatternColumn column;
+        EndColumn(&automaton->program, &column);
+        automaton->startState = StateOfColumn(automaton, &column);
     }
+    return automaton->startState;
 }
 
-static int DoMatchAt(const MatchCall* call, const char* text, const char* p, int lbrace) {
-    const int fold = call->fold;
-    for (;;) {
-        if (*p == '\0') return *text == '\0' ? 1 : 0;
-        if (*p == ')' || *p == '|') {
-            // An alternative that reached its group's end goes on with what
-            // follows the group; outside any group the pattern is broken.
-            if (lbrace == 0) return -1;
-            p = PastGroupEnd(p);
-            if (*p == '\0') return *text == '\0' ? 1 : 0;
-        }
-        if (*text == '\0' && *p != '*' && *p != '(') return -1;
-        switch (*p) {
-            case '?':
-                text++;
-                p++;
-                break;
-            case '*':
-                return MatchStar(call, text, p, lbrace);
-            case '[': {
-                p++;
-                if (!InSet(&p, static_cast<signed char>(*text), fold)) return 0;
-                text++;
-                break;
-            }
-            case '\\':
-                // A backslash at the very end compares the end of the
-                // pattern with a text character, and so fails.
-                p++;
-                if (*p == '\0' || Fold(*p, fold) != Fold(*text, fold)) return 0;
-                text++;
-                p++;
-                break;
-            case '(':
-                return MatchGroup(call, text, p, lbrace);
-            default:
-                if (Fold(*p, fold) != Fold(*text, fold)) return 0;
-                text++;
-                p++;
-                break;
-        }
+static uint16_t AddTransition(PatternAutomaton* automaton, uint16_t state, size_t byteClass) {
+    PatternColumn column;
+    StepColumn(&automaton->program, &automaton->columns[state], byteClass, &column);
+    uint32_t generation = automaton->generation;
+    uint16_t next = StateOfColumn(automaton, &column);
+    // A flush on the way took the old state's row with it.
+    if (automaton->generation == generation) {
+        automaton->transitions[size_t{state} * 256 + byteClass] = next;
     }
+    return next;
+}
+
+static size_t HashColumn(const PatternColumn* column) {
+    uint64_t h = 0x9e3779b97f4a7c15u;
+    for (size_t i = 0; i < kCellWords; i++) {
+        h = (h ^ column->matches[i]) * 0xff51afd7ed558ccdu;
+        h = (h ^ column->aborts[i]) * 0xc4ceb9fe1a85ec53u;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+// The state holding column, added (after a flush when the cache is full)
+// if there is none yet.
+static uint16_t StateOfColumn(PatternAutomaton* automaton, const PatternColumn* column) {
+    size_t cap = automaton->stateCapForTests != 0 ? automaton->stateCapForTests : kMaxStates;
+    size_t slot = HashColumn(column) & (kHashSlots - 1);
+    for (;; slot = (slot + 1) & (kHashSlots - 1)) {
+        StateSlot* at = &automaton->slots[slot];
+        if (at->generation != automaton->generation) break;
+        if (memcmp(&automaton->columns[at->state], column, sizeof *column) == 0) return at->state;
+    }
+    if (automaton->stateCount == cap) {
+        ForgetStates(automaton);
+        slot = HashColumn(column) & (kHashSlots - 1);
+    }
+    uint16_t state = static_cast<uint16_t>(automaton->stateCount++);
+    automaton->columns[state] = *column;
+    uint16_t* row = &automaton->transitions[size_t{state} * 256];
+    for (size_t i = 0; i < automaton->program.classCount; i++) row[i] = kNoState;
+    automaton->slots[slot].generation = automaton->generation;
+    automaton->slots[slot].state = state;
+    return state;
 }
 
 }  // namespace tw

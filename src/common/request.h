@@ -23,14 +23,31 @@ constexpr SourceLevel kLevelForm = 2;        // form field or command-line word
 constexpr SourceLevel kLevelConfig = 3;      // global line of the configuration file
 constexpr SourceLevel kLevelAccount = 4;     // item of the user's account line
 
+// The order of day, month and year in a numeric date. The values are the
+// numbers the orders have always had.
+enum class DateOrder : int { kDmy = 1, kDym = 2, kMdy = 3, kMyd = 4, kYdm = 5, kYmd = 6 };
+
+// The log source's levelled settings as the form, the configuration file
+// and the account line give them (see logsource/settings.h for the rules).
+// A zeroed record holds the defaults: no site format, the date order MDY,
+// no GMT correction.
+struct LogSourceSettings {
+    char siteFormat[kFieldSize];  // the site's own format string
+    SourceLevel siteFormatLevel;  // 0 while no source has set one
+    DateOrder dateOrder;          // 0 while no source has set one: MDY
+    SourceLevel dateOrderLevel;
+    int32_t fixGmt;
+    SourceLevel fixGmtLevel;
+};
+
 // The page a request asks for: the report, or one of the information
 // pages named by the single word of the query or the command line.
-enum class SpecialPage : int32_t { Report, About, Credits, RemoteDebug };
+enum class SpecialPage : int32_t { kReport, kAbout, kCredits, kRemoteDebug };
 
-// The look of the report and error pages. Default is the classic page; it
-// differs from Classic only in that the configuration file's global Style
+// The look of the report and error pages. kDefault is the classic page;
+// it differs from kClassic only in that the configuration file's global Style
 // key may still replace it, so that a visitor's or a shell's choice wins.
-enum class PageStyle : int32_t { Default, Classic, Modern };
+enum class PageStyle : int32_t { kDefault, kClassic, kModern };
 
 // One top-N table's switch.
 struct ReportSwitch {
@@ -42,6 +59,7 @@ struct ReportSwitch {
 
 struct ReportRequest {
     char configFile[kPathSize];
+    int32_t configNamed;  // configFile named from a shell: no fallback to the default
     char tallywhirlPath[kPathSize];
     char findPath[kFieldSize];
     uint8_t findCaseSensitive;
@@ -63,6 +81,7 @@ struct ReportRequest {
     char logs[kPathSize];
     char accessLog[kPathSize];
     char summary[kPathSize];
+    LogSourceSettings logSource;
     int32_t dailyTotals;
     int32_t hitsPerDayOfWeek;
     int32_t hitsPerHour;
@@ -106,6 +125,19 @@ struct ReportRequest {
     // kMaxThreads). The command-line word beats the configuration key.
     int32_t threads;
     int32_t threadsFromShell;
+    // The robots and agent sections, and the robots filter: robotsExcluded
+    // leaves robots' hits out of every other section and the totals,
+    // robotsOnly keeps only theirs. robotsFilterSet: a form or account
+    // line chose, which the configuration file's default then leaves alone.
+    ReportSwitch robots;
+    ReportSwitch statusCodes;
+    ReportSwitch browserFamilies;
+    ReportSwitch systems;
+    int32_t robotsExcluded;
+    int32_t robotsOnly;
+    int32_t robotsFilterSet;
+    char robotsFile[kPathSize];
+    char agentRulesFile[kPathSize];
     PageStyle style;
 };
 

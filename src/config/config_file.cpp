@@ -10,7 +10,7 @@
 #include "common/line_reader.h"
 #include "common/text.h"
 #include "config/param.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 #include "pages/error_page.h"
 #include "search/search.h"
 
@@ -27,10 +27,12 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
     const size_t prefixLen = strlen(prefix);
 
     FILE* file = fopen(req->configFile, "rb");
-    if (file == nullptr) file = fopen(kDefaultConfigFile, "rb");
+    // A file named from a shell is the one wanted: reading another instead
+    // would report on some other configuration's accounts.
+    if (file == nullptr && !req->configNamed) file = fopen(kDefaultConfigFile, "rb");
     if (file == nullptr) {
         // The about and credits pages need no configuration.
-        if (req->specialPage == SpecialPage::About || req->specialPage == SpecialPage::Credits)
+        if (req->specialPage == SpecialPage::kAbout || req->specialPage == SpecialPage::kCredits)
             return 0;
         ServerError(9, env, req);
     }
@@ -128,11 +130,11 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
     } else if (EqualNoCase(key, "Priority")) {
         req->priority = LeadingInt(value);
     } else if (EqualNoCase(key, "FixGmt")) {
-        LogSourceSetFixGmt(value, kLevelConfig);
+        SetFixGmt(&req->logSource, value, kLevelConfig);
     } else if (EqualNoCase(key, "DateFormat")) {
-        LogSourceSetDateFormat(value, kLevelConfig);
+        SetDateOrder(&req->logSource, value, kLevelConfig);
     } else if (EqualNoCase(key, "LogFormat")) {
-        LogSourceSetLogFormat(value, kLevelConfig);
+        SetSiteLogFormat(&req->logSource, value, kLevelConfig);
     } else if (EqualNoCase(key, "ExtraHeader")) {
         SetExtraHeader(value, kLevelConfig, req);
     } else if (EqualNoCase(key, "ExtraFooter")) {
@@ -157,13 +159,22 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
         if (!req->threadsFromShell) req->threads = LeadingInt(value);
     } else if (EqualNoCase(key, "Style")) {
         // The installation's default look; a form's or a shell's choice wins.
-        if (req->style == PageStyle::Default) ApplyPageStyle(value, req);
+        if (req->style == PageStyle::kDefault) ApplyPageStyle(value, req);
     } else if (EqualNoCase(key, "FlushToServer")) {
         req->flushToServer = LeadingInt(value);
     } else if (EqualNoCase(key, "search_casesensitive")) {
         req->searchCaseSensitive = LeadingInt(value);
     } else if (EqualNoCase(key, "search")) {
         ParseSearchEngineDefinition(value);
+    } else if (EqualNoCase(key, "Robots")) {
+        CopyText(req->robotsFile, value);
+    } else if (EqualNoCase(key, "AgentRules")) {
+        CopyText(req->agentRulesFile, value);
+    } else if (EqualNoCase(key, "robots_excluded")) {
+        // A default: the form's or the account line's choice stands.
+        if (!req->robotsFilterSet) req->robotsExcluded = LeadingInt(value);
+    } else if (EqualNoCase(key, "robots_only")) {
+        if (!req->robotsFilterSet) req->robotsOnly = LeadingInt(value);
     } else {
         return 0;
     }

@@ -10,7 +10,8 @@
 
 #include "common/text.h"
 #include "config/filename.h"
-#include "logsource/log_source.h"
+#include "config/relative_range.h"
+#include "logsource/settings.h"
 
 namespace tw {
 
@@ -31,49 +32,51 @@ constexpr unsigned kFromAny = kFromForm | kFromIni;
 constexpr unsigned kFromTrusted = kFromShell | kFromIni;
 
 enum class ParamId {
-    Config,
-    AccountPassword,
-    AccessLog,
-    Logs,
-    AuthRealm,
-    AuthUser,
-    ShowQuery,
-    Summary,
-    Username,
-    Password,
-    Find,
-    FindCaseSensitive,
-    FindPattern,
-    Title,
-    Url,
-    StartMonth,
-    StartDay,
-    StartYear,
-    EndMonth,
-    EndDay,
-    EndYear,
-    Date,
-    FilterDomains,
-    FilterFileTypes,
-    SearchCaseSensitive,
-    BadUrlReferrers,
-    FilterReferrers,
-    Subdirs,
-    DailyTotals,
-    HitsPerDayOfWeek,
-    HitsPerHour,
-    FixGmt,
-    DateFormat,
-    LogFormat,
-    ExtraFooter,
-    ExtraHeader,
-    Priority,
-    Debug,
-    DnsLookupEnabled,
-    SmartMemoryDisabled,
-    FlushToServer,
-    Threads,
-    Style,
+    kConfig,
+    kAccountPassword,
+    kAccessLog,
+    kLogs,
+    kAuthRealm,
+    kAuthUser,
+    kShowQuery,
+    kSummary,
+    kUsername,
+    kPassword,
+    kFind,
+    kFindCaseSensitive,
+    kFindPattern,
+    kTitle,
+    kUrl,
+    kStartMonth,
+    kStartDay,
+    kStartYear,
+    kEndMonth,
+    kEndDay,
+    kEndYear,
+    kDate,
+    kFilterDomains,
+    kFilterFileTypes,
+    kSearchCaseSensitive,
+    kBadUrlReferrers,
+    kFilterReferrers,
+    kSubdirs,
+    kDailyTotals,
+    kHitsPerDayOfWeek,
+    kHitsPerHour,
+    kFixGmt,
+    kDateFormat,
+    kLogFormat,
+    kExtraFooter,
+    kExtraHeader,
+    kPriority,
+    kDebug,
+    kDnsLookupEnabled,
+    kSmartMemoryDisabled,
+    kFlushToServer,
+    kThreads,
+    kRobotsExcluded,
+    kRobotsOnly,
+    kStyle,
 };
 
 struct ParamRow {
@@ -86,51 +89,53 @@ struct ParamRow {
 // source decides. "password" is here twice: the account's own password
 // from a configuration line, the typed one from the form.
 static const ParamRow kParamRows[] = {
-    {"config", ParamId::Config, kFromForm},
-    {"password", ParamId::AccountPassword, kFromIni},
-    {"AccessLog", ParamId::AccessLog, kFromIni},
-    {"logs", ParamId::Logs, kFromIni},
-    {"authrealm", ParamId::AuthRealm, kFromAny},
-    {"authuser", ParamId::AuthUser, kFromAny},
-    {"showquery", ParamId::ShowQuery, kFromAny},
-    {"summary", ParamId::Summary, kFromTrusted},
-    {"username", ParamId::Username, kFromForm},
-    {"password", ParamId::Password, kFromForm},
-    {"find", ParamId::Find, kFromAny},
-    {"find_casesensitive", ParamId::FindCaseSensitive, kFromAny},
-    {"find_pattern", ParamId::FindPattern, kFromAny},
-    {"title", ParamId::Title, kFromAny},
-    {"url", ParamId::Url, kFromAny},
-    {"sm", ParamId::StartMonth, kFromAny},
-    {"sd", ParamId::StartDay, kFromAny},
-    {"sy", ParamId::StartYear, kFromAny},
-    {"em", ParamId::EndMonth, kFromAny},
-    {"ed", ParamId::EndDay, kFromAny},
-    {"ey", ParamId::EndYear, kFromAny},
-    {"date", ParamId::Date, kFromAny},
-    {"filter_domains", ParamId::FilterDomains, kFromAny},
-    {"filter_filetypes", ParamId::FilterFileTypes, kFromAny},
-    {"search_casesensitive", ParamId::SearchCaseSensitive, kFromAny},
-    {"badurl_referrers", ParamId::BadUrlReferrers, kFromAny},
-    {"filter_referrers", ParamId::FilterReferrers, kFromAny},
-    {"subdirs", ParamId::Subdirs, kFromAny},
-    {"dailytotals", ParamId::DailyTotals, kFromAny},
-    {"hitsperdayofweek", ParamId::HitsPerDayOfWeek, kFromAny},
-    {"hitsperhour", ParamId::HitsPerHour, kFromAny},
-    {"fixgmt", ParamId::FixGmt, kFromAny},
-    {"dateformat", ParamId::DateFormat, kFromAny},
-    {"logformat", ParamId::LogFormat, kFromAny},
-    {"extrafooter", ParamId::ExtraFooter, kFromTrusted},
-    {"extraheader", ParamId::ExtraHeader, kFromTrusted},
-    {"priority", ParamId::Priority, kFromAny},
-    {"debug", ParamId::Debug, kFromAny},
-    {"dnslookupenabled", ParamId::DnsLookupEnabled, kFromAny},
-    {"smartmemorydisabled", ParamId::SmartMemoryDisabled, kFromForm},
-    {"flushtoserver", ParamId::FlushToServer, kFromAny},
+    {"config", ParamId::kConfig, kFromForm},
+    {"password", ParamId::kAccountPassword, kFromIni},
+    {"AccessLog", ParamId::kAccessLog, kFromIni},
+    {"logs", ParamId::kLogs, kFromIni},
+    {"authrealm", ParamId::kAuthRealm, kFromAny},
+    {"authuser", ParamId::kAuthUser, kFromAny},
+    {"showquery", ParamId::kShowQuery, kFromAny},
+    {"summary", ParamId::kSummary, kFromTrusted},
+    {"username", ParamId::kUsername, kFromForm},
+    {"password", ParamId::kPassword, kFromForm},
+    {"find", ParamId::kFind, kFromAny},
+    {"find_casesensitive", ParamId::kFindCaseSensitive, kFromAny},
+    {"find_pattern", ParamId::kFindPattern, kFromAny},
+    {"title", ParamId::kTitle, kFromAny},
+    {"url", ParamId::kUrl, kFromAny},
+    {"sm", ParamId::kStartMonth, kFromAny},
+    {"sd", ParamId::kStartDay, kFromAny},
+    {"sy", ParamId::kStartYear, kFromAny},
+    {"em", ParamId::kEndMonth, kFromAny},
+    {"ed", ParamId::kEndDay, kFromAny},
+    {"ey", ParamId::kEndYear, kFromAny},
+    {"date", ParamId::kDate, kFromAny},
+    {"filter_domains", ParamId::kFilterDomains, kFromAny},
+    {"filter_filetypes", ParamId::kFilterFileTypes, kFromAny},
+    {"search_casesensitive", ParamId::kSearchCaseSensitive, kFromAny},
+    {"badurl_referrers", ParamId::kBadUrlReferrers, kFromAny},
+    {"filter_referrers", ParamId::kFilterReferrers, kFromAny},
+    {"subdirs", ParamId::kSubdirs, kFromAny},
+    {"dailytotals", ParamId::kDailyTotals, kFromAny},
+    {"hitsperdayofweek", ParamId::kHitsPerDayOfWeek, kFromAny},
+    {"hitsperhour", ParamId::kHitsPerHour, kFromAny},
+    {"fixgmt", ParamId::kFixGmt, kFromAny},
+    {"dateformat", ParamId::kDateFormat, kFromAny},
+    {"logformat", ParamId::kLogFormat, kFromAny},
+    {"extrafooter", ParamId::kExtraFooter, kFromTrusted},
+    {"extraheader", ParamId::kExtraHeader, kFromTrusted},
+    {"priority", ParamId::kPriority, kFromAny},
+    {"debug", ParamId::kDebug, kFromAny},
+    {"dnslookupenabled", ParamId::kDnsLookupEnabled, kFromAny},
+    {"smartmemorydisabled", ParamId::kSmartMemoryDisabled, kFromForm},
+    {"flushtoserver", ParamId::kFlushToServer, kFromAny},
     // A visitor's form must not choose how much of the server one report
     // takes.
-    {"threads", ParamId::Threads, kFromShell},
-    {"style", ParamId::Style, kFromAny},
+    {"threads", ParamId::kThreads, kFromShell},
+    {"robots_excluded", ParamId::kRobotsExcluded, kFromAny},
+    {"robots_only", ParamId::kRobotsOnly, kFromAny},
+    {"style", ParamId::kStyle, kFromAny},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -150,6 +155,10 @@ static const SwitchRow kSwitchRows[] = {
     {"domaintypes", &ReportRequest::domainTypes, kFromAny},
     {"domains", &ReportRequest::domains, kFromAny},
     {"referrers", &ReportRequest::referrers, kFromAny},
+    {"robots", &ReportRequest::robots, kFromAny},
+    {"statuscodes", &ReportRequest::statusCodes, kFromAny},
+    {"browserfamilies", &ReportRequest::browserFamilies, kFromAny},
+    {"systems", &ReportRequest::systems, kFromAny},
 };
 
 // The levels of the values the extra header and footer hold, process-wide
@@ -160,9 +169,9 @@ static SourceLevel mExtraFooterSource = kLevelDefaultLow;
 
 void ApplyPageStyle(const char* value, ReportRequest* req) {
     if (EqualNoCase(value, "classic"))
-        req->style = PageStyle::Classic;
+        req->style = PageStyle::kClassic;
     else if (EqualNoCase(value, "modern"))
-        req->style = PageStyle::Modern;
+        req->style = PageStyle::kModern;
 }
 
 static const ParamRow* FindRow(const char* name, unsigned from);
@@ -259,6 +268,51 @@ void FreeExtraTexts(ReportRequest* req) {
     req->extraHeader = nullptr;
 }
 
+// The rows whose value is read as a number.
+static bool TakesNumber(ParamId id) {
+    switch (id) {
+        case ParamId::kShowQuery:
+        case ParamId::kFindCaseSensitive:
+        case ParamId::kFindPattern:
+        case ParamId::kSearchCaseSensitive:
+        case ParamId::kBadUrlReferrers:
+        case ParamId::kFilterReferrers:
+        case ParamId::kSubdirs:
+        case ParamId::kDailyTotals:
+        case ParamId::kHitsPerDayOfWeek:
+        case ParamId::kHitsPerHour:
+        case ParamId::kPriority:
+        case ParamId::kDebug:
+        case ParamId::kDnsLookupEnabled:
+        case ParamId::kSmartMemoryDisabled:
+        case ParamId::kFlushToServer:
+        case ParamId::kThreads:
+        case ParamId::kFixGmt:
+        case ParamId::kStartYear:
+        case ParamId::kEndYear:
+        case ParamId::kRobotsExcluded:
+        case ParamId::kRobotsOnly:
+            return true;
+        default:
+            return false;
+    }
+}
+
+ParamKind KindOfParam(const char* name, ParamSource source) {
+    const unsigned from = 1u << source;
+    const ParamRow* row = FindRow(name, from);
+    if (row != nullptr) return TakesNumber(row->id) ? ParamKind::kNumber : ParamKind::kText;
+    for (const SwitchRow& sw : kSwitchRows) {
+        const size_t len = strlen(sw.name);
+        if (strncasecmp(name, sw.name, len) != 0) continue;
+        const char* rest = name + len;
+        if (rest[0] != '\0' && !EqualNoCase(rest, "_top") && !EqualNoCase(rest, "_greater"))
+            continue;
+        return (sw.sources & from) != 0 ? ParamKind::kSwitch : ParamKind::kOtherSources;
+    }
+    return FindRow(name, ~0u) != nullptr ? ParamKind::kOtherSources : ParamKind::kUnknown;
+}
+
 static const ParamRow* FindRow(const char* name, unsigned from) {
     for (const ParamRow& row : kParamRows) {
         if ((row.sources & from) != 0 && EqualNoCase(name, row.name)) return &row;
@@ -275,43 +329,43 @@ static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRe
 // The rows that copy the value into a text of the request as it stands.
 static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req) {
     switch (id) {
-        case ParamId::AccountPassword:
+        case ParamId::kAccountPassword:
             CopyText(req->accountPassword, value);
             return true;
-        case ParamId::AccessLog:
+        case ParamId::kAccessLog:
             CopyText(req->accessLog, value);
             return true;
-        case ParamId::Logs:
+        case ParamId::kLogs:
             CopyText(req->logs, value);
             return true;
-        case ParamId::Summary:
+        case ParamId::kSummary:
             CopyText(req->summary, value);
             return true;
-        case ParamId::Username:
+        case ParamId::kUsername:
             CopyText(req->username, value);
             return true;
-        case ParamId::Password:
+        case ParamId::kPassword:
             CopyText(req->password, value);
             return true;
-        case ParamId::Title:
+        case ParamId::kTitle:
             CopyText(req->title, value);
             return true;
-        case ParamId::StartMonth:
+        case ParamId::kStartMonth:
             CopyText(req->startMonth, value);
             return true;
-        case ParamId::StartDay:
+        case ParamId::kStartDay:
             CopyText(req->startDay, value);
             return true;
-        case ParamId::EndMonth:
+        case ParamId::kEndMonth:
             CopyText(req->endMonth, value);
             return true;
-        case ParamId::EndDay:
+        case ParamId::kEndDay:
             CopyText(req->endDay, value);
             return true;
-        case ParamId::FilterDomains:
+        case ParamId::kFilterDomains:
             CopyText(req->filterDomains, value);
             return true;
-        case ParamId::FilterFileTypes:
+        case ParamId::kFilterFileTypes:
             CopyText(req->filterFileTypes, value);
             return true;
         default:
@@ -323,44 +377,52 @@ static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req) {
 // leading integer.
 static bool ApplyNumberRow(ParamId id, const char* value, ReportRequest* req) {
     switch (id) {
-        case ParamId::ShowQuery:
+        case ParamId::kShowQuery:
             req->showQuery = LeadingInt(value);
             return true;
-        case ParamId::FindCaseSensitive:
+        case ParamId::kFindCaseSensitive:
             req->findCaseSensitive = static_cast<uint8_t>(LeadingInt(value) & 0xff);
             return true;
-        case ParamId::FindPattern:
+        case ParamId::kFindPattern:
             req->findPattern = static_cast<uint8_t>(LeadingInt(value) & 0xff);
             return true;
-        case ParamId::SearchCaseSensitive:
+        case ParamId::kSearchCaseSensitive:
             req->searchCaseSensitive = LeadingInt(value);
             return true;
-        case ParamId::BadUrlReferrers:
+        case ParamId::kBadUrlReferrers:
             req->badUrlReferrers = LeadingInt(value);
             return true;
-        case ParamId::FilterReferrers:
+        case ParamId::kFilterReferrers:
             req->filterReferrers = LeadingInt(value);
             return true;
-        case ParamId::Subdirs:
+        case ParamId::kSubdirs:
             req->subdirs = LeadingInt(value);
             return true;
-        case ParamId::DailyTotals:
+        case ParamId::kDailyTotals:
             req->dailyTotals = LeadingInt(value);
             return true;
-        case ParamId::HitsPerDayOfWeek:
+        case ParamId::kHitsPerDayOfWeek:
             req->hitsPerDayOfWeek = LeadingInt(value);
             return true;
-        case ParamId::HitsPerHour:
+        case ParamId::kHitsPerHour:
             req->hitsPerHour = LeadingInt(value);
             return true;
-        case ParamId::Priority:
+        case ParamId::kPriority:
             req->priority = LeadingInt(value);
             return true;
-        case ParamId::DnsLookupEnabled:
+        case ParamId::kDnsLookupEnabled:
             req->dnsLookupEnabled = LeadingInt(value);
             return true;
-        case ParamId::FlushToServer:
+        case ParamId::kFlushToServer:
             req->flushToServer = LeadingInt(value);
+            return true;
+        case ParamId::kRobotsExcluded:
+            req->robotsExcluded = LeadingInt(value);
+            req->robotsFilterSet = 1;
+            return true;
+        case ParamId::kRobotsOnly:
+            req->robotsOnly = LeadingInt(value);
+            req->robotsFilterSet = 1;
             return true;
         default:
             return false;
@@ -373,68 +435,77 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
     const bool fromForm = source == kShell || source == kCgiForm;
     const SourceLevel level = SourceLevelOf(source);
     switch (id) {
-        case ParamId::Config:
-            // Only a file of the working directory may be chosen from
-            // outside; anything else keeps the default.
-            if (IsPlainFileName(value)) CopyText(req->configFile, value);
+        case ParamId::kConfig:
+            // A shell user may read any file they can; from a CGI form only a
+            // file of the working directory may be chosen, anything else
+            // keeps the default.
+            if (source == kShell) {
+                CopyText(req->configFile, value);
+                req->configNamed = 1;
+            } else if (IsPlainFileName(value)) {
+                CopyText(req->configFile, value);
+            }
             break;
-        case ParamId::AuthRealm:
+        case ParamId::kAuthRealm:
             if (!fromForm || req->authRealm[0] == '\0') CopyText(req->authRealm, value);
             break;
-        case ParamId::AuthUser:
+        case ParamId::kAuthUser:
             if (!fromForm || req->authUser[0] == '\0') CopyText(req->authUser, value);
             break;
-        case ParamId::Find:
+        case ParamId::kFind:
             if (fromForm) {
                 CopyText(req->formFind, value);
             } else {
                 CopyText(req->accountFind, value);
             }
             break;
-        case ParamId::Url: {
+        case ParamId::kUrl: {
             CopyText(req->homeUrl, value);
             size_t len = strlen(req->homeUrl);
             if (len > 0 && req->homeUrl[len - 1] == '/') req->homeUrl[len - 1] = '\0';
             break;
         }
-        case ParamId::StartYear:
+        case ParamId::kStartYear:
             req->startYear = StrToYear4(value, req->startYear);
             break;
-        case ParamId::EndYear:
+        case ParamId::kEndYear:
             req->endYear = StrToYear4(value, req->endYear);
             break;
-        case ParamId::Date:
+        case ParamId::kDate:
+            if (RelativeRange(value, RunNow(), req->dateStart, sizeof req->dateStart, req->dateEnd,
+                              sizeof req->dateEnd))
+                break;
             ReturnValue(req->dateStart, value, 1);
             ReturnValue(req->dateEnd, value, 2);
             break;
-        case ParamId::FixGmt:
-            LogSourceSetFixGmt(value, level);
+        case ParamId::kFixGmt:
+            SetFixGmt(&req->logSource, value, level);
             break;
-        case ParamId::DateFormat:
-            LogSourceSetDateFormat(value, level);
+        case ParamId::kDateFormat:
+            SetDateOrder(&req->logSource, value, level);
             break;
-        case ParamId::LogFormat:
-            LogSourceSetLogFormat(value, level);
+        case ParamId::kLogFormat:
+            SetSiteLogFormat(&req->logSource, value, level);
             break;
-        case ParamId::ExtraFooter:
+        case ParamId::kExtraFooter:
             SetExtraFooter(value, level, req);
             break;
-        case ParamId::ExtraHeader:
+        case ParamId::kExtraHeader:
             SetExtraHeader(value, level, req);
             break;
-        case ParamId::Debug:
+        case ParamId::kDebug:
             req->debug = LeadingInt(value);
             if (level >= 0 && level < 31) req->debugSources |= (1 << level);
             break;
-        case ParamId::SmartMemoryDisabled:
+        case ParamId::kSmartMemoryDisabled:
             req->smartMemoryDisabled = LeadingInt(value);
             if (req->smartMemoryDisabled != 0) req->smartMemoryEnabled = 0;
             break;
-        case ParamId::Threads:
+        case ParamId::kThreads:
             req->threads = LeadingInt(value);
             req->threadsFromShell = 1;
             break;
-        case ParamId::Style:
+        case ParamId::kStyle:
             ApplyPageStyle(value, req);
             break;
         default:

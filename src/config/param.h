@@ -22,6 +22,13 @@ SourceLevel SourceLevelOf(ParamSource source);
 // no row, or only rows that refuse the source, changes nothing.
 void CompareParam(const char* text, ReportRequest* req, CgiEnvironment* env, ParamSource source);
 
+// What a parameter name is to a source, for the strict reading of shell
+// words: a text row, a row that takes a number, a table switch (its own
+// name, or with _top or _greater), a name that only other sources may set,
+// or no name at all.
+enum class ParamKind { kText, kNumber, kSwitch, kOtherSources, kUnknown };
+ParamKind KindOfParam(const char* name, ParamSource source);
+
 // Copies the n-th comma-separated item of value (from 1) into dst, cut to
 // size - 1. A missing item, n below 1 or an empty value give "".
 void ReturnValue(char* dst, size_t size, const char* value, int n);

@@ -89,8 +89,8 @@ void FormatStateReset(FormatState* fs) {
     fs->blankRuns = 0;
 }
 
-static void DebugFormatName(const char* text) {
-    if (LogSourceDebugEnabled()) OutText(text);
+static void DebugFormatName(const ReaderSettings* settings, const char* text) {
+    if (settings->debug) OutText(text);
 }
 
 // Every format put in force goes through here, so that no separator choice
@@ -102,33 +102,33 @@ static void UseFormat(FormatState* fs, const char* format) {
     fs->blankRuns = 0;
 }
 
-static void UseBuiltinFormat(FormatState* fs, const char* format, Dialect dialect,
-                             const char* debugText) {
+static void UseBuiltinFormat(FormatState* fs, const ReaderSettings* settings, const char* format,
+                             Dialect dialect, const char* debugText) {
     UseFormat(fs, format);
     fs->curLogFormat = dialect;
-    DebugFormatName(debugText);
+    DebugFormatName(settings, debugText);
 }
 
 // A Combined file is named by its first data line; later lines of either
 // form are read all the same.
-static void UseCombinedFormat(FormatState* fs, const char* line) {
+static void UseCombinedFormat(FormatState* fs, const ReaderSettings* settings, const char* line) {
     PrefixedLine prefixed;
     if (!FindPrefixedLine(line, &prefixed))
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombined, "CLF/ELF<br>");
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_ELF, Dialect::kCombined, "CLF/ELF<br>");
     else if (prefixed.dialect == Dialect::kCombinedVirtualHost)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombinedVirtualHost,
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_ELF, Dialect::kCombinedVirtualHost,
                          "CLF/ELF: virtual host<br>");
     else
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kCombinedForwardedFor,
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_ELF, Dialect::kCombinedForwardedFor,
                          "CLF/ELF: forwarded-for<br>");
 }
 
-static int GrokLineFormat(FormatState* fs, const char* line) {
-    const char* site = LogSourceSiteLogFormat();
+static int GrokLineFormat(FormatState* fs, const ReaderSettings* settings, const char* line) {
+    const char* site = SiteLogFormat(settings);
     if (site != nullptr) {
         UseFormat(fs, site);
         fs->curLogFormat = Dialect::kSiteFormat;
-        if (LogSourceDebugEnabled()) {
+        if (settings->debug) {
             OutText("Specified: ");
             OutHtml(site);
             OutText("<br>");
@@ -147,15 +147,15 @@ static int GrokLineFormat(FormatState* fs, const char* line) {
             commas++;
     }
     if (commas > 14)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_IIS, Dialect::kIis, "IIS/PWS<br>");
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_IIS, Dialect::kIis, "IIS/PWS<br>");
     else if (tabs == 12)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_WLF, Dialect::kWebSite,
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_WLF, Dialect::kWebSite,
                          "WebSite Windows Log Format<br>");
     else if (tabs == 5)
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_MacHTTP, Dialect::kWebStarMacHttp,
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_MacHTTP, Dialect::kWebStarMacHttp,
                          "WebSTAR/MacHTTP<br>");
     else if (spaces >= 6)
-        UseCombinedFormat(fs, line);
+        UseCombinedFormat(fs, settings, line);
     else
         return 0;
     return 1;
@@ -232,16 +232,16 @@ static void ReadW3cExtFieldList(const char* list, char (&format)[kFieldSize]) {
     TrimLogFormat(format);
 }
 
-static void GrokW3cLine(FormatState* fs, char* line) {
+static void GrokW3cLine(FormatState* fs, const ReaderSettings* settings, char* line) {
     if (StartsWith(line, "#Software: Microsoft Internet Information Serv") ||
         StartsWith(line, "#Software: Dolphin Speedstar")) {
         fs->curLogFormat = Dialect::kW3cIis4;
-        DebugFormatName("W3C: IIS4<br>");
+        DebugFormatName(settings, "W3C: IIS4<br>");
         return;
     }
     if (strcmp(line, "#Software: WebSTAR/2.1") == 0) {
         fs->curLogFormat = Dialect::kW3cWebStar21;
-        DebugFormatName("W3C: WebStar 2.1<br>");
+        DebugFormatName(settings, "W3C: WebStar 2.1<br>");
         return;
     }
     if (fs->curLogFormat != Dialect::kW3cIis4 && fs->curLogFormat != Dialect::kW3cWebStar21) return;
@@ -255,14 +255,15 @@ static void GrokW3cLine(FormatState* fs, char* line) {
     }
 }
 
-static void GrokWebStarLine(FormatState* fs, char* line) {
+static void GrokWebStarLine(FormatState* fs, const ReaderSettings* settings, char* line) {
     if (StartsWith(line, "!!LOG_FORMAT COMMON_LOG_FORMAT")) {
-        UseBuiltinFormat(fs, LOG_FORMAT_STR_ELF, Dialect::kWebStarLogFormat, "WebStar CLF/ELF<br>");
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_ELF, Dialect::kWebStarLogFormat,
+                         "WebStar CLF/ELF<br>");
         return;
     }
     if (StartsWith(line, "!!LOG_FORMAT ")) {
         fs->curLogFormat = Dialect::kWebStarLogFormat;
-        DebugFormatName("WebStar LogFormat<br>");
+        DebugFormatName(settings, "WebStar LogFormat<br>");
         BuildFormatFromFields(fs, line, 13, 'T', mpWebStarFieldStrs, mWebStarFieldChars, 27, 1, '5',
                               'k');
         return;
@@ -279,11 +280,11 @@ static void GrokWebStarLine(FormatState* fs, char* line) {
                       format);
         if (strchr(format, '3') != nullptr && strchr(format, 'x') != nullptr) {
             fs->curLogFormat = Dialect::kWebStarFields;
-            DebugFormatName("WebStar Fields<br>");
+            DebugFormatName(settings, "WebStar Fields<br>");
             UseFormat(fs, format);
         } else {
             fs->curLogFormat = Dialect::kW3cExtended;
-            DebugFormatName("W3C: Extended<br>");
+            DebugFormatName(settings, "W3C: Extended<br>");
             UseFormat(fs, w3cFormat);
             fs->w3cSepPending = 1;
         }
@@ -308,32 +309,32 @@ static void ChooseW3cSeparator(FormatState* fs, const char* line) {
     fs->w3cSepPending = 0;
 }
 
-static void GrokNetscapeLine(FormatState* fs, char* line) {
+static void GrokNetscapeLine(FormatState* fs, const ReaderSettings* settings, char* line) {
     if (strchr(line, '\t') != nullptr) return;
     BuildFormatFromFields(fs, line, 7, 'S', mpNetscapeFieldStrs, mNetscapeFieldChars, 13, 1, 0, 0);
     fs->curLogFormat = Dialect::kNetscape;
-    DebugFormatName("Netscape<br>");
+    DebugFormatName(settings, "Netscape<br>");
 }
 
 // Routes the line in the buffer: 1 for a data line with a format in force,
 // 0 for a comment, a header, or a line no format fits.
-int RouteLine(FormatState* fs, char* line) {
+int RouteLine(const ReaderSettings* settings, FormatState* fs, char* line) {
     char first = line[0];
     if (first == '\0' || first == ';') return 0;
     if (first == '#') {
-        GrokWebStarLine(fs, line);
-        GrokW3cLine(fs, line);
+        GrokWebStarLine(fs, settings, line);
+        GrokW3cLine(fs, settings, line);
         return 0;
     }
     if (first == '!' && line[1] == '!') {
-        GrokWebStarLine(fs, line);
+        GrokWebStarLine(fs, settings, line);
         return 0;
     }
     if (StartsWith(line, "format=")) {
-        GrokNetscapeLine(fs, line);
+        GrokNetscapeLine(fs, settings, line);
         return 0;
     }
-    if (!fs->formatKnown && !GrokLineFormat(fs, line)) return 0;
+    if (!fs->formatKnown && !GrokLineFormat(fs, settings, line)) return 0;
     if (fs->w3cSepPending) ChooseW3cSeparator(fs, line);
     return 1;
 }

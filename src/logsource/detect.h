@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/request.h"
+#include "logsource/settings.h"
 
 namespace tw {
 
@@ -54,8 +55,9 @@ void FormatStateReset(FormatState* fs);
 // "format=") update *fs and give 0, so do comments (';') and empty lines;
 // a data line gives 1 once a format is in force, guessed from the line's
 // separators when none is known yet (0 when none fits). Header lines are
-// split in place. With debugging on, the dialect's name goes to the page.
-int RouteLine(FormatState* fs, char* line);
+// split in place. The site's format of the settings, when set, is the one
+// in force; with their debugging on, the dialect's name goes to the page.
+int RouteLine(const ReaderSettings* settings, FormatState* fs, char* line);
 // 1 when the terminated line reads as a Combined line behind a prefix:
 // "vhost:port client ident user [date] ...", "a, b ident user [date] ..."
 // or a forwarded-for list, quoted or not, before the client field. The line

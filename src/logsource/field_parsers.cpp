@@ -148,8 +148,7 @@ void AssignByOrder(struct tm* t, DateOrder order, const int32_t* n) {
     t->tm_year = TmYearFromYear(year);
 }
 
-void GuessDateBestEffort(struct tm* t, const int32_t* triplet) {
-    const DateOrder dateFormat = LogSourceGetDateFormat();
+void GuessDateBestEffort(DateOrder dateFormat, struct tm* t, const int32_t* triplet) {
     DateOrder order = dateFormat;
     if (triplet[0] >= 90) order = DateOrder::kYmd;
     if (triplet[2] >= 90 && dateFormat != DateOrder::kMdy && dateFormat != DateOrder::kDmy)
@@ -184,10 +183,10 @@ static const char* ReadThreeNumbers(const char* p, const char* end, int32_t* n) 
     return p;
 }
 
-void ParseEpoch(const char* text, struct tm* t) {
+void ParseEpoch(const ReaderSettings* settings, const char* text, struct tm* t) {
     if (text == nullptr || text[0] == '\0') return;
-    const int32_t epochStart = LogSourceEpochStart();
-    const int32_t epochEnd = LogSourceEpochEnd();
+    const int32_t epochStart = settings->epochStart;
+    const int32_t epochEnd = settings->epochEnd;
     int32_t v = static_cast<int32_t>(ReadUlong32(text));
     int32_t chosen = v;
     if (v < epochStart || v > epochEnd) {
@@ -277,11 +276,11 @@ void ParseDateTime1Len(const char* text, size_t len, struct tm* t) {
     t->tm_sec = sec;
 }
 
-void ParseDate2(const char* text, struct tm* t) {
+void ParseDate2(DateOrder order, const char* text, struct tm* t) {
     if (text == nullptr || text[0] == '\0') return;
     int32_t n[3];
     ReadThreeNumbers(text, text + strlen(text), n);
-    GuessDateBestEffort(t, n);
+    GuessDateBestEffort(order, t, n);
 }
 
 void ParseDate3(const char* text, struct tm* t) {
@@ -293,12 +292,12 @@ void ParseDate3(const char* text, struct tm* t) {
     t->tm_year = n[0];
 }
 
-void ParseDateTime4(const char* text, struct tm* t) {
+void ParseDateTime4(DateOrder order, const char* text, struct tm* t) {
     if (text == nullptr || text[0] == '\0') return;
     const char* end = text + strlen(text);
     int32_t n[3];
     const char* rest = ReadThreeNumbers(text, end, n);
-    GuessDateBestEffort(t, n);
+    GuessDateBestEffort(order, t, n);
     if (rest < end) {
         int32_t time3[3];
         ParseDateOrTimeTriplet(rest, time3);
@@ -308,11 +307,11 @@ void ParseDateTime4(const char* text, struct tm* t) {
     }
 }
 
-void ParseDate5(char* text, struct tm* t) {
+void ParseDate5(DateOrder order, char* text, struct tm* t) {
     if (text == nullptr || text[0] == '\0') return;
     char first = text[0];
     if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) {
-        ParseDate2(text, t);
+        ParseDate2(order, text, t);
         return;
     }
     char* end = text + strlen(text);

@@ -13,32 +13,33 @@ namespace tw {
 // Field parsers: each reads one zero-terminated field of at most 243
 // characters and writes only the calendar fields it recognises; a field
 // that does not have its shape leaves *t as it was.
-// Epoch seconds; a value outside the epoch window is tried 2082844800
-// seconds the other way (a 1904-based count), and kept when that fits.
-void ParseEpoch(const char* text, struct tm* t);
+// Epoch seconds; a value outside the epoch window of the settings is tried
+// 2082844800 seconds the other way (a 1904-based count), and kept when that
+// fits.
+void ParseEpoch(const ReaderSettings* settings, const char* text, struct tm* t);
 // "dd/Mon/yyyy:hh:mm:ss", the time optional.
 void ParseDateTime1(const char* text, struct tm* t);
 // The same over the len characters of text, which the caller has measured.
 void ParseDateTime1Len(const char* text, size_t len, struct tm* t);
 // Three numbers in the date order (see GuessDateBestEffort).
-void ParseDate2(const char* text, struct tm* t);
+void ParseDate2(DateOrder order, const char* text, struct tm* t);
 // Year, month, day.
 void ParseDate3(const char* text, struct tm* t);
 // A date as ParseDate2, then "hh:mm:ss".
-void ParseDateTime4(const char* text, struct tm* t);
+void ParseDateTime4(DateOrder order, const char* text, struct tm* t);
 // "Wdy, dd Mon yyyy", or a numeric date as ParseDate2; may write a
 // terminator into text.
-void ParseDate5(char* text, struct tm* t);
+void ParseDate5(DateOrder order, char* text, struct tm* t);
 // "hh:mm[:ss]".
 void ParseTime9(const char* text, struct tm* t);
 // Up to three numbers, each followed by one separator; numbers above 1899
 // lose 1900. Missing numbers are 0.
 void ParseDateOrTimeTriplet(const char* text, int32_t* triplet);
-// Day, month and year of a triplet in the date order of the settings,
-// except that a first number of 90 and more reads year first, and a third
+// Day, month and year of a triplet in the date order dateFormat, except
+// that a first number of 90 and more reads year first, and a third
 // one of 90 and more reads month first (under the orders other than DMY
 // and MDY).
-void GuessDateBestEffort(struct tm* t, const int32_t* triplet);
+void GuessDateBestEffort(DateOrder dateFormat, struct tm* t, const int32_t* triplet);
 // Day, month and year from n in the date order `order`.
 void AssignByOrder(struct tm* t, DateOrder order, const int32_t* n);
 // Years since 1900 of a year written with two or four digits: 39-138 stay,

@@ -66,12 +66,13 @@ static int ParseTripletAndGuessType(const char* text, int32_t* triplet, int* yea
     return sep1 == sep2 ? 1 : 2;
 }
 
-static void ParseGenericTriplet(const char* text, struct tm* t, int* dateFlag, int* timeFlag) {
+static void ParseGenericTriplet(DateOrder dateOrder, const char* text, struct tm* t, int* dateFlag,
+                                int* timeFlag) {
     int32_t n[3];
     int yearPosition = 3;
     int kind = ParseTripletAndGuessType(text, n, &yearPosition);
     if (kind == 1) {
-        DateOrder order = LogSourceGetDateFormat();
+        DateOrder order = dateOrder;
         if (yearPosition == 0)
             order = (n[1] > 12 && n[2] <= 12) ? DateOrder::kYdm : DateOrder::kYmd;
         AssignByOrder(t, order, n);
@@ -99,7 +100,7 @@ static int InGuessEpochWindow(uint32_t v) {
     return (v >= kFrom1970 && v <= kTo1970) || (v >= kFrom1904 && v <= kTo1904);
 }
 
-int32_t GuessDateTimeFromLine(char* line) {
+int32_t GuessDateTimeFromLine(const ReaderSettings* settings, char* line) {
     int tabs = 0;
     int commas = 0;
     for (const char* p = line; *p != '\0'; p++) {
@@ -129,7 +130,7 @@ int32_t GuessDateTimeFromLine(char* line) {
         int ends = 0;
         if (strcmp(shape, "n") == 0) {
             if (InGuessEpochWindow(ReadUlong32(field))) {
-                ParseEpoch(field, &t);
+                ParseEpoch(settings, field, &t);
                 dateFlag = timeFlag = 1;
                 ends = 1;
             }
@@ -139,14 +140,14 @@ int32_t GuessDateTimeFromLine(char* line) {
             dateFlag = timeFlag = 1;
             ends = 1;
         } else if (strcmp(shape, "n/n/n n:n:n") == 0) {
-            ParseDateTime4(field, &t);
+            ParseDateTime4(settings->dateOrder, field, &t);
             dateFlag = timeFlag = 1;
             ends = 1;
         } else if (strcmp(shape, "a, n a n") == 0) {
-            ParseDate5(field, &t);
+            ParseDate5(settings->dateOrder, field, &t);
             dateFlag = 1;
         } else if (strlen(shape) == 5 && shape[0] == 'n' && shape[2] == 'n' && shape[4] == 'n') {
-            ParseGenericTriplet(field, &t, &dateFlag, &timeFlag);
+            ParseGenericTriplet(settings->dateOrder, field, &t, &dateFlag, &timeFlag);
         }
         if (ends) break;
         if (cursor.nextFieldStart >= cursor.lineEnd) break;

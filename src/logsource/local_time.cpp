@@ -148,9 +148,9 @@ int TimeToLocal(TimeMemo* memo, int64_t value, struct tm* out) {
 // The end-of-line conversion. With the GMT correction the fields are UTC
 // and name the instant themselves; the local split then applies the zone's
 // offset at that instant, summer time and changed rules included.
-int ConvertLineTime(TimeMemo* memo, struct tm* t, int32_t* out) {
+int ConvertLineTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t, int32_t* out) {
     int64_t value;
-    if (LogSourceFixGmtEnabled()) {
+    if (settings->fixGmt) {
         if (!UtcFieldsToTime(*t, &value)) return 0;
     } else if (!LocalToTime(memo, t, &value)) {
         return 0;
@@ -160,8 +160,8 @@ int ConvertLineTime(TimeMemo* memo, struct tm* t, int32_t* out) {
     return 1;
 }
 
-int32_t CorrectGmtTime(int32_t stamp) {
-    if (!LogSourceFixGmtEnabled()) return stamp;
+int32_t CorrectGmtTime(const ReaderSettings* settings, int32_t stamp) {
+    if (!settings->fixGmt) return stamp;
     time_t v = stamp;
     struct tm fields;
     if (localtime_r(&v, &fields) == nullptr) return stamp;

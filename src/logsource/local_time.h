@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "logsource/settings.h"
+
 namespace tw {
 
 // One local hour whose offset from UTC does not change inside it and whose
@@ -41,10 +43,10 @@ int TimeToLocal(TimeMemo* memo, int64_t value, struct tm* out);
 // A hit's time: *t read as local time (as UTC with the GMT correction on),
 // split again into local calendar fields in *t. 0 when it fails or the
 // time does not fit 32 bits.
-int ConvertLineTime(TimeMemo* memo, struct tm* t, int32_t* out);
+int ConvertLineTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t, int32_t* out);
 // A time that a log's stamp gave when read as local time (a log's first or
 // last time), as the instant the stamp names when it is UTC; unchanged
-// without the GMT correction. Held at the 32-bit ends.
-int32_t CorrectGmtTime(int32_t stamp);
+// without the GMT correction of the settings. Held at the 32-bit ends.
+int32_t CorrectGmtTime(const ReaderSettings* settings, int32_t stamp);
 
 }  // namespace tw

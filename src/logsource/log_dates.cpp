@@ -15,9 +15,8 @@ namespace tw {
 
 static constexpr long kDateWindow = 2000;
 
-static void CompressedDates(gzFile gz, int32_t* first, int32_t* last);
-
-static void CompressedDates(gzFile gz, int32_t* first, int32_t* last) {
+static void CompressedDates(const ReaderSettings* settings, gzFile gz, int32_t* first,
+                            int32_t* last) {
     LineBuf buf;
     const char* line = buf.text;
     int32_t lastSeen = 0;
@@ -26,7 +25,7 @@ static void CompressedDates(gzFile gz, int32_t* first, int32_t* last) {
         // count, "!!" lines neither, a single '!' only for the last date.
         if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
         int mayBeFirst = line[0] != '!';
-        int32_t t = GuessDateTimeFromLine(buf.text);
+        int32_t t = GuessDateTimeFromLine(settings, buf.text);
         if (t == 0 || t == -1) continue;
         if (*first == 0 && mayBeFirst) *first = t;
         lastSeen = t;
@@ -54,7 +53,8 @@ static int SkipPartialLine(FILE* file, off_t windowStart, off_t windowEnd) {
     return 0;
 }
 
-int GetLogFileDateRangeFd(int fd, LogSummaryItem* item, uint32_t listedSize) {
+int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem* item,
+                          uint32_t listedSize) {
     // The caller keeps its descriptor: the readers work on a twin of it.
     if (lseek(fd, 0, SEEK_SET) != 0) return 0;
     int twin = dup(fd);
@@ -71,14 +71,14 @@ int GetLogFileDateRangeFd(int fd, LogSummaryItem* item, uint32_t listedSize) {
         if (gzTwin < 0) return 0;
         gzFile gz = OpenCompressedLogFd(gzTwin);
         if (gz == nullptr) return 0;
-        CompressedDates(gz, &item->firstTime, &item->lastTime);
+        CompressedDates(settings, gz, &item->firstTime, &item->lastTime);
         return 1;
     }
     LineBuf buf;
     const char* line = buf.text;
     while (ReadLineInto(file, &buf) > 0) {
         if (line[0] == '#' || line[0] == '!') continue;
-        int32_t t = GuessDateTimeFromLine(buf.text);
+        int32_t t = GuessDateTimeFromLine(settings, buf.text);
         if (DatedLine(t)) {
             item->firstTime = t;
             break;
@@ -113,7 +113,7 @@ int GetLogFileDateRangeFd(int fd, LogSummaryItem* item, uint32_t listedSize) {
                 if (pos < 0 || pos > windowEnd - 1) break;
                 if (ReadLineInto(file, &buf) == 0) break;
                 if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
-                int32_t t = GuessDateTimeFromLine(buf.text);
+                int32_t t = GuessDateTimeFromLine(settings, buf.text);
                 if (DatedLine(t)) item->lastTime = t;
             }
             if (item->lastTime != 0) break;

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 #include "logsource/log_item.h"
+#include "logsource/settings.h"
 
 namespace tw {
 
-// Reads the first and last dates of the file open as fd (a regular file,
+// Reads the first and last dates (guessed under settings) of the file open
+// as fd (a regular file,
 // see OpenLogFd, which stays open; its position is left anywhere) into
 // item->firstTime and item->lastTime (left 0 without a dated line; the last
 // is the first when no later one is found). Lines starting with '#' never
@@ -16,6 +18,7 @@ namespace tw {
 // larger. A compressed log is read in one pass from its start with the same
 // line rules, and a damaged stream gives the dates of the lines before the
 // fault. 0 when the file cannot be read.
-int GetLogFileDateRangeFd(int fd, LogSummaryItem* item, uint32_t listedSize);
+int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem* item,
+                          uint32_t listedSize);
 
 }  // namespace tw

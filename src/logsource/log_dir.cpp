@@ -14,54 +14,44 @@
 
 namespace tw {
 
-// The one directory search.
-static glob_t mGlob;
-static int mGlobActive = 0;
-static size_t mGlobIndex = 0;
-// The first directory the search could not read, for the error log: an
-// unreadable log directory otherwise looks like one without logs.
-static char mFaultPath[kPathSize];
-static int mFaultErr = 0;
+// glob() reports an unreadable directory through a callback that takes no
+// argument of the caller's: the search being run is passed to it here, for
+// the length of that call on this thread only.
+static thread_local LogSearch* tGlobbing = nullptr;
 
-static void NoteFault(const char* path, int err);
+static void NoteFault(LogSearch* search, const char* path, int err);
 static int GlobFault(const char* path, int err);
-static void FindFaultOfNoMatch(const char* pattern);
+static void FindFaultOfNoMatch(LogSearch* search, const char* pattern);
 
-void LogDirReset() {
-    FindCloseMatches(0);
-    mFaultPath[0] = '\0';
-    mFaultErr = 0;
+const char* FindFault(const LogSearch* search, int* err) {
+    *err = search->faultErr;
+    return search->faultErr != 0 ? search->faultPath : nullptr;
 }
 
-const char* FindFault(int* err) {
-    *err = mFaultErr;
-    return mFaultErr != 0 ? mFaultPath : nullptr;
-}
-
-int FindFirstMatch(const char* pattern, FindData* data) {
+int FindFirstMatch(LogSearch* search, const char* pattern, FindData* data) {
     if (pattern == nullptr || pattern[0] == '\0') return -1;
-    FindCloseMatches(0);
-    mGlobIndex = 0;
-    mFaultPath[0] = '\0';
-    mFaultErr = 0;
-    int result = glob(pattern, 0, GlobFault, &mGlob);
+    FindCloseMatches(search);
+    search->faultPath[0] = '\0';
+    search->faultErr = 0;
+    tGlobbing = search;
+    int result = glob(pattern, 0, GlobFault, &search->glob);
+    tGlobbing = nullptr;
     if (result != 0) {
-        globfree(&mGlob);
-        if (result == GLOB_NOMATCH && mFaultErr == 0) FindFaultOfNoMatch(pattern);
+        globfree(&search->glob);
+        if (result == GLOB_NOMATCH && search->faultErr == 0) FindFaultOfNoMatch(search, pattern);
         return -1;
     }
-    mGlobActive = 1;
-    if (FindNextMatch(0, data) != 0) {
-        FindCloseMatches(0);
+    search->active = 1;
+    if (FindNextMatch(search, data) != 0) {
+        FindCloseMatches(search);
         return -1;
     }
     return 0;
 }
 
-int FindNextMatch(int handle, FindData* data) {
-    (void)handle;
-    if (!mGlobActive || mGlobIndex >= mGlob.gl_pathc) return -1;
-    const char* path = mGlob.gl_pathv[mGlobIndex];
+int FindNextMatch(LogSearch* search, FindData* data) {
+    if (!search->active || search->index >= search->glob.gl_pathc) return -1;
+    const char* path = search->glob.gl_pathv[search->index];
     memset(data, 0, sizeof *data);
     struct stat st;
     if (stat(path, &st) == 0) {
@@ -77,37 +67,35 @@ int FindNextMatch(int handle, FindData* data) {
     }
     const char* slash = strrchr(path, '/');
     CopyText(data->name, slash != nullptr ? slash + 1 : path);
-    mGlobIndex++;
+    search->index++;
     return 0;
 }
 
-int FindCloseMatches(int handle) {
-    (void)handle;
-    if (mGlobActive) globfree(&mGlob);
-    mGlobActive = 0;
-    mGlobIndex = 0;
-    return 0;
+void FindCloseMatches(LogSearch* search) {
+    if (search->active) globfree(&search->glob);
+    search->active = 0;
+    search->index = 0;
 }
 
-static void NoteFault(const char* path, int err) {
+static void NoteFault(LogSearch* search, const char* path, int err) {
     // A directory that does not exist is the missing-logs case the error
     // page already explains; only one that exists and cannot be read is news.
-    if (mFaultErr != 0 || err == 0 || err == ENOENT || err == ENOTDIR) return;
-    CopyText(mFaultPath, path);
-    mFaultErr = err;
+    if (search->faultErr != 0 || err == 0 || err == ENOENT || err == ENOTDIR) return;
+    CopyText(search->faultPath, path);
+    search->faultErr = err;
 }
 
 static int GlobFault(const char* path, int err) {
-    NoteFault(path, err);
+    if (tGlobbing != nullptr) NoteFault(tGlobbing, path, err);
     return 0;  // go on with the other directories
 }
 
 // A pattern without wildcards is not looked up in its directory but
 // examined directly, and glob() then says nothing of why it failed.
-static void FindFaultOfNoMatch(const char* pattern) {
+static void FindFaultOfNoMatch(LogSearch* search, const char* pattern) {
     struct stat st;
     if (strpbrk(pattern, "*?[") == nullptr) {
-        if (stat(pattern, &st) != 0 && errno != ENOENT) NoteFault(pattern, errno);
+        if (stat(pattern, &st) != 0 && errno != ENOENT) NoteFault(search, pattern, errno);
         return;
     }
     char dir[kPathSize];
@@ -117,7 +105,7 @@ static void FindFaultOfNoMatch(const char* pattern) {
     if (d != nullptr) {
         closedir(d);
     } else if (errno != ENOENT) {
-        NoteFault(dir, errno);
+        NoteFault(search, dir, errno);
     }
 }
 

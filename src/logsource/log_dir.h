@@ -2,6 +2,9 @@
 // a logs pattern.
 #pragma once
 
+#include <glob.h>
+
+#include <cstddef>
 #include <cstdint>
 
 #include "common/request.h"
@@ -24,17 +27,28 @@ struct FindData {
     int err;
 };
 
-// The first match of pattern (glob() without flags, sorted): 0 with the match
-// in *data, -1 when there is none or the pattern is empty.
-int FindFirstMatch(const char* pattern, FindData* data);
-// The next match: 0 with it in *data, -1 when used up. The handle is ignored.
-int FindNextMatch(int handle, FindData* data);
-// Frees the search; returns 0.
-int FindCloseMatches(int handle);
-// A directory of the last FindFirstMatch that could not be read, or the pattern
-// itself when it names one file that cannot be examined: its path and the
-// errno in *err; null when the search met no such fault.
-const char* FindFault(int* err);
+// One directory search: the matches of a pattern in hand and the first
+// fault met. A zeroed record is a search not started.
+struct LogSearch {
+    glob_t glob;
+    int active;  // glob holds matches to free
+    size_t index;
+    char faultPath[kPathSize];
+    int faultErr;
+};
+
+// The first match of pattern (glob() without flags, sorted), ending the
+// search's earlier one: 0 with the match in *data, -1 when there is none or
+// the pattern is empty.
+int FindFirstMatch(LogSearch* search, const char* pattern, FindData* data);
+// The next match: 0 with it in *data, -1 when used up.
+int FindNextMatch(LogSearch* search, FindData* data);
+// Frees the search's matches, if any.
+void FindCloseMatches(LogSearch* search);
+// A directory of the last FindFirstMatch that could not be read, or the
+// pattern itself when it names one file that cannot be examined: its path
+// and the errno in *err; null when the search met no such fault.
+const char* FindFault(const LogSearch* search, int* err);
 
 // 0 for a null or empty name, "." and ".."; 1 otherwise.
 int FileIsntDots(const char* name);
@@ -44,8 +58,5 @@ void MakeDirWithSlash(char (&dst)[kPathSize], const char* path);
 // '*' as 's', '?' as 'q', letters and digits kept and anything else as '_';
 // "summary" when the pattern has no '/' or ends in one.
 void CreateDefaultSummaryName(char (&dst)[kPathSize], const char* pattern);
-
-// Ends any directory search.
-void LogDirReset();
 
 }  // namespace tw

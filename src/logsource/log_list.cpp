@@ -14,28 +14,11 @@
 #include "logsource/local_time.h"
 #include "logsource/log_dates.h"
 #include "logsource/log_dir.h"
-#include "logsource/log_reader.h"
+#include "logsource/log_source.h"
 #include "logsource/settings.h"
 #include "logsource/summary_file.h"
 
 namespace tw {
-
-// The log list and the range of the run.
-static char mLogSearchSpec[kPathSize];
-static char mCurLogFileSpec[kPathSize];
-static char mLogDirWithSlash[kPathSize];
-static char mCurLogDirWithSlash[kPathSize];
-static char mSummaryFilename[kPathSize];
-static LogSummaryItem* mpLogsRoot = nullptr;
-static LogSummaryItem* mpCurLogSummary = nullptr;
-static int mHandingOutStarted = 0;
-static int32_t mAnalysisRangeFirst_t = 0;
-static int32_t mAnalysisRangeLast_t = 0;
-static int mLogsInReportRange = 0;
-static uint32_t mCurFileSize = 0;
-static LogSummaryItem mLogSummaryItem;
-static SkippedLog* mpSkippedLogs = nullptr;
-static int mHeldLogs = 0;
 
 // Logs in the range are held open from the listing on, so that a rotation
 // during the run cannot take a listed log away before it is read; past this
@@ -52,171 +35,167 @@ struct LogMatch {
     int fromAccessLog;
 };
 
-// Every match of the run, gathered before any is listed: whether a listed
-// log is present depends on the whole search, not on the matches so far.
-static LogMatch* mMatches = nullptr;
-static size_t mMatchCount = 0;
-
-static void FreeLogList();
-static void FreeSkippedLogs();
-static void CollectMatches(const char* pattern, const char* dir, int fromAccessLog);
-static void MarkPresentEntries();
-static int ListMatch(const LogMatch* match);
-static LogSummaryItem* FileShouldBeScanned();
-static LogSummaryItem* LogsListAppend();
-static int IsCopyOfListed(int fd);
+static void TakePatterns(LogList* list, ReportRequest* req);
+static int ListEveryMatch(LogSource* source);
+static int DropEntriesNotFound(LogList* list);
+static void CollectMatches(LogSource* source, const char* pattern, const char* dir,
+                           int fromAccessLog);
+static void MarkPresentEntries(LogList* list);
+static int ListMatch(LogSource* source, const LogMatch* match);
+static LogSummaryItem* FileShouldBeScanned(LogList* list);
+static LogSummaryItem* LogsListAppend(LogList* list);
+static int IsCopyOfListed(const LogList* list, int fd);
 static int SameBytes(int fd, const LogSummaryItem* item);
-static void KeepOpenIfInRange(LogSummaryItem* item, int fd);
-static int OverlapsRange(const LogSummaryItem* item);
-static void ReleaseFd(LogSummaryItem* item);
-static int OpenListedLog(LogSummaryItem* item);
-static int FindMovedLog(const LogSummaryItem* item, const char* pattern, const char* dir);
-static void RecordSkipped(const char* path, int err);
-static void ReadSummaryFile();
+static void KeepOpenIfInRange(LogSource* source, LogSummaryItem* item, int fd);
+static int OverlapsRange(const LogSource* source, const LogSummaryItem* item);
+static int OpenListedLog(LogSource* source, LogSummaryItem* item);
+static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern,
+                        const char* dir);
+static void RecordSkipped(LogList* list, const char* path, int err);
+static void ReadSummaryFile(LogList* list);
 static void WriteCannotOpen(const char* path);
-static void FillScratchItem(const LogMatch* match);
+static void FillScratchItem(LogList* list, const LogMatch* match);
 
-void LogListReset() {
-    FreeLogList();
-    mLogSearchSpec[0] = '\0';
-    mCurLogFileSpec[0] = '\0';
-    mLogDirWithSlash[0] = '\0';
-    mCurLogDirWithSlash[0] = '\0';
-    mSummaryFilename[0] = '\0';
-    mpCurLogSummary = nullptr;
-    mHandingOutStarted = 0;
-    mAnalysisRangeFirst_t = 0;
-    mAnalysisRangeLast_t = 0;
-    mLogsInReportRange = 0;
-    mCurFileSize = 0;
-    memset(&mLogSummaryItem, 0, sizeof mLogSummaryItem);
-    mLogSummaryItem.fd = -1;
-    FreeSkippedLogs();
-    free(mMatches);
-    mMatches = nullptr;
-    mMatchCount = 0;
+void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t last) {
+    LogList* list = &source->list;
+    LogSourceCloseLog(source);
+    FindCloseMatches(&source->search);
+    FreeLogList(list);
+    FreeSkippedLogs(list);
+    list->current = nullptr;
+    list->handingOutStarted = 0;
+    list->logsInRange = 0;
+    list->rangeFirst = first;
+    list->rangeLast = last;
+    LogSourceUseSettings(source, &req->logSource, req->debug);
+    TakePatterns(list, req);
+    ReadSummaryFile(list);
+    RemoveStaleSummaryTemps(list->summaryPath);
+    int changed = ListEveryMatch(source);
+    if (DropEntriesNotFound(list)) changed = 1;
+    if (changed) WriteSummaryFile(list->summaryPath, list->root);
 }
 
-void LogSourceInit(ReportRequest* req, int32_t first, int32_t last) {
-    LogSourceCloseLog();
-    LogDirReset();
-    FreeLogList();
-    FreeSkippedLogs();
-    mpCurLogSummary = nullptr;
-    mHandingOutStarted = 0;
-    mLogsInReportRange = 0;
-    mAnalysisRangeFirst_t = first;
-    mAnalysisRangeLast_t = last;
-    LogSourceSetDebugEnabled(req->debug);
-
-    LogSourceSetupTimes();
-
-    CopyText(mCurLogFileSpec, req->accessLog);
+// The patterns of the request, their directories and the summary file's
+// path beside the logs.
+static void TakePatterns(LogList* list, ReportRequest* req) {
+    CopyText(list->accessLogPattern, req->accessLog);
 
     // The summary file always lies beside the logs: a name that could lead
     // elsewhere gives way to the default one.
     if (!IsPlainFileName(req->summary)) CreateDefaultSummaryName(req->summary, req->logs);
 
-    CopyText(mLogSearchSpec, req->logs);
-    MakeDirWithSlash(mLogDirWithSlash, mLogSearchSpec);
-    mCurLogDirWithSlash[0] = '\0';
-    if (mCurLogFileSpec[0] != '\0') MakeDirWithSlash(mCurLogDirWithSlash, mCurLogFileSpec);
+    CopyText(list->logPattern, req->logs);
+    MakeDirWithSlash(list->logDir, list->logPattern);
+    list->accessLogDir[0] = '\0';
+    if (list->accessLogPattern[0] != '\0')
+        MakeDirWithSlash(list->accessLogDir, list->accessLogPattern);
 
     // A summary path cut at the width of a path could name another file of
     // the directory, the log itself among them: it is not used at all.
-    if (FormatText(mSummaryFilename, "%s%s.TWS", mLogDirWithSlash, req->summary) != 0) {
-        mSummaryFilename[0] = '\0';
+    if (FormatText(list->summaryPath, "%s%s.TWS", list->logDir, req->summary) != 0) {
+        list->summaryPath[0] = '\0';
     }
-    ReadSummaryFile();
+}
 
-    RemoveStaleSummaryTemps(mSummaryFilename);
-
-    CollectMatches(mLogSearchSpec, mLogDirWithSlash, 0);
-    if (mCurLogFileSpec[0] != '\0') CollectMatches(mCurLogFileSpec, mCurLogDirWithSlash, 1);
-    MarkPresentEntries();
+// Gathers the matches of both patterns, then lists each; 1 when the list
+// changed.
+static int ListEveryMatch(LogSource* source) {
+    LogList* list = &source->list;
+    CollectMatches(source, list->logPattern, list->logDir, 0);
+    if (list->accessLogPattern[0] != '\0')
+        CollectMatches(source, list->accessLogPattern, list->accessLogDir, 1);
+    MarkPresentEntries(list);
     int changed = 0;
-    for (size_t i = 0; i < mMatchCount; i++) {
-        if (ListMatch(&mMatches[i])) changed = 1;
+    for (size_t i = 0; i < list->matchCount; i++) {
+        if (ListMatch(source, &list->matches[i])) changed = 1;
     }
-    free(mMatches);
-    mMatches = nullptr;
-    mMatchCount = 0;
+    free(list->matches);
+    list->matches = nullptr;
+    list->matchCount = 0;
+    return changed;
+}
 
-    LogSummaryItem** link = &mpLogsRoot;
+// Removes the summary file's entries that no search found; 1 when any was.
+static int DropEntriesNotFound(LogList* list) {
+    int changed = 0;
+    LogSummaryItem** link = &list->root;
     while (*link != nullptr) {
         LogSummaryItem* item = *link;
         if (item->status == LOG_ITEM_FROM_SUMMARY) {
             *link = item->next;
-            ReleaseFd(item);
+            ReleaseHeldLog(list, item);
             free(item);
             changed = 1;
         } else {
             link = &item->next;
         }
     }
-
-    if (changed) WriteSummaryFile(mSummaryFilename, mpLogsRoot);
+    return changed;
 }
 
-int LogSourceLogFilesFound() {
-    return mpLogsRoot != nullptr ? 1 : 0;
+int LogSourceLogFilesFound(const LogSource* source) {
+    return source->list.root != nullptr ? 1 : 0;
 }
 
-int LogSourceLogsInRange() {
-    return mLogsInReportRange;
+int LogSourceLogsInRange(const LogSource* source) {
+    return source->list.logsInRange;
 }
 
-const LogSummaryItem* LogSourceLogList() {
-    return mpLogsRoot;
+const LogSummaryItem* LogSourceLogList(const LogSource* source) {
+    return source->list.root;
 }
 
-const char* LogSourceSummaryFilename() {
-    return mSummaryFilename;
+const char* LogSourceSummaryFilename(const LogSource* source) {
+    return source->list.summaryPath;
 }
 
-const SkippedLog* LogSourceSkippedLogs() {
-    return mpSkippedLogs;
+const SkippedLog* LogSourceSkippedLogs(const LogSource* source) {
+    return source->list.skipped;
 }
 
-static void CollectMatches(const char* pattern, const char* dir, int fromAccessLog) {
+static void CollectMatches(LogSource* source, const char* pattern, const char* dir,
+                           int fromAccessLog) {
+    LogList* list = &source->list;
+    LogSearch* search = &source->search;
     FindData found;
-    size_t room = mMatchCount;
-    if (FindFirstMatch(pattern, &found) == 0) {
+    size_t room = list->matchCount;
+    if (FindFirstMatch(search, pattern, &found) == 0) {
         do {
             if (!FileIsntDots(found.name)) continue;
-            if (mMatchCount == room) {
+            if (list->matchCount == room) {
                 size_t more = room == 0 ? 64 : room * 2;
-                void* grown = realloc(mMatches, more * sizeof(LogMatch));
+                void* grown = realloc(list->matches, more * sizeof(LogMatch));
                 // Without memory the rest of the matches are left out, as a
                 // log is left out of the list.
                 if (grown == nullptr) break;
-                mMatches = static_cast<LogMatch*>(grown);
+                list->matches = static_cast<LogMatch*>(grown);
                 room = more;
             }
-            LogMatch* match = &mMatches[mMatchCount++];
+            LogMatch* match = &list->matches[list->matchCount++];
             FormatText(match->path, "%s%s", dir, found.name);
             match->size = found.size;
             match->dev = found.dev;
             match->ino = found.ino;
             match->err = found.err;
             match->fromAccessLog = fromAccessLog;
-        } while (FindNextMatch(0, &found) == 0);
-        FindCloseMatches(0);
+        } while (FindNextMatch(search, &found) == 0);
+        FindCloseMatches(search);
     }
     int err;
-    const char* fault = FindFault(&err);
-    if (fault != nullptr) RecordSkipped(fault, err);
+    const char* fault = FindFault(search, &err);
+    if (fault != nullptr) RecordSkipped(list, fault, err);
 }
 
 // A summary entry counts as present and unchanged when a regular file of
 // its size is found under its path; it then takes that file's identity, and
 // an entry without one can be the original of no copy.
-static void MarkPresentEntries() {
-    for (LogSummaryItem* item = mpLogsRoot; item != nullptr; item = item->next) {
+static void MarkPresentEntries(LogList* list) {
+    for (LogSummaryItem* item = list->root; item != nullptr; item = item->next) {
         item->dev = 0;
         item->ino = 0;
-        for (size_t i = 0; i < mMatchCount; i++) {
-            const LogMatch* match = &mMatches[i];
+        for (size_t i = 0; i < list->matchCount; i++) {
+            const LogMatch* match = &list->matches[i];
             if (strcmp(match->path, item->path) != 0) continue;
             if (match->err == 0 && match->size == item->size) {
                 item->dev = match->dev;
@@ -228,14 +207,15 @@ static void MarkPresentEntries() {
 }
 
 // Lists one match; 1 when the list changed.
-static int ListMatch(const LogMatch* match) {
-    FillScratchItem(match);
+static int ListMatch(LogSource* source, const LogMatch* match) {
+    LogList* list = &source->list;
+    FillScratchItem(list, match);
     if (match->err != 0) {
         // Not a log at all, and never opened: a FIFO or a device would block
         // the run or never end. Listed without dates, as an unreadable log.
-        RecordSkipped(match->path, match->err);
+        RecordSkipped(list, match->path, match->err);
         WriteCannotOpen(match->path);
-        LogsListAppend();
+        LogsListAppend(list);
         return 1;
     }
     struct stat st;
@@ -246,63 +226,62 @@ static int ListMatch(const LogMatch* match) {
     if (fd >= 0 && !sameFile) {
         // Renamed between the search and the opening: the open file is the
         // one listed, with its own size and dates.
-        mLogSummaryItem.size = static_cast<uint32_t>(st.st_size);
-        mLogSummaryItem.dev = static_cast<uint64_t>(st.st_dev);
-        mLogSummaryItem.ino = static_cast<uint64_t>(st.st_ino);
+        list->scratch.size = static_cast<uint32_t>(st.st_size);
+        list->scratch.dev = static_cast<uint64_t>(st.st_dev);
+        list->scratch.ino = static_cast<uint64_t>(st.st_ino);
     }
     if (!match->fromAccessLog && (fd < 0 || sameFile)) {
-        LogSummaryItem* trusted = FileShouldBeScanned();
+        LogSummaryItem* trusted = FileShouldBeScanned(list);
         if (trusted != nullptr) {
-            trusted->dev = mLogSummaryItem.dev;
-            trusted->ino = mLogSummaryItem.ino;
+            trusted->dev = list->scratch.dev;
+            trusted->ino = list->scratch.ino;
             if (fd < 0)
-                RecordSkipped(match->path, err);
+                RecordSkipped(list, match->path, err);
             else
-                KeepOpenIfInRange(trusted, fd);
+                KeepOpenIfInRange(source, trusted, fd);
             return 0;
         }
     }
     if (fd < 0) {
-        RecordSkipped(match->path, err);
+        RecordSkipped(list, match->path, err);
         WriteCannotOpen(match->path);
-        LogsListAppend();
+        LogsListAppend(list);
         return 1;
     }
-    mCurFileSize = mLogSummaryItem.size;
-    LogSourceResetFormatState();
-    if (!GetLogFileDateRangeFd(fd, &mLogSummaryItem, mCurFileSize)) {
+    LogSourceResetFormatState(source);
+    if (!GetLogFileDateRangeFd(&source->settings, fd, &list->scratch, list->scratch.size)) {
         WriteCannotOpen(match->path);
     }
-    if (IsCopyOfListed(fd)) {
+    if (IsCopyOfListed(list, fd)) {
         close(fd);
         return 1;
     }
-    LogSummaryItem* item = LogsListAppend();
+    LogSummaryItem* item = LogsListAppend(list);
     if (item != nullptr)
-        KeepOpenIfInRange(item, fd);
+        KeepOpenIfInRange(source, item, fd);
     else
         close(fd);
     return 1;
 }
 
-static void FillScratchItem(const LogMatch* match) {
-    CopyText(mLogSummaryItem.path, match->path);
-    mLogSummaryItem.size = match->size;
-    mLogSummaryItem.firstTime = 0;
-    mLogSummaryItem.lastTime = 0;
-    mLogSummaryItem.status = LOG_ITEM_FOUND;
-    mLogSummaryItem.dev = match->dev;
-    mLogSummaryItem.ino = match->ino;
-    mLogSummaryItem.fd = -1;
-    mLogSummaryItem.next = nullptr;
+static void FillScratchItem(LogList* list, const LogMatch* match) {
+    CopyText(list->scratch.path, match->path);
+    list->scratch.size = match->size;
+    list->scratch.firstTime = 0;
+    list->scratch.lastTime = 0;
+    list->scratch.status = LOG_ITEM_FOUND;
+    list->scratch.dev = match->dev;
+    list->scratch.ino = match->ino;
+    list->scratch.fd = -1;
+    list->scratch.next = nullptr;
 }
 
 // The listed item whose path and size the scratch item has, marked found;
 // null when the file has to be read for its dates.
-static LogSummaryItem* FileShouldBeScanned() {
-    for (LogSummaryItem* item = mpLogsRoot; item != nullptr; item = item->next) {
-        if (strcmp(item->path, mLogSummaryItem.path) != 0) continue;
-        if (item->size != mLogSummaryItem.size) return nullptr;
+static LogSummaryItem* FileShouldBeScanned(LogList* list) {
+    for (LogSummaryItem* item = list->root; item != nullptr; item = item->next) {
+        if (strcmp(item->path, list->scratch.path) != 0) continue;
+        if (item->size != list->scratch.size) return nullptr;
         item->status = LOG_ITEM_FOUND;
         return item;
     }
@@ -311,17 +290,17 @@ static LogSummaryItem* FileShouldBeScanned() {
 
 // The scratch item replaces the listed one of its path, or is appended;
 // returns the item, null when no memory was left for a new one.
-static LogSummaryItem* LogsListAppend() {
-    LogSummaryItem** link = &mpLogsRoot;
-    for (LogSummaryItem* item = mpLogsRoot; item != nullptr; item = item->next) {
-        if (strcmp(item->path, mLogSummaryItem.path) == 0) {
-            ReleaseFd(item);
-            item->size = mLogSummaryItem.size;
-            item->firstTime = mLogSummaryItem.firstTime;
-            item->lastTime = mLogSummaryItem.lastTime;
-            item->status = mLogSummaryItem.status;
-            item->dev = mLogSummaryItem.dev;
-            item->ino = mLogSummaryItem.ino;
+static LogSummaryItem* LogsListAppend(LogList* list) {
+    LogSummaryItem** link = &list->root;
+    for (LogSummaryItem* item = list->root; item != nullptr; item = item->next) {
+        if (strcmp(item->path, list->scratch.path) == 0) {
+            ReleaseHeldLog(list, item);
+            item->size = list->scratch.size;
+            item->firstTime = list->scratch.firstTime;
+            item->lastTime = list->scratch.lastTime;
+            item->status = list->scratch.status;
+            item->dev = list->scratch.dev;
+            item->ino = list->scratch.ino;
             return item;
         }
         link = &item->next;
@@ -329,7 +308,7 @@ static LogSummaryItem* LogsListAppend() {
     // Without memory the log is left out of the list, which still serves.
     LogSummaryItem* added = static_cast<LogSummaryItem*>(malloc(sizeof(LogSummaryItem)));
     if (added == nullptr) return nullptr;
-    *added = mLogSummaryItem;
+    *added = list->scratch;
     added->fd = -1;
     added->next = nullptr;
     *link = added;
@@ -341,9 +320,9 @@ static LogSummaryItem* LogsListAppend() {
 // file through a link, or equal contents. Equal sizes and dates alone prove
 // nothing: rotation renames logs with their sizes and dates, and two logs
 // may share both.
-static int IsCopyOfListed(int fd) {
-    const LogSummaryItem* scratch = &mLogSummaryItem;
-    for (const LogSummaryItem* item = mpLogsRoot; item != nullptr; item = item->next) {
+static int IsCopyOfListed(const LogList* list, int fd) {
+    const LogSummaryItem* scratch = &list->scratch;
+    for (const LogSummaryItem* item = list->root; item != nullptr; item = item->next) {
         if (item->dev == 0 && item->ino == 0) continue;
         if (strcmp(item->path, scratch->path) == 0) continue;
         if (item->dev == scratch->dev && item->ino == scratch->ino) return 1;
@@ -379,37 +358,33 @@ static int SameBytes(int fd, const LogSummaryItem* item) {
     return same;
 }
 
-static int OverlapsRange(const LogSummaryItem* item) {
+static int OverlapsRange(const LogSource* source, const LogSummaryItem* item) {
     if (item->size == 0 || item->firstTime == 0 || item->lastTime == 0) return 0;
-    return CorrectGmtTime(item->lastTime) >= mAnalysisRangeFirst_t &&
-           CorrectGmtTime(item->firstTime) <= mAnalysisRangeLast_t;
+    const ReaderSettings* settings = &source->settings;
+    return CorrectGmtTime(settings, item->lastTime) >= source->list.rangeFirst &&
+           CorrectGmtTime(settings, item->firstTime) <= source->list.rangeLast;
 }
 
-static void KeepOpenIfInRange(LogSummaryItem* item, int fd) {
-    ReleaseFd(item);
-    if (mHeldLogs < kMaxHeldLogs && OverlapsRange(item)) {
+static void KeepOpenIfInRange(LogSource* source, LogSummaryItem* item, int fd) {
+    LogList* list = &source->list;
+    ReleaseHeldLog(list, item);
+    if (list->heldLogs < kMaxHeldLogs && OverlapsRange(source, item)) {
         item->fd = fd;
-        mHeldLogs++;
+        list->heldLogs++;
     } else {
         close(fd);
     }
 }
 
-static void ReleaseFd(LogSummaryItem* item) {
-    if (item->fd < 0) return;
-    close(item->fd);
-    item->fd = -1;
-    mHeldLogs--;
-}
-
 // Opens a listed log for reading: the file held since the listing, or the
 // file of its identity, wherever a rotation since then has moved it.
-static int OpenListedLog(LogSummaryItem* item) {
+static int OpenListedLog(LogSource* source, LogSummaryItem* item) {
+    LogList* list = &source->list;
     if (item->fd >= 0) {
         int fd = item->fd;
         item->fd = -1;
-        mHeldLogs--;
-        return LogSourceOpenLogFd(fd);
+        list->heldLogs--;
+        return LogSourceOpenLogFd(source, fd);
     }
     struct stat st;
     int err;
@@ -417,21 +392,24 @@ static int OpenListedLog(LogSummaryItem* item) {
     if (fd >= 0) {
         if (static_cast<uint64_t>(st.st_dev) == item->dev &&
             static_cast<uint64_t>(st.st_ino) == item->ino) {
-            return LogSourceOpenLogFd(fd);
+            return LogSourceOpenLogFd(source, fd);
         }
         close(fd);
     }
-    if (FindMovedLog(item, mLogSearchSpec, mLogDirWithSlash)) return 1;
-    if (mCurLogFileSpec[0] != '\0' && FindMovedLog(item, mCurLogFileSpec, mCurLogDirWithSlash)) {
+    if (FindMovedLog(source, item, list->logPattern, list->logDir)) return 1;
+    if (list->accessLogPattern[0] != '\0' &&
+        FindMovedLog(source, item, list->accessLogPattern, list->accessLogDir)) {
         return 1;
     }
     return 0;
 }
 
-static int FindMovedLog(const LogSummaryItem* item, const char* pattern, const char* dir) {
+static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern,
+                        const char* dir) {
+    LogSearch* search = &source->search;
     FindData found;
     int opened = 0;
-    if (FindFirstMatch(pattern, &found) != 0) return 0;
+    if (FindFirstMatch(search, pattern, &found) != 0) return 0;
     do {
         if (found.err != 0 || found.dev != item->dev || found.ino != item->ino) continue;
         char path[kPathSize];
@@ -442,18 +420,18 @@ static int FindMovedLog(const LogSummaryItem* item, const char* pattern, const c
         if (fd < 0) continue;
         if (static_cast<uint64_t>(st.st_dev) == item->dev &&
             static_cast<uint64_t>(st.st_ino) == item->ino) {
-            opened = LogSourceOpenLogFd(fd);
+            opened = LogSourceOpenLogFd(source, fd);
             break;
         }
         close(fd);
-    } while (FindNextMatch(0, &found) == 0);
-    FindCloseMatches(0);
+    } while (FindNextMatch(search, &found) == 0);
+    FindCloseMatches(search);
     return opened;
 }
 
-static void RecordSkipped(const char* path, int err) {
-    SkippedLog** link = &mpSkippedLogs;
-    for (SkippedLog* s = mpSkippedLogs; s != nullptr; s = s->next) {
+static void RecordSkipped(LogList* list, const char* path, int err) {
+    SkippedLog** link = &list->skipped;
+    for (SkippedLog* s = list->skipped; s != nullptr; s = s->next) {
         if (strcmp(s->path, path) == 0) return;
         link = &s->next;
     }
@@ -465,50 +443,29 @@ static void RecordSkipped(const char* path, int err) {
     *link = added;
 }
 
-static void FreeSkippedLogs() {
-    SkippedLog* s = mpSkippedLogs;
-    while (s != nullptr) {
-        SkippedLog* next = s->next;
-        free(s);
-        s = next;
+int LogSourceNextLogItem(LogSource* source, LogStep* step) {
+    LogList* list = &source->list;
+    LogSourceCloseLog(source);
+    LogSourceResetFormatState(source);
+    step->first = !list->handingOutStarted;
+    if (!list->handingOutStarted) {
+        list->handingOutStarted = 1;
+        list->current = list->root;
+    } else if (list->current != nullptr) {
+        list->current = list->current->next;
     }
-    mpSkippedLogs = nullptr;
-}
-
-static void FreeLogList() {
-    LogSummaryItem* item = mpLogsRoot;
-    while (item != nullptr) {
-        LogSummaryItem* next = item->next;
-        ReleaseFd(item);
-        free(item);
-        item = next;
-    }
-    mpLogsRoot = nullptr;
-    mpCurLogSummary = nullptr;
-}
-
-int LogSourceNextLogItem(LogStep* step) {
-    LogSourceCloseLog();
-    LogSourceResetFormatState();
-    step->first = !mHandingOutStarted;
-    if (!mHandingOutStarted) {
-        mHandingOutStarted = 1;
-        mpCurLogSummary = mpLogsRoot;
-    } else if (mpCurLogSummary != nullptr) {
-        mpCurLogSummary = mpCurLogSummary->next;
-    }
-    LogSummaryItem* item = mpCurLogSummary;
+    LogSummaryItem* item = list->current;
     step->item = item;
     step->kind = kLogStepInvalid;
     step->opened = 0;
     if (item == nullptr) return 0;
     if (item->size != 0 && item->firstTime != 0 && item->lastTime != 0) {
-        item->firstTime = CorrectGmtTime(item->firstTime);
-        item->lastTime = CorrectGmtTime(item->lastTime);
-        if (item->lastTime >= mAnalysisRangeFirst_t && item->firstTime <= mAnalysisRangeLast_t) {
+        item->firstTime = CorrectGmtTime(&source->settings, item->firstTime);
+        item->lastTime = CorrectGmtTime(&source->settings, item->lastTime);
+        if (item->lastTime >= list->rangeFirst && item->firstTime <= list->rangeLast) {
             step->kind = kLogStepInRange;
-            mLogsInReportRange = 1;
-            step->opened = OpenListedLog(item);
+            list->logsInRange = 1;
+            step->opened = OpenListedLog(source, item);
         } else {
             step->kind = kLogStepOutOfRange;
         }
@@ -516,47 +473,47 @@ int LogSourceNextLogItem(LogStep* step) {
     return 1;
 }
 
-int LogSourceNextLogFile() {
+int LogSourceNextLogFile(LogSource* source) {
     LogStep step;
-    while (LogSourceNextLogItem(&step)) {
+    while (LogSourceNextLogItem(source, &step)) {
         if (step.opened) return 1;
     }
     return 0;
 }
 
-void LogSourceNextLogFileDone() {
-    LogSourceCloseLog();
+void LogSourceNextLogFileDone(LogSource* source) {
+    LogSourceCloseLog(source);
 }
 
-void LogSourceUninit() {
-    LogSourceCloseLog();
-    FreeLogList();
+void LogSourceUninit(LogSource* source) {
+    LogSourceCloseLog(source);
+    FreeLogList(&source->list);
 }
 
-int32_t LogSourceRangeFirst() {
-    return mAnalysisRangeFirst_t;
+int32_t LogSourceRangeFirst(const LogSource* source) {
+    return source->list.rangeFirst;
 }
-int32_t LogSourceRangeLast() {
-    return mAnalysisRangeLast_t;
+int32_t LogSourceRangeLast(const LogSource* source) {
+    return source->list.rangeLast;
 }
-const char* LogSourceLogPattern() {
-    return mLogSearchSpec;
+const char* LogSourceLogPattern(const LogSource* source) {
+    return source->list.logPattern;
 }
-const char* LogSourceAccessLogPattern() {
-    return mCurLogFileSpec;
+const char* LogSourceAccessLogPattern(const LogSource* source) {
+    return source->list.accessLogPattern;
 }
 
-static void ReadSummaryFile() {
-    FILE* file = OpenSummaryFile(mSummaryFilename);
+static void ReadSummaryFile(LogList* list) {
+    FILE* file = OpenSummaryFile(list->summaryPath);
     if (file == nullptr) return;
     LineBuf line;
     // Entries of equal size and dates under two paths both stand: whether
     // one is a copy of the other is for the search to tell.
-    while (ReadSummaryEntry(file, &line, &mLogSummaryItem)) {
-        mLogSummaryItem.dev = 0;
-        mLogSummaryItem.ino = 0;
-        mLogSummaryItem.fd = -1;
-        LogsListAppend();
+    while (ReadSummaryEntry(file, &line, &list->scratch)) {
+        list->scratch.dev = 0;
+        list->scratch.ino = 0;
+        list->scratch.fd = -1;
+        LogsListAppend(list);
     }
     fclose(file);
 }

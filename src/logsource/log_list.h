@@ -6,18 +6,22 @@
 
 #include "common/request.h"
 #include "logsource/log_item.h"
+#include "logsource/log_list_state.h"
 
 namespace tw {
 
-// Opens the layer for the range first..last (both included, time values):
-// finds the logs of req->logs and req->accessLog, reads and rewrites the
-// summary file. Fills req->summary with the default name when it is empty
-// or not a plain file name.
-void LogSourceInit(ReportRequest* req, int32_t first, int32_t last);
+struct LogSource;
+
+// Opens the source for the range first..last (both included, time values):
+// takes the request's log source settings and debugging switch, finds the
+// logs of req->logs and req->accessLog, reads and rewrites the summary file.
+// Fills req->summary with the default name when it is empty or not a plain
+// file name.
+void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t last);
 // 1 when the log list holds at least one file.
-int LogSourceLogFilesFound();
+int LogSourceLogFilesFound(const LogSource* source);
 // 1 once a listed file was found to overlap the range.
-int LogSourceLogsInRange();
+int LogSourceLogsInRange(const LogSource* source);
 
 // What one step through the log list found.
 constexpr int kLogStepInvalid = 0;     // size or dates missing: not a log
@@ -32,40 +36,28 @@ struct LogStep {
 };
 
 // Closes the current log and examines the next listed item: an item in the
-// range is opened for reading. 1 with *step filled, 0 when none is left
-// (step->item null).
-int LogSourceNextLogItem(LogStep* step);
+// range is opened for reading by the source's reader. 1 with *step filled,
+// 0 when none is left (step->item null).
+int LogSourceNextLogItem(LogSource* source, LogStep* step);
 // Closes the current log and opens the next listed one that overlaps the
 // range; 1 when a file is open, 0 when none is left.
-int LogSourceNextLogFile();
+int LogSourceNextLogFile(LogSource* source);
 // Closes the current log, if any, and empties the read buffer.
-void LogSourceNextLogFileDone();
-// Frees the log list.
-void LogSourceUninit();
-
-// A matched file that the run could not read as a log, in the order met:
-// its path and the reason (an errno or kNotRegularFile, see LogSkipReason).
-// A directory of a pattern that could not be read is named the same way.
-struct SkippedLog {
-    char path[kPathSize];
-    int err;
-    SkippedLog* next;
-};
+void LogSourceNextLogFileDone(LogSource* source);
+// Closes the current log and frees the log list (the skipped files stay).
+void LogSourceUninit(LogSource* source);
 
 // The files passed over by the last LogSourceInit; null when none.
-const SkippedLog* LogSourceSkippedLogs();
+const SkippedLog* LogSourceSkippedLogs(const LogSource* source);
 
 // The log list as it stands (for the report and for tests).
-const LogSummaryItem* LogSourceLogList();
+const LogSummaryItem* LogSourceLogList(const LogSource* source);
 // Path of the summary file of this run.
-const char* LogSourceSummaryFilename();
+const char* LogSourceSummaryFilename(const LogSource* source);
 // The range and the two patterns of the run.
-int32_t LogSourceRangeFirst();
-int32_t LogSourceRangeLast();
-const char* LogSourceLogPattern();
-const char* LogSourceAccessLogPattern();
-
-// Frees the list and forgets the run.
-void LogListReset();
+int32_t LogSourceRangeFirst(const LogSource* source);
+int32_t LogSourceRangeLast(const LogSource* source);
+const char* LogSourceLogPattern(const LogSource* source);
+const char* LogSourceAccessLogPattern(const LogSource* source);
 
 }  // namespace tw

@@ -10,7 +10,8 @@ namespace tw {
 
 static const char DASH[] = "-";
 
-void HitParserReset(HitParser* parser) {
+void HitParserReset(HitParser* parser, const ReaderSettings* settings) {
+    parser->settings = settings;
     parser->cursor = FieldCursor{};
     FormatStateReset(&parser->format);
     TimeMemoReset(&parser->time);
@@ -54,26 +55,27 @@ struct LineParts {
 };
 
 // Reads the date and time codes; any other code is no field of a hit.
-static void ReadDateField(char code, const FieldCursor* cursor, LineParts* parts, struct tm* t) {
+static void ReadDateField(const ReaderSettings* settings, char code, const FieldCursor* cursor,
+                          LineParts* parts, struct tm* t) {
     char* field = cursor->validStart;
     switch (code) {
         case '0':
-            ParseEpoch(field, t);
+            ParseEpoch(settings, field, t);
             break;
         case '1':
             ParseDateTime1Len(field, static_cast<size_t>(cursor->validLen), t);
             break;
         case '2':
-            ParseDate2(field, t);
+            ParseDate2(settings->dateOrder, field, t);
             break;
         case '3':
             ParseDate3(field, t);
             break;
         case '4':
-            ParseDateTime4(field, t);
+            ParseDateTime4(settings->dateOrder, field, t);
             break;
         case '5':
-            ParseDate5(field, t);
+            ParseDate5(settings->dateOrder, field, t);
             break;
         case '9':
             ParseTime9(field, t);
@@ -86,7 +88,8 @@ static void ReadDateField(char code, const FieldCursor* cursor, LineParts* parts
 
 // Reads the field just split under its format code; 0 when the field
 // refuses the whole line (a site field that is no W3SVC one).
-static int ReadField(char code, FieldCursor* cursor, LineParts* parts, HitRecord* hit) {
+static int ReadField(const ReaderSettings* settings, char code, FieldCursor* cursor,
+                     LineParts* parts, HitRecord* hit) {
     char* field = cursor->validStart;
     switch (code) {
         case 'a':
@@ -143,7 +146,7 @@ static int ReadField(char code, FieldCursor* cursor, LineParts* parts, HitRecord
         case 'v':
             return strncmp(field, "W3SVC", 5) == 0;
         default:
-            ReadDateField(code, cursor, parts, &hit->tm);
+            ReadDateField(settings, code, cursor, parts, &hit->tm);
             break;
     }
     return 1;
@@ -155,6 +158,7 @@ static int ReadField(char code, FieldCursor* cursor, LineParts* parts, HitRecord
 static int ReadFields(HitParser* parser, char* line, const char* format, LineParts* parts,
                       HitRecord* hit) {
     FieldCursor* cursor = &parser->cursor;
+    const ReaderSettings* settings = parser->settings;
     StartFields(cursor, line, 0);
     const int blankRuns = parser->format.blankRuns;
     if (blankRuns) SkipBlankRun(cursor);
@@ -168,7 +172,7 @@ static int ReadFields(HitParser* parser, char* line, const char* format, LinePar
         }
         SplitField(cursor, sep);
         CutField(cursor);
-        if (!ReadField(code, cursor, parts, hit)) return 0;
+        if (!ReadField(settings, code, cursor, parts, hit)) return 0;
         NextField(cursor);
         if (blankRuns) SkipBlankRun(cursor);
     }
@@ -209,7 +213,7 @@ static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
     if (!parts->hasDate) return 0;
-    if (!ConvertLineTime(&parser->time, &hit->tm, &hit->time)) return 0;
+    if (!ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time)) return 0;
     if (hit->time == 0 || hit->time == -1) return 0;
     if (hit->url == nullptr || strcmp(hit->url, DASH) == 0) return 0;
     if (hit->agent != nullptr) {
@@ -239,7 +243,7 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
 int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     ClearHit(hit);
     FormatState* fs = &parser->format;
-    if (!RouteLine(fs, line)) return 0;
+    if (!RouteLine(parser->settings, fs, line)) return 0;
     Dialect dialect = fs->curLogFormat;
     PrefixedLine prefixed;
     if ((dialect != Dialect::kCombined && dialect != Dialect::kCombinedVirtualHost &&

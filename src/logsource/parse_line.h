@@ -10,6 +10,7 @@
 #include "logsource/detect.h"
 #include "logsource/fields.h"
 #include "logsource/local_time.h"
+#include "logsource/settings.h"
 
 namespace tw {
 
@@ -32,6 +33,7 @@ struct HitRecord {
 
 // The per-line state of one reader's parsing.
 struct HitParser {
+    const ReaderSettings* settings;  // the run's, shared by every reader
     FieldCursor cursor;
     FormatState format;
     TimeMemo time;
@@ -42,8 +44,9 @@ struct HitParser {
     char spareLine[kLineSize];
 };
 
-// A parser with no format known and no hour memoised.
-void HitParserReset(HitParser* parser);
+// A parser with no format known and no hour memoised, reading under
+// settings (which must outlive it).
+void HitParserReset(HitParser* parser, const ReaderSettings* settings);
 // Every field 0 or null, the daylight-saving flag -1.
 void ClearHit(HitRecord* hit);
 // Routes the terminated line through the header detection and, when it is

@@ -1,5 +1,5 @@
-// The log source's settings with their source levels, and the time window
-// computed from them once before reading.
+// The log source's settings with their source levels, and the reader
+// settings a run computes from them once before reading.
 #include "logsource/settings.h"
 
 #include <strings.h>
@@ -12,90 +12,47 @@
 
 namespace tw {
 
-static char mSpecialLogFormatBuf[kFieldSize];
-static SourceLevel mLogFormatSource = kLevelDefaultLow;
-static DateOrder mDateFormat = DateOrder::kMdy;
-static SourceLevel mDateFormatSource = kLevelDefault;
-static int mFixGmt = 0;
-static SourceLevel mFixGmtSource = kLevelDefault;
-static int32_t mEpochStart = 0;
-static int32_t mEpochEnd = INT32_MAX;
-static int mDebugEnabled = 0;
-
-void LogSourceResetSettings() {
-    mSpecialLogFormatBuf[0] = '\0';
-    mLogFormatSource = kLevelDefaultLow;
-    mDateFormat = DateOrder::kMdy;
-    mDateFormatSource = kLevelDefault;
-    mFixGmt = 0;
-    mFixGmtSource = kLevelDefault;
-    mEpochStart = 0;
-    mEpochEnd = INT32_MAX;
-    mDebugEnabled = 0;
-}
-
-void LogSourceSetLogFormat(const char* text, SourceLevel level) {
-    if (text == nullptr || level < mLogFormatSource) return;
+void SetSiteLogFormat(LogSourceSettings* settings, const char* text, SourceLevel level) {
+    if (text == nullptr || level < settings->siteFormatLevel) return;
     if (strlen(text) > kFieldSize - 1) return;
     if (text[0] != 'S' && text[0] != 'T' && text[0] != 'C') return;
-    CopyText(mSpecialLogFormatBuf, text);
-    mLogFormatSource = level;
-    TrimLogFormat(mSpecialLogFormatBuf);
+    CopyText(settings->siteFormat, text);
+    settings->siteFormatLevel = level;
+    TrimLogFormat(settings->siteFormat);
 }
 
-void LogSourceSetDateFormat(const char* text, SourceLevel level) {
+void SetDateOrder(LogSourceSettings* settings, const char* text, SourceLevel level) {
     static const struct {
         const char* name;
         DateOrder order;
     } kOrders[] = {{"DMY", DateOrder::kDmy}, {"DYM", DateOrder::kDym}, {"MDY", DateOrder::kMdy},
                    {"MYD", DateOrder::kMyd}, {"YDM", DateOrder::kYdm}, {"YMD", DateOrder::kYmd}};
-    if (text == nullptr || level < mDateFormatSource) return;
+    if (text == nullptr || level < settings->dateOrderLevel) return;
     for (const auto& known : kOrders) {
         if (strcasecmp(text, known.name) == 0) {
-            mDateFormat = known.order;
-            mDateFormatSource = level;
+            settings->dateOrder = known.order;
+            settings->dateOrderLevel = level;
             return;
         }
     }
 }
 
-void LogSourceSetFixGmt(const char* text, SourceLevel level) {
-    if (text == nullptr || level < mFixGmtSource) return;
-    mFixGmt = LeadingInt(text) != 0 ? 1 : 0;
-    mFixGmtSource = level;
+void SetFixGmt(LogSourceSettings* settings, const char* text, SourceLevel level) {
+    if (text == nullptr || level < settings->fixGmtLevel) return;
+    settings->fixGmt = LeadingInt(text) != 0 ? 1 : 0;
+    settings->fixGmtLevel = level;
 }
 
-DateOrder LogSourceGetDateFormat() {
-    return mDateFormat;
+DateOrder DateOrderOf(const LogSourceSettings* settings) {
+    return settings->dateOrder == DateOrder{} ? DateOrder::kMdy : settings->dateOrder;
 }
 
-void LogSourceSetDebugEnabled(int enabled) {
-    mDebugEnabled = enabled;
-}
-int LogSourceDebugEnabled() {
-    return mDebugEnabled;
-}
-
-const char* LogSourceSiteLogFormat() {
-    return mLogFormatSource != 0 ? mSpecialLogFormatBuf : nullptr;
-}
-
-int LogSourceFixGmtEnabled() {
-    return mFixGmt;
-}
-int32_t LogSourceEpochStart() {
-    return mEpochStart;
-}
-int32_t LogSourceEpochEnd() {
-    return mEpochEnd;
-}
-
-void TrimLogFormat(char* text) {
-    size_t len = strlen(text);
-    while (len > 0 && (text[len - 1] == ' ' || text[len - 1] == '?')) text[--len] = '\0';
-}
-
-void ComputeTimeSettings() {
+void MakeReaderSettings(ReaderSettings* out, const LogSourceSettings* in, int debug) {
+    out->hasSiteFormat = in->siteFormatLevel != 0;
+    CopyText(out->siteFormat, in->siteFormat);
+    out->dateOrder = DateOrderOf(in);
+    out->fixGmt = in->fixGmt;
+    out->debug = debug;
     tzset();
     struct tm t;
     memset(&t, 0, sizeof t);
@@ -103,9 +60,14 @@ void ComputeTimeSettings() {
     t.tm_year = 70;
     t.tm_isdst = -1;
     time_t start = mktime(&t);
-    mEpochStart = (start >= INT32_MIN && start <= INT32_MAX) ? static_cast<int32_t>(start) : 0;
+    out->epochStart = (start >= INT32_MIN && start <= INT32_MAX) ? static_cast<int32_t>(start) : 0;
     // Epoch-stamped logs run to the end of the 32-bit range.
-    mEpochEnd = INT32_MAX;
+    out->epochEnd = INT32_MAX;
+}
+
+void TrimLogFormat(char* text) {
+    size_t len = strlen(text);
+    while (len > 0 && (text[len - 1] == ' ' || text[len - 1] == '?')) text[--len] = '\0';
 }
 
 }  // namespace tw

@@ -1,6 +1,6 @@
-// The settings of the log source that are final before reading starts: the
-// site's format string, the date order, the GMT correction, the debugging
-// switch and the time window they give.
+// The settings of the log source: the levelled ones that the parameters and
+// the configuration file write into the request before any run exists, and
+// the reader settings a run fixes from them before reading starts.
 #pragma once
 
 #include <cstdint>
@@ -9,38 +9,42 @@
 
 namespace tw {
 
-// The order of day, month and year in a numeric date. The values are the
-// numbers the orders have always had.
-enum class DateOrder : int { kDmy = 1, kDym = 2, kMdy = 3, kMyd = 4, kYdm = 5, kYmd = 6 };
-
-// Levelled settings; each takes the value only when `level` is at least the
-// level of the value it holds.
-void LogSourceSetLogFormat(const char* text, SourceLevel level);
-void LogSourceSetDateFormat(const char* text, SourceLevel level);
-void LogSourceSetFixGmt(const char* text, SourceLevel level);
+// Levelled settings of the request's record; each takes the value only when
+// `level` is at least the level of the value it holds, so that an account
+// item beats a global line, which beats the form. A value that does not
+// read changes nothing: a format string longer than 243 characters or not
+// starting with a separator letter, a date order other than the six names.
+// A GMT correction is on for a leading number other than 0.
+void SetSiteLogFormat(LogSourceSettings* settings, const char* text, SourceLevel level);
+void SetDateOrder(LogSourceSettings* settings, const char* text, SourceLevel level);
+void SetFixGmt(LogSourceSettings* settings, const char* text, SourceLevel level);
 // The date order in force (MDY until a source sets one).
-DateOrder LogSourceGetDateFormat();
+DateOrder DateOrderOf(const LogSourceSettings* settings);
 
-void LogSourceSetDebugEnabled(int enabled);
-int LogSourceDebugEnabled();
+// What every reader of a run consults, fixed when the run opens the log
+// source; readers on any thread share it read-only.
+struct ReaderSettings {
+    int hasSiteFormat;
+    char siteFormat[kFieldSize];  // the site's own format string, trimmed
+    DateOrder dateOrder;
+    int fixGmt;  // log times are UTC: each becomes local time with the
+                 // zone's offset at its own instant
+    int debug;   // the detection names each dialect on the page
+    // The window of plausible epoch values: time values from the zone's
+    // 1970-01-01 00:00 to the end of the 32-bit range.
+    int32_t epochStart;
+    int32_t epochEnd;
+};
 
+// Fills *out from the levelled settings and the debugging switch, with the
+// epoch window of the zone now in force (TZ is read again).
+void MakeReaderSettings(ReaderSettings* out, const LogSourceSettings* in, int debug);
 // The site's own format string; null while no source has set one.
-const char* LogSourceSiteLogFormat();
-
-// Computes the epoch window from the zone now in force (TZ is read again).
-void ComputeTimeSettings();
-// 1 when log times are UTC and each is turned into local time with the
-// zone's offset at its own instant.
-int LogSourceFixGmtEnabled();
-// The window of plausible epoch values: time values from the zone's
-// 1970-01-01 00:00 to the end of the 32-bit range.
-int32_t LogSourceEpochStart();
-int32_t LogSourceEpochEnd();
+inline const char* SiteLogFormat(const ReaderSettings* settings) {
+    return settings->hasSiteFormat ? settings->siteFormat : nullptr;
+}
 
 // Removes trailing ' ' and '?' codes of a format string, in place.
 void TrimLogFormat(char* text);
-
-// Restores every setting to its default.
-void LogSourceResetSettings();
 
 }  // namespace tw

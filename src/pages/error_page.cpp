@@ -48,7 +48,7 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
     // A number without an entry leaves the heading open and explains
     // nothing; the help line follows at once.
     const ErrorEntry* entry = FindErrorEntry(number);
-    const bool modern = req->style == PageStyle::Modern;
+    const bool modern = req->style == PageStyle::kModern;
     if (modern)
         WriteModernPageHead(number, req);
     else

@@ -13,7 +13,7 @@ namespace tw {
 
 void PrintHead(const ReportRequest* req, const CgiEnvironment* env) {
     (void)env;
-    if (req->style == PageStyle::Modern) {
+    if (req->style == PageStyle::kModern) {
         PrintModernHead(req);
         return;
     }
@@ -25,7 +25,7 @@ void PrintHead(const ReportRequest* req, const CgiEnvironment* env) {
     OutText("</head>\n\n\n\n\n");
     OutText("<body bgcolor=\"#FFFFFF\" text=\"#000000\"");
     OutText(">\n");
-    if (req->remoteDebugEnabled != 0 && req->specialPage != SpecialPage::RemoteDebug) {
+    if (req->remoteDebugEnabled != 0 && req->specialPage != SpecialPage::kRemoteDebug) {
         OutText("<b><blink>Warning!  Remote debugging is enabled!</blink></b><br>");
         OutText(
             "Please remember to edit the Tallywhirl configuration file to disable remote "

@@ -20,37 +20,6 @@ static const char* const kThanks[] = {
 static void WriteAboutText(const CgiEnvironment* env, const struct utsname* sys);
 static void WriteAboutHtml(const CgiEnvironment* env, const struct utsname* sys);
 
-void CommandLineHelp() {
-    static const char* const kHelp[] = {
-        "Syntax: tallywhirl param1=val1[,val2] param2=val1[,val2] ...\n\n",
-        "  Required Parameters:\t\t\n\n",
-        "   username=\"user\"\t\n",
-        "   find=path\t\t\t\t\n",
-        "   date=MMDDYYY,MMDDYYYY\n\n",
-        "  Reports:\t\t\n\n",
-        "   requests=1[,#top[,#greater]] [showquery=1] referrers=1[,#top[,#greater]]\n",
-        "   search=1[,#top[,#greater]]                 browsers=1[,#top[,#greater]]\n",
-        "   badurls=1[,#top[,#greater]]                badreferrers=1[,#top[,#greater]]\n",
-        "   domains=1[,#top[,#greater]]                domaintypes=1[,#top[,#greater]]\n",
-        "   hitsperdayofweek=1                         hitsperhour=1\n",
-        "   dailytotals=1\t\n\n",
-        "  Optional Parameters:\t\t\n\n",
-        "   password=\"pwd\"\t\t\n",
-        "   filter_domains=domain[,domain[,...]]    filter_filetypes=type[,type[,...]]\n",
-        "   find_pattern=1                          find_casesensitive=1 \n",
-        "   subdirs=1                               DNSLookupEnabled=1  \n",
-        "   AuthRealm=realm                         AuthUser=user\t\t\n",
-        "   search_casesensitive=1                  AuthUser=user\t\t\n",
-        "\n",
-        "Example: \n\n",
-        "   tallywhirl username=sample find=/ subdirs=1 date=01011998,12311998 \n",
-        "              requests=1,10 referrers=1,10, search=1,10 > report.htm \n",
-        "\n",
-    };
-    OutF("%s %s\n\n", kProduct, kVersion);
-    for (const char* line : kHelp) OutText(line);
-}
-
 void VersionLine() {
     // The command's own name, as a shell user types it.
     OutF("tallywhirl %s\n", kVersion);

@@ -89,15 +89,15 @@ void WriteLogDebugStep(const LogStep* step) {
         OutText("<td align=center>No</td><td>\n");
 }
 
-int LogDebugNextLogFile(int debug) {
+int LogDebugNextLogFile(LogSource* source, int debug) {
     LogStep step;
     for (;;) {
-        int more = LogSourceNextLogItem(&step);
+        int more = LogSourceNextLogItem(source, &step);
         if (debug) {
             if (step.first) {
-                WriteLogDebugHeader(LogSourceRangeFirst(), LogSourceRangeLast(),
-                                    LogSourceLogPattern(), LogSourceAccessLogPattern(),
-                                    LogSourceLogList());
+                WriteLogDebugHeader(LogSourceRangeFirst(source), LogSourceRangeLast(source),
+                                    LogSourceLogPattern(source), LogSourceAccessLogPattern(source),
+                                    LogSourceLogList(source));
             }
             WriteLogDebugStep(&step);
         }

@@ -16,7 +16,8 @@ void WriteLogDebugHeader(int32_t first, int32_t last, const char* logsPattern,
 // the dialect's name. A step after the first closes the row before it.
 void WriteLogDebugStep(const LogStep* step);
 
-// LogSourceNextLogFile with the rows above written when debug is set.
-int LogDebugNextLogFile(int debug);
+// LogSourceNextLogFile of source with the rows above written when debug is
+// set.
+int LogDebugNextLogFile(LogSource* source, int debug);
 
 }  // namespace tw

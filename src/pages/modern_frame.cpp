@@ -30,7 +30,7 @@ void WriteModernDocumentStart(const char* title) {
 
 void PrintModernHead(const ReportRequest* req) {
     WriteModernDocumentStart(req->title);
-    if (req->remoteDebugEnabled != 0 && req->specialPage != SpecialPage::RemoteDebug) {
+    if (req->remoteDebugEnabled != 0 && req->specialPage != SpecialPage::kRemoteDebug) {
         OutText(
             "<p class=\"warn\" role=\"alert\"><strong>Warning! Remote debugging is "
             "enabled!</strong> Please remember to edit the Tallywhirl configuration file to "

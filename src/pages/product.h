@@ -6,7 +6,8 @@ namespace tw {
 inline constexpr char kProduct[] = "Tallywhirl";
 // Fills "%sconfiguration file" and "%sReport".
 inline constexpr char kProductBlank[] = "Tallywhirl ";
-inline constexpr char kVersion[] = "1.5";
+// The project's version in CMakeLists.txt, the one place it is written.
+inline constexpr char kVersion[] = TALLYWHIRL_VERSION;
 inline constexpr int kBuild = 51;
 inline constexpr char kPlatform[] = "UNIX";
 inline constexpr char kMakerSiteUrl[] = TALLYWHIRL_MAKER_SITE_URL;

@@ -16,7 +16,7 @@ static void SetLargest(ModelSection* chart, const int32_t* counts, int32_t count
 // The days from the range's first to the last day of the logs. Noon keeps
 // a daylight-saving change from moving a point to the neighbouring day.
 void BuildDailyChart(const AnalysisState* state, ReportModel* model) {
-    ModelSection* chart = AddChart(model, SectionId::Daily, state->dailyHits);
+    ModelSection* chart = AddChart(model, SectionId::kDaily, state->dailyHits);
     time_t endTime = state->endTime;
     struct tm last;
     localtime_r(&endTime, &last);
@@ -43,7 +43,7 @@ void BuildDailyChart(const AnalysisState* state, ReportModel* model) {
 }
 
 void BuildWeekdayChart(const AnalysisState* state, ReportModel* model) {
-    ModelSection* chart = AddChart(model, SectionId::Weekdays, state->weekdayHits);
+    ModelSection* chart = AddChart(model, SectionId::kWeekdays, state->weekdayHits);
     for (int w = 0; w < kDaysInWeek; w++) {
         ModelPoint point = PointOf(state->weekdayCounts[w], chart->total);
         point.weekday = w;
@@ -53,7 +53,7 @@ void BuildWeekdayChart(const AnalysisState* state, ReportModel* model) {
 }
 
 void BuildHourlyChart(const AnalysisState* state, ReportModel* model) {
-    ModelSection* chart = AddChart(model, SectionId::Hours, state->hourlyHits);
+    ModelSection* chart = AddChart(model, SectionId::kHours, state->hourlyHits);
     for (int h = 0; h < kHoursInDay; h++) {
         ModelPoint point = PointOf(state->hourCounts[h], chart->total);
         point.hour = h;

@@ -11,6 +11,7 @@
 #include "common/run_parts.h"
 #include "common/superlong.h"
 #include "logsource/log_source.h"
+#include "report/build_agent_sections.h"
 #include "report/build_charts.h"
 #include "report/build_tables.h"
 #include "search/search.h"
@@ -22,7 +23,7 @@ static void BuildSections(const ReportRequest* req, AnalysisState* state, Report
 static void SortTablesAhead(const ReportRequest* req, AnalysisState* state, int threads);
 static ModelDate DateOfText(const char* mmddyyyy);
 
-void BuildMemoryFigures(const ReportRequest* req, ReportModel* model) {
+void BuildMemoryFigures(const ReportRequest* req, const AnalysisRun* run, ReportModel* model) {
     ModelHeader* header = &model->header;
     header->memoryShown = req->smartMemoryEnabled != 0;
     if (!header->memoryShown) return;
@@ -35,7 +36,7 @@ void BuildMemoryFigures(const ReportRequest* req, ReportModel* model) {
     memory->totalAllocated = SmartMemoryTotalBytesAllocated();
     memory->maximumBytes = SmartMemoryMaximumBytes();
     memory->totalFreed = SmartMemoryTotalBytesFreed();
-    SuperLong read = LogSourceGetTotalLogBytesRead();
+    SuperLong read = run->logBytesRead;
     double logBytes = SuperLongToDouble(read.high, read.low);
     memory->allocatedPerLogByte =
         logBytes > 0 ? static_cast<double>(memory->totalAllocated) * 100.0 / logBytes : 0.0;
@@ -60,14 +61,13 @@ static void BuildHeader(const ReportRequest* req, const AnalysisRun* run, Report
     header->rangeEndText = req->dateEnd;
     header->rangeStart = DateOfText(req->dateStart);
     header->rangeEnd = DateOfText(req->dateEnd);
-    DateOrder dateFormat = LogSourceGetDateFormat();
-    header->dateOrder = dateFormat;
+    header->dateOrder = DateOrderOf(&req->logSource);
     header->reportTime = run->started;
     header->logsInRange = run->logsInRange;
     header->hits = run->state.hits;
     header->bytes = run->state.bytes;
-    SuperLong read = LogSourceGetTotalLogBytesRead();
-    header->logBytesRead = read;
+    header->logBytesRead = run->logBytesRead;
+    BuildRobotsFilterFigures(req, &run->state, header);
     if (!req->smartMemoryEnabled) return;
     for (CountListInfo* info = FirstListInfo(); info != nullptr; info = info->next)
         if (info->dropped != 0) header->droppedLists.push_back(info->name);
@@ -76,14 +76,15 @@ static void BuildHeader(const ReportRequest* req, const AnalysisRun* run, Report
 // The list tables in the order of their kinds, the search phrases after
 // the referrers, the charts last.
 static void BuildSections(const ReportRequest* req, AnalysisState* state, ReportModel* model) {
-    BuildListSection(req, state, ListKind::Urls, model);
-    BuildListSection(req, state, ListKind::Referrers, model);
+    BuildListSection(req, state, ListKind::kUrls, model);
+    BuildListSection(req, state, ListKind::kReferrers, model);
     BuildSearchSection(req, model);
-    for (int i = ListIndex(ListKind::Browsers); i < kListKinds; i++)
+    for (int i = ListIndex(ListKind::kBrowsers); i < kListKinds; i++)
         BuildListSection(req, state, static_cast<ListKind>(i), model);
     if (req->dailyTotals) BuildDailyChart(state, model);
     if (req->hitsPerDayOfWeek) BuildWeekdayChart(state, model);
     if (req->hitsPerHour) BuildHourlyChart(state, model);
+    BuildAgentSections(req, state, model);
 }
 
 // Sorts the large unordered lists of the tables to be built side by side

@@ -11,7 +11,7 @@ namespace tw {
 // Takes the memory figures into model->header when req's memory
 // accounting is on, as they stand now: a debugging run writes them as soon
 // as the reading ends, before the rest of the model is built.
-void BuildMemoryFigures(const ReportRequest* req, ReportModel* model);
+void BuildMemoryFigures(const ReportRequest* req, const AnalysisRun* run, ReportModel* model);
 
 // Fills the header of model and, when some log reaches the range, appends
 // every section that req turns on in page order. Sorts run's lists by

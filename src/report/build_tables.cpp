@@ -19,10 +19,10 @@ static constexpr int kLinkSize = 2 * kFieldSize;
 
 // How the texts of a list's rows become the rows' texts and links.
 enum class RowTexts {
-    Plain,      // the text, no link
-    Network,    // the text's label from the networks file, no link
-    Requests,   // linked under the site, unless a full address; sub-rows below
-    Referrals,  // linked as it stands
+    kPlain,      // the text, no link
+    kNetwork,    // the text's label from the networks file, no link
+    kRequests,   // linked under the site, unless a full address; sub-rows below
+    kReferrals,  // linked as it stands
 };
 
 // What each list's section takes from the run: its section, the base of
@@ -35,13 +35,13 @@ struct ListFacts {
 };
 
 static const ListFacts kListFacts[kListKinds] = {
-    {SectionId::Urls, &AnalysisState::requestHits, RowTexts::Requests},
-    {SectionId::Referrers, &AnalysisState::referrerHits, RowTexts::Referrals},
-    {SectionId::Browsers, &AnalysisState::browserHits, RowTexts::Plain},
-    {SectionId::BadUrls, &AnalysisState::requestHits, RowTexts::Requests},
-    {SectionId::BadReferrers, &AnalysisState::requestHits, RowTexts::Referrals},
-    {SectionId::Domains, &AnalysisState::domainHits, RowTexts::Plain},
-    {SectionId::DomainTypes, &AnalysisState::domainTypeHits, RowTexts::Network},
+    {SectionId::kUrls, &AnalysisState::requestHits, RowTexts::kRequests},
+    {SectionId::kReferrers, &AnalysisState::referrerHits, RowTexts::kReferrals},
+    {SectionId::kBrowsers, &AnalysisState::browserHits, RowTexts::kPlain},
+    {SectionId::kBadUrls, &AnalysisState::requestHits, RowTexts::kRequests},
+    {SectionId::kBadReferrers, &AnalysisState::requestHits, RowTexts::kReferrals},
+    {SectionId::kDomains, &AnalysisState::domainHits, RowTexts::kPlain},
+    {SectionId::kDomainTypes, &AnalysisState::domainTypeHits, RowTexts::kNetwork},
 };
 
 static ModelSection* AddSection(ReportModel* model, SectionId id, const ReportSwitch& sw);
@@ -67,14 +67,14 @@ void BuildListSection(const ReportRequest* req, AnalysisState* state, ListKind k
     ModelSection* section = AddSection(model, facts.id, sw);
     section->distinct = ListLength(*list);
     section->total = state->*facts.total;
-    if (facts.id == SectionId::Browsers) section->brands = BrandShares(state->browserHits);
+    if (facts.id == SectionId::kBrowsers) section->brands = BrandShares(state->browserHits);
     TopNLimit limit = {sw.top, sw.topIsPercent, sw.greater};
     AddShownRows(req, list, &limit, facts.texts, section, model);
 }
 
 void BuildSearchSection(const ReportRequest* req, ReportModel* model) {
     if (!req->search.enabled) return;
-    ModelSection* section = AddSection(model, SectionId::Search, req->search);
+    ModelSection* section = AddSection(model, SectionId::kSearch, req->search);
     section->defaultEngines = SearchNoConfigDefinitions() == 1;
     int32_t allHits = SearchHitsSearch();
     for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) {
@@ -91,7 +91,7 @@ void BuildSearchSection(const ReportRequest* req, ReportModel* model) {
         shown.share = ShareOf(shown.hits, allHits);
         size_t firstRow = section->rows.size();
         TopNLimit limit = {req->search.top, 0, req->search.greater};
-        AddShownRows(req, &engine->phrases, &limit, RowTexts::Plain, section, model);
+        AddShownRows(req, &engine->phrases, &limit, RowTexts::kPlain, section, model);
         for (size_t i = firstRow; i < section->rows.size(); i++) {
             section->rows[i].engine = static_cast<int32_t>(section->engines.size());
             section->rows[i].percent = ShareOf(section->rows[i].count, shown.hits);
@@ -141,9 +141,9 @@ static void SetRowText(const ReportRequest* req, CountItem* item, RowTexts texts
     row->text = item->text;
     row->link = nullptr;
     switch (texts) {
-        case RowTexts::Plain:
+        case RowTexts::kPlain:
             break;
-        case RowTexts::Network: {
+        case RowTexts::kNetwork: {
             // Resolved into a copy: an item holds no more than its own
             // text, and a label is longer than the code it replaces.
             char label[kFieldSize];
@@ -152,11 +152,11 @@ static void SetRowText(const ReportRequest* req, CountItem* item, RowTexts texts
             row->text = KeepModelText(model, label);
             break;
         }
-        case RowTexts::Requests:
+        case RowTexts::kRequests:
             row->link = SiteLink(req, item->text, model);
             AddSubRows(item, row, section);
             break;
-        case RowTexts::Referrals:
+        case RowTexts::kReferrals:
             row->link = IsSafeLinkTarget(item->text) ? item->text : nullptr;
             break;
     }

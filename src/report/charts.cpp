@@ -56,17 +56,17 @@ void DisplayChart(const ReportRequest* req, const ReportModel* model, const Mode
     OutF(
         "<tr>\n<td align=right><b>%s</b></td>\n<td align=center><b>%% of Total</b></td>\n"
         "<td><b>Number of Hits</b></td>\n</tr>\n",
-        chart->id == SectionId::Hours ? "Hour" : "Day");
+        chart->id == SectionId::kHours ? "Hour" : "Day");
     DateOrder order = model->header.dateOrder;
     int monthFirst =
         order == DateOrder::kMdy || order == DateOrder::kMyd || order == DateOrder::kYmd;
     for (const ModelPoint& point : chart->points) {
         int weekend = point.weekday == 0 || point.weekday == 6;
         switch (chart->id) {
-            case SectionId::Daily:
+            case SectionId::kDaily:
                 WriteDailyLabel(point, monthFirst);
                 break;
-            case SectionId::Weekdays:
+            case SectionId::kWeekdays:
                 WriteWeekdayLabel(point);
                 break;
             default:
@@ -82,11 +82,11 @@ void DisplayChart(const ReportRequest* req, const ReportModel* model, const Mode
 
 static const ChartSection* ChartSectionOf(SectionId id) {
     switch (id) {
-        case SectionId::Daily:
+        case SectionId::kDaily:
             return &kDailyChart;
-        case SectionId::Weekdays:
+        case SectionId::kWeekdays:
             return &kWeekdayChart;
-        case SectionId::Hours:
+        case SectionId::kHours:
             return &kHourlyChart;
         default:
             return nullptr;

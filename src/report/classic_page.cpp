@@ -2,6 +2,7 @@
 // model, each written by the writer of its kind.
 #include "report/classic_page.h"
 
+#include "report/agent_sections.h"
 #include "report/charts.h"
 #include "report/report_header.h"
 #include "report/search_section.h"
@@ -15,8 +16,10 @@ void WriteClassicPage(const ReportRequest* req, const ReportModel* model) {
     if (!model->header.logsInRange) return;
     OutputJumpBar(model);
     for (const ModelSection& section : model->sections) {
-        if (section.id == SectionId::Search)
+        if (section.id == SectionId::kSearch)
             WriteSearchSection(req, model, &section);
+        else if (IsAgentSection(section.id))
+            WriteAgentSection(req, model, &section);
         else if (SectionIsChart(section.id))
             DisplayChart(req, model, &section);
         else

@@ -33,9 +33,9 @@ struct ModernChart {
 };
 
 static const ModernChart kModernCharts[] = {
-    {SectionId::Daily, "How many hits your site received on each day.", "Day", 14},
-    {SectionId::Weekdays, "How hits to your site are distributed throughout the week.", "Day", 48},
-    {SectionId::Hours, "How hits to your site are distributed throughout the day.", "Hour", 24},
+    {SectionId::kDaily, "How many hits your site received on each day.", "Day", 14},
+    {SectionId::kWeekdays, "How hits to your site are distributed throughout the week.", "Day", 48},
+    {SectionId::kHours, "How hits to your site are distributed throughout the day.", "Hour", 24},
 };
 
 static const ModernChart* ModernChartOf(SectionId id);
@@ -149,12 +149,12 @@ static void WriteFigureTable(const ModelSection* chart, const ModernChart* texts
 static void WritePointLabel(SectionId id, const ModelPoint& point, int monthFirst) {
     const int h = point.hour;
     switch (id) {
-        case SectionId::Daily:
+        case SectionId::kDaily:
             OutF("%s %d/%d", kWeekdayShort[point.weekday],
                  monthFirst ? point.date.month : point.date.day,
                  monthFirst ? point.date.day : point.date.month);
             break;
-        case SectionId::Weekdays:
+        case SectionId::kWeekdays:
             OutText(kWeekdayNames[point.weekday]);
             break;
         default:
@@ -167,11 +167,11 @@ static void WritePointLabel(SectionId id, const ModelPoint& point, int monthFirs
 // short name, or the hour of the clock.
 static void WriteShortLabel(SectionId id, const ModelPoint& point, int monthFirst) {
     switch (id) {
-        case SectionId::Daily:
+        case SectionId::kDaily:
             OutF("%d/%d", monthFirst ? point.date.month : point.date.day,
                  monthFirst ? point.date.day : point.date.month);
             break;
-        case SectionId::Weekdays:
+        case SectionId::kWeekdays:
             OutText(kWeekdayShort[point.weekday]);
             break;
         default:
@@ -181,7 +181,7 @@ static void WriteShortLabel(SectionId id, const ModelPoint& point, int monthFirs
 }
 
 static int IsWeekend(SectionId id, const ModelPoint& point) {
-    return id != SectionId::Hours && (point.weekday == 0 || point.weekday == 6);
+    return id != SectionId::kHours && (point.weekday == 0 || point.weekday == 6);
 }
 
 }  // namespace tw

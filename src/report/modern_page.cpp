@@ -8,6 +8,7 @@
 #include "common/superlong.h"
 #include "common/utf8_html.h"
 #include "pages/modern_frame.h"
+#include "report/modern_agent_sections.h"
 #include "report/modern_charts.h"
 #include "report/modern_tables.h"
 #include "report/report_header.h"
@@ -46,8 +47,10 @@ void WriteModernPage(const ReportRequest* req, const ReportModel* model) {
     WriteNavigation(model);
     if (req->flushToServer) OutFlush();
     for (const ModelSection& section : model->sections) {
-        if (section.id == SectionId::Search)
+        if (section.id == SectionId::kSearch)
             WriteModernSearchSection(&section);
+        else if (IsModernAgentSection(section.id))
+            WriteModernAgentSection(&section);
         else if (SectionIsChart(section.id))
             WriteModernChart(model, &section);
         else
@@ -102,6 +105,10 @@ static void WriteFact(const char* label, const char* value) {
 static void WriteCards(const ModelHeader* header) {
     OutText("<ul class=\"cards\">\n");
     WriteCard("HTTP Requests", header->hits, SuperLong{}, 0);
+    if (header->robotsExcluded)
+        WriteCard("Requests Left Out as Robots", header->robotsLeftOut, SuperLong{}, 0);
+    if (header->robotsOnly)
+        WriteCard("Requests Left Out as People's", header->peopleLeftOut, SuperLong{}, 0);
     WriteCard("HTTP Bytes Served", 0, header->bytes, 1);
     WriteCard("Log Bytes Read", 0, header->logBytesRead, 1);
     OutText("</ul>\n");

@@ -21,19 +21,19 @@ struct ModernList {
 };
 
 static const ModernList kModernLists[] = {
-    {SectionId::Urls, "The most-requested pages for the days analyzed.", "URL", "URLs"},
-    {SectionId::Referrers, "The pages that visitors to your site came from.", "Referrer",
+    {SectionId::kUrls, "The most-requested pages for the days analyzed.", "URL", "URLs"},
+    {SectionId::kReferrers, "The pages that visitors to your site came from.", "Referrer",
      "referrers"},
-    {SectionId::Browsers, "The browsers used to view your site.", "Browser", "browsers"},
-    {SectionId::BadUrls,
+    {SectionId::kBrowsers, "The browsers used to view your site.", "Browser", "browsers"},
+    {SectionId::kBadUrls,
      "The requests that got <i>404 Not Found</i> (the requested files did not exist), with "
      "the pages that linked to them where counted.",
      "Bad URL", "bad URLs"},
-    {SectionId::BadReferrers,
+    {SectionId::kBadReferrers,
      "Pages with invalid links to your site. Follow each link to look for the invalid one.",
      "Bad referrer", "bad referrers"},
-    {SectionId::Domains, "The domains of the users viewing your site.", "Domain", "domains"},
-    {SectionId::DomainTypes,
+    {SectionId::kDomains, "The domains of the users viewing your site.", "Domain", "domains"},
+    {SectionId::kDomainTypes,
      "The most common country or institution type of the users viewing your site (the "
      "top-level domain of the user).",
      "Domain type", "origins"},
@@ -115,7 +115,7 @@ void WriteModernSummary(const ModelSection* section, const char* noun) {
     }
     OutF("<strong>%ld</strong> distinct %s were found.", static_cast<long>(distinct), noun);
     if (allShown && !countOnly) OutText(" All are shown in the report.");
-    if (section->id == SectionId::Browsers) {
+    if (section->id == SectionId::kBrowsers) {
         const ModelBrands& brands = section->brands;
         OutF(
             "<br>\n<strong>%ld</strong> of the requests (<strong>%0.0f%%</strong>) were from "

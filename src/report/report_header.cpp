@@ -18,6 +18,7 @@ static void WriteTitleRows(const ReportRequest* req, const ModelHeader* header);
 static void WriteRequestRows(const ModelHeader* header);
 static void WriteTotalsRows(const ModelHeader* header);
 static void WriteMemoryWarning(const ModelHeader* header);
+static void WriteRobotsFilterRow(const ModelHeader* header);
 static void WriteHeaderRow(const char* label, const char* value);
 static void WriteOptionalRow(const char* label, const char* value);
 
@@ -114,6 +115,7 @@ static void WriteTotalsRows(const ModelHeader* header) {
     OutText("<tr>\n");
     OutF("<td width=\"50%%\"><b>HTTP Requests:</b></td><td width=\"50%%\">%s</td>\n", number);
     OutText("</tr>\n");
+    WriteRobotsFilterRow(header);
     SuperLong bytes = header->bytes;
     FormatWithCommas(number, 0, bytes.high, bytes.low);
     OutText("<tr>\n");
@@ -145,6 +147,29 @@ static void WriteMemoryWarning(const ModelHeader* header) {
         OutText("<br>\n");
     }
     OutText("</td>\n</tr>\n");
+}
+
+// The hits the robots filter left out; nothing when the filter is off.
+static void WriteRobotsFilterRow(const ModelHeader* header) {
+    char number[kCommasSize];
+    if (header->robotsExcluded) {
+        FormatWithCommas(number, header->robotsLeftOut, 0, 0);
+        OutText("<tr>\n");
+        OutF(
+            "<td width=\"50%%\"><b>Requests Left Out as Robots:</b></td><td width=\"50%%\">%s"
+            "</td>\n",
+            number);
+        OutText("</tr>\n");
+    }
+    if (header->robotsOnly) {
+        FormatWithCommas(number, header->peopleLeftOut, 0, 0);
+        OutText("<tr>\n");
+        OutF(
+            "<td width=\"50%%\"><b>Requests Left Out as People's:</b></td>"
+            "<td width=\"50%%\">%s</td>\n",
+            number);
+        OutText("</tr>\n");
+    }
 }
 
 static void WriteHeaderRow(const char* label, const char* value) {

@@ -6,7 +6,7 @@
 namespace tw {
 
 // Much larger than any text the model makes (a site address and an item).
-static constexpr size_t kStoreBlockSize = 64 * 1024;
+static constexpr size_t kStoreBlockSize = size_t{64} * 1024;
 
 struct SectionFacts {
     const char* key;
@@ -25,6 +25,10 @@ static const SectionFacts kSectionFacts[kSectionIds] = {
     {"daily", "Daily Totals"},
     {"weekdays", "Hits Per Day of Week"},
     {"hours", "Hits Per Hour"},
+    {"robots", "Robots and Crawlers"},
+    {"statuscodes", "Status Codes"},
+    {"browserfamilies", "Browser Families"},
+    {"systems", "Operating Systems"},
 };
 
 const char* SectionKey(SectionId id) {
@@ -36,7 +40,7 @@ const char* SectionTitle(SectionId id) {
 }
 
 int SectionIsChart(SectionId id) {
-    return id == SectionId::Daily || id == SectionId::Weekdays || id == SectionId::Hours;
+    return id == SectionId::kDaily || id == SectionId::kWeekdays || id == SectionId::kHours;
 }
 
 const char* KeepModelText(ReportModel* model, const char* text) {

@@ -18,23 +18,29 @@ namespace tw {
 // The sections a report may hold, in page order. Each has a stable key
 // (SectionKey) that outlives the page's anchors and titles.
 enum class SectionId {
-    Urls,
-    Referrers,
-    Search,
-    Browsers,
-    BadUrls,
-    BadReferrers,
-    Domains,
-    DomainTypes,
-    Daily,
-    Weekdays,
-    Hours,
-    Count
+    kUrls,
+    kReferrers,
+    kSearch,
+    kBrowsers,
+    kBadUrls,
+    kBadReferrers,
+    kDomains,
+    kDomainTypes,
+    kDaily,
+    kWeekdays,
+    kHours,
+    // The sections of robots and agents, off unless asked, after the rest.
+    kRobots,
+    kStatusCodes,
+    kBrowserFamilies,
+    kSystems,
+    kCount
 };
-constexpr int kSectionIds = static_cast<int>(SectionId::Count);
+constexpr int kSectionIds = static_cast<int>(SectionId::kCount);
 
 // "urls", "referrers", "search", "browsers", "badurls", "badreferrers",
-// "domains", "domaintypes", "daily", "weekdays", "hours".
+// "domains", "domaintypes", "daily", "weekdays", "hours", "robots",
+// "statuscodes", "browserfamilies", "systems".
 const char* SectionKey(SectionId id);
 // The section's title as the pages show it ("Top URLs Requested").
 const char* SectionTitle(SectionId id);
@@ -91,6 +97,12 @@ struct ModelHeader {
     std::vector<const char*> droppedLists;
     int memoryShown;  // the accounting is on: memory holds its figures
     ModelMemory memory;
+    // The robots filter: robots' hits left out (robotsExcluded set) or
+    // people's (robotsOnly set); hits counts neither.
+    int32_t robotsExcluded;
+    int32_t robotsOnly;
+    int32_t robotsLeftOut;
+    int32_t peopleLeftOut;
 };
 
 // The referrers of a bad URL, most frequent first. text points into the
@@ -113,6 +125,12 @@ struct ModelRow {
     int32_t engine;    // search phrases: index into ModelSection::engines; else -1
     int32_t firstSubRow;
     int32_t subRows;  // ModelSection::subRows[firstSubRow ...], in order
+    // Robots: the robot's kind and the day of its last visit; status
+    // codes: the class the row belongs to ("2xx Success"). Null and 0
+    // elsewhere.
+    const char* kind = nullptr;
+    ModelDate lastVisit = {0, 0, 0};
+    const char* group = nullptr;
 };
 
 // A search engine with phrases, in definition order.
@@ -161,6 +179,8 @@ struct ModelSection {
     int defaultEngines;                // search: the built-in definitions are in use
     std::vector<ModelPoint> points;    // charts only
     int32_t largest;                   // charts: the largest point's hits
+    int32_t robotHits;                 // robots: total = robotHits + peopleHits
+    int32_t peopleHits;
 };
 
 // The whole report. Row and sub-row texts point into the run's counting

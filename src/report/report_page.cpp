@@ -18,13 +18,13 @@ namespace tw {
 
 void WriteReportPage(const ReportRequest* req, AnalysisRun* run) {
     ReportModel model{};
-    BuildMemoryFigures(req, &model);
+    BuildMemoryFigures(req, run, &model);
     if (req->debug) {
         CloseDebugTable(&model.header);
         if (req->flushToServer) OutFlush();
     }
     BuildReportModel(req, run, &model);
-    if (req->style == PageStyle::Modern) {
+    if (req->style == PageStyle::kModern) {
         WriteModernPage(req, &model);
         PrintModernFooter(req, static_cast<int32_t>(time(nullptr) - run->started));
         return;

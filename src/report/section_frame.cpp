@@ -40,7 +40,7 @@ void ReportSummary(const ModelSection* section, const char* color, const char* n
                    (topIsPercent && top >= 100);
     OutText("<tr>\n");
     OutF("<td bgcolor=\"%s\" align=\"center\" width=\"10%%\"><b>Summary:</b></td>\n", color);
-    OutF("<td colspan=%c bgcolor=\"%s\">", section->id == SectionId::Search ? '1' : '2', color);
+    OutF("<td colspan=%c bgcolor=\"%s\">", section->id == SectionId::kSearch ? '1' : '2', color);
     if (!countOnly && !allShown) {
         OutText("This report shows");
         if (top > 0) {
@@ -58,7 +58,7 @@ void ReportSummary(const ModelSection* section, const char* color, const char* n
     }
     OutF("<b>%ld</b> distinct %s were found.", static_cast<long>(distinct), noun);
     if (allShown && !countOnly) OutText("  All are shown in the report.");
-    if (section->id == SectionId::Browsers) {
+    if (section->id == SectionId::kBrowsers) {
         const ModelBrands& brands = section->brands;
         OutF(
             "<br>\n<b>%ld</b> of the requests (<b>%0.0f%%</b>) were from versions of Netscape "
@@ -87,6 +87,10 @@ void OutputJumpBar(const ReportModel* model) {
         "<a href=\"#daily\">Daily Totals</a>\n",
         "<a href=\"#weekly\">Hits Per Day of Week</a>\n",
         "<a href=\"#hourly\">Hits Per Hour</a>\n",
+        "<a href=\"#robots\">Robots</a>\n",
+        "<a href=\"#statuscodes\">Status Codes</a>\n",
+        "<a href=\"#browserfamilies\">Browser Families</a>\n",
+        "<a href=\"#systems\">Operating Systems</a>\n",
     };
     if (model->sections.size() < 2) return;
     OutText("<center>\n<font face=\"Arial,Helv\" size=\"-1\"><b>");

@@ -17,23 +17,23 @@ struct ListSection {
 };
 
 static const ListSection kListSections[] = {
-    {SectionId::Urls, "urls", "#FFDD00",
+    {SectionId::kUrls, "urls", "#FFDD00",
      "This report shows the most-requested pages for the days analyzed.", "URLs"},
-    {SectionId::Referrers, "referrers", "#00E8E8",
+    {SectionId::kReferrers, "referrers", "#00E8E8",
      "This report shows the pages that visitors to your site came from.", "referrers"},
-    {SectionId::Browsers, "browsers", "#00A0A0",
+    {SectionId::kBrowsers, "browsers", "#00A0A0",
      "This report shows which browsers are being used to view your site.", "browsers"},
-    {SectionId::BadUrls, "badurls", "#D00000",
+    {SectionId::kBadUrls, "badurls", "#D00000",
      "This report lists the requests that generated <i>404 Not Found</i> error messages "
      "(because the requested files didn't exist).",
      " bad URLs"},
-    {SectionId::BadReferrers, "badreferrers", "#C048A8",
+    {SectionId::kBadReferrers, "badreferrers", "#C048A8",
      "This report lists pages with invalid links to your site. Click on each link to visit the "
      "page to look for the invalid link.",
      " bad referrers"},
-    {SectionId::Domains, "domains", "#A0A048",
+    {SectionId::kDomains, "domains", "#A0A048",
      "This report shows the domain of users viewing your site.", "domains"},
-    {SectionId::DomainTypes, "networks", "#3399CC",
+    {SectionId::kDomainTypes, "networks", "#3399CC",
      "This report shows the most common country or institution type of the users viewing your "
      "site.  (This is the top-level domain of the user.)",
      "origins"},
@@ -96,7 +96,8 @@ static void WriteItemCell(const ModelSection* section, const ModelRow& row) {
     if (row.subRows == 0) return;
     OutText("\n<font size=\"-1\" face=\"Arial,Helv\">");
     for (int32_t i = 0; i < row.subRows; i++) {
-        const ModelSubRow& sub = section->subRows[static_cast<size_t>(row.firstSubRow + i)];
+        const ModelSubRow& sub =
+            section->subRows[static_cast<size_t>(row.firstSubRow) + static_cast<size_t>(i)];
         OutF("<br>\n&nbsp;&nbsp;<i>%ld&nbsp;referrer", static_cast<long>(sub.count));
         if (sub.count > 1) OutText("s");
         OutText("&nbsp;from:&nbsp;");

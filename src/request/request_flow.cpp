@@ -16,10 +16,12 @@
 #include "config/param.h"
 #include "config/password_check.h"
 #include "config/request_checks.h"
+#include "config/shell_words.h"
 #include "pages/error_page.h"
 #include "pages/frame.h"
 #include "pages/info_pages.h"
 #include "pages/remote_debug.h"
+#include "pages/shell_error.h"
 #include "report/report_page.h"
 #include "request/cgi_form.h"
 
@@ -80,25 +82,34 @@ int RunTallywhirl(int argc, char** argv) {
     if (!env.commandLine) OutText("Content-type: text/html\n\n");
     if (env.QUERY_STRING[0] != '\0') {
         SpecialPage page = SpecialPageOf(env.QUERY_STRING);
-        if (page != SpecialPage::Report) req.specialPage = page;
+        if (page != SpecialPage::kReport) req.specialPage = page;
     }
-    if (req.specialPage == SpecialPage::Report && EqualNoCase(env.REQUEST_METHOD, "GET"))
+    if (req.specialPage == SpecialPage::kReport && EqualNoCase(env.REQUEST_METHOD, "GET"))
         ServerError(1, &env, &req);
 
-    if (!ApplyForm(&req, &env, argc, argv)) {
+    // From a shell the environment may name the configuration; a config=
+    // word still beats it.
+    const char* named = getenv("TALLYWHIRL_CONFIG");
+    if (env.commandLine && named != nullptr && named[0] != '\0') {
+        CopyText(req.configFile, named);
+        req.configNamed = 1;
+    }
+    const int applied = ApplyForm(&req, &env, argc, argv);
+    if (applied <= 0) {
         OutFlush();
-        return 1;
+        EndTallywhirlCleanup(&req);
+        return applied < 0 ? kShellErrorStatus : 1;
     }
 
     const int accountFound = ParseConfigFile(&req, &env);
-    if (req.specialPage == SpecialPage::RemoteDebug) {
+    if (req.specialPage == SpecialPage::kRemoteDebug) {
         RemoteDebug(&req, &env);
-    } else if (req.specialPage == SpecialPage::About) {
+    } else if (req.specialPage == SpecialPage::kAbout) {
         AboutPage(&req, &env);
-    } else if (req.specialPage == SpecialPage::Credits) {
+    } else if (req.specialPage == SpecialPage::kCredits) {
         CreditsPage(&req, &env);
     }
-    if (req.specialPage != SpecialPage::Report) {
+    if (req.specialPage != SpecialPage::kReport) {
         OutFlush();
         EndTallywhirlCleanup(&req);
         return 0;
@@ -137,21 +148,31 @@ void EndTallywhirlCleanup(ReportRequest* req) {
 
 // 1 about, 2 credits, 3 remote debugging, 0 anything else; any case.
 static SpecialPage SpecialPageOf(const char* word) {
-    if (EqualNoCase(word, "about")) return SpecialPage::About;
-    if (EqualNoCase(word, "credits")) return SpecialPage::Credits;
-    if (EqualNoCase(word, "remotedebug")) return SpecialPage::RemoteDebug;
-    return SpecialPage::Report;
+    if (EqualNoCase(word, "about")) return SpecialPage::kAbout;
+    if (EqualNoCase(word, "credits")) return SpecialPage::kCredits;
+    if (EqualNoCase(word, "remotedebug")) return SpecialPage::kRemoteDebug;
+    return SpecialPage::kReport;
 }
 
 // Applies the POSTed fields, or else the command-line words, at the form's
-// level. Returns 0 when memory for the body runs out.
+// level. Returns 0 when memory for the body runs out, and -1 (the line said
+// on standard error) for a command-line word that is not one.
 static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** argv) {
     const size_t declared = ContentLength(env->CONTENT_LENGTH);
     if (declared == 0) {
         // A server may hand a CGI run its query words as arguments; those
         // come from the visitor, not from a shell.
         const ParamSource source = env->commandLine ? kShell : kCgiForm;
-        for (int i = 1; i < argc; i++) CompareParam(argv[i], req, env, source);
+        for (int i = 1; i < argc; i++) {
+            char why[kFieldSize * 2];
+            // The one word about, credits or remotedebug names its page.
+            const bool pageWord = argc == 2 && req->specialPage != SpecialPage::kReport;
+            if (source == kShell && !pageWord && !CheckShellWord(argv[i], why, sizeof why)) {
+                fprintf(stderr, "tallywhirl: %s\n", why);
+                return -1;
+            }
+            CompareParam(argv[i], req, env, source);
+        }
         return 1;
     }
     size_t received = 0;

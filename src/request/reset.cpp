@@ -6,13 +6,13 @@
 #include "analysis/list.h"
 #include "analysis/run_analysis.h"
 #include "analysis/smart_memory.h"
+#include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "classify/pattern.h"
 #include "common/progress.h"
 #include "config/param.h"
-#include "logsource/log_source.h"
 #include "pages/shell_error.h"
 #include "report/report_header.h"
 #include "search/phrases.h"
@@ -21,12 +21,12 @@
 namespace tw {
 
 void ResetAllModules() {
-    LogSourceReset();
     ParamReset();
     PatternReset();
     DNSLookupReset();
     RequestFiltersReset();
     BrowserBrandsReset();
+    AgentTablesReset();
     SearchReset();
     SearchPhrasesReset();
     ProgressReset();

@@ -54,13 +54,13 @@ void Fill(AnalysisState* share, const AnalysisState* main, int from, int to, con
     for (int i = from; i < to; i++) {
         std::string url = std::string("/") + spelling + "/page" + std::to_string(i % 20000);
         std::string ref = std::string("http://") + spelling + ".example/" + std::to_string(i);
-        AddItem(ListOf(share, ListKind::Urls), InfoOf(share, ListKind::Urls), url.c_str(),
+        AddItem(ListOf(share, ListKind::kUrls), InfoOf(share, ListKind::kUrls), url.c_str(),
                 ref.c_str(), nullptr, 1);
-        AddItem(ListOf(share, ListKind::Referrers), InfoOf(share, ListKind::Referrers), ref.c_str(),
-                nullptr, nullptr, 1);
-        AddItem(ListOf(share, ListKind::BadUrls), InfoOf(share, ListKind::BadUrls), url.c_str(),
+        AddItem(ListOf(share, ListKind::kReferrers), InfoOf(share, ListKind::kReferrers),
+                ref.c_str(), nullptr, nullptr, 1);
+        AddItem(ListOf(share, ListKind::kBadUrls), InfoOf(share, ListKind::kBadUrls), url.c_str(),
                 ref.c_str(), nullptr, 0);
-        AddItem(ListOf(share, ListKind::Domains), InfoOf(share, ListKind::Domains), spelling,
+        AddItem(ListOf(share, ListKind::kDomains), InfoOf(share, ListKind::kDomains), spelling,
                 nullptr, nullptr, 0);
         share->hits++;
     }
@@ -79,11 +79,11 @@ TEST_F(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
 
     EXPECT_EQ(threaded.hits, 60000);
     EXPECT_EQ(threaded.hits, plain.hits);
-    std::vector<Row> urls = Rows(*ListOf(&threaded, ListKind::Urls));
+    std::vector<Row> urls = Rows(*ListOf(&threaded, ListKind::kUrls));
     ASSERT_EQ(urls.size(), 20000u);
     for (const Row& row : urls) ASSERT_EQ(std::get<0>(row).rfind("/site/", 0), 0u);
-    EXPECT_EQ(urls, Rows(*ListOf(&plain, ListKind::Urls)));
-    std::vector<Row> referrers = Rows(*ListOf(&threaded, ListKind::Referrers));
+    EXPECT_EQ(urls, Rows(*ListOf(&plain, ListKind::kUrls)));
+    std::vector<Row> referrers = Rows(*ListOf(&threaded, ListKind::kReferrers));
     ASSERT_EQ(referrers.size(), 44000u);
     // Texts both shares hold keep the earlier spelling; only 30000-43999
     // come from the later share alone.
@@ -91,14 +91,14 @@ TEST_F(MergeSharesTest, ThreadedMergeGivesThePlainMergesLists) {
                   referrers.begin(), referrers.end(),
                   [](const Row& row) { return std::get<0>(row).rfind("http://SITE.", 0) == 0; }),
               14000);
-    EXPECT_EQ(referrers, Rows(*ListOf(&plain, ListKind::Referrers)));
-    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::BadUrls)).size(), 40000u);
-    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::BadUrls)),
-              Rows(*ListOf(&plain, ListKind::BadUrls)));
-    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::Domains)),
-              Rows(*ListOf(&plain, ListKind::Domains)));
-    EXPECT_EQ(*ListOf(&threadedLater, ListKind::Urls), nullptr);
-    EXPECT_EQ(InfoOf(&threadedLater, ListKind::Urls), nullptr);
+    EXPECT_EQ(referrers, Rows(*ListOf(&plain, ListKind::kReferrers)));
+    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::kBadUrls)).size(), 40000u);
+    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::kBadUrls)),
+              Rows(*ListOf(&plain, ListKind::kBadUrls)));
+    EXPECT_EQ(Rows(*ListOf(&threaded, ListKind::kDomains)),
+              Rows(*ListOf(&plain, ListKind::kDomains)));
+    EXPECT_EQ(*ListOf(&threadedLater, ListKind::kUrls), nullptr);
+    EXPECT_EQ(InfoOf(&threadedLater, ListKind::kUrls), nullptr);
 
     DiscardShare(&plain);
     DiscardShare(&threaded);
@@ -135,7 +135,7 @@ TEST_F(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
     MergeManyOnThreads(&many[0], later, count - 1, &req, 4);
 
     EXPECT_EQ(many[0].hits, plain[0].hits);
-    std::vector<Row> referrers = Rows(*ListOf(&many[0], ListKind::Referrers));
+    std::vector<Row> referrers = Rows(*ListOf(&many[0], ListKind::kReferrers));
     ASSERT_EQ(referrers.size(), 33000u);
     // 0-11999 spelt as the first share spells them, 12000-20999 as the
     // second, the rest as the last.
@@ -143,19 +143,19 @@ TEST_F(MergeSharesTest, MergingManyAtOnceGivesTheMergesOneAfterTheOther) {
                   referrers.begin(), referrers.end(),
                   [](const Row& row) { return std::get<0>(row).rfind("http://Site.", 0) == 0; }),
               9000);
-    EXPECT_EQ(referrers, Rows(*ListOf(&plain[0], ListKind::Referrers)));
-    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::Urls)), Rows(*ListOf(&plain[0], ListKind::Urls)));
-    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::BadUrls)),
-              Rows(*ListOf(&plain[0], ListKind::BadUrls)));
-    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::Domains)),
-              Rows(*ListOf(&plain[0], ListKind::Domains)));
-    EXPECT_EQ(InfoOf(&many[0], ListKind::Urls)->deepItems,
-              InfoOf(&plain[0], ListKind::Urls)->deepItems);
-    EXPECT_EQ(InfoOf(&many[0], ListKind::BadUrls)->deepItems,
-              InfoOf(&plain[0], ListKind::BadUrls)->deepItems);
+    EXPECT_EQ(referrers, Rows(*ListOf(&plain[0], ListKind::kReferrers)));
+    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::kUrls)), Rows(*ListOf(&plain[0], ListKind::kUrls)));
+    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::kBadUrls)),
+              Rows(*ListOf(&plain[0], ListKind::kBadUrls)));
+    EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::kDomains)),
+              Rows(*ListOf(&plain[0], ListKind::kDomains)));
+    EXPECT_EQ(InfoOf(&many[0], ListKind::kUrls)->deepItems,
+              InfoOf(&plain[0], ListKind::kUrls)->deepItems);
+    EXPECT_EQ(InfoOf(&many[0], ListKind::kBadUrls)->deepItems,
+              InfoOf(&plain[0], ListKind::kBadUrls)->deepItems);
     for (int i = 1; i < count; i++) {
-        EXPECT_EQ(*ListOf(&many[i], ListKind::Urls), nullptr);
-        EXPECT_EQ(InfoOf(&many[i], ListKind::Referrers), nullptr);
+        EXPECT_EQ(*ListOf(&many[i], ListKind::kUrls), nullptr);
+        EXPECT_EQ(InfoOf(&many[i], ListKind::kReferrers), nullptr);
     }
 
     DiscardShare(&plain[0]);
@@ -189,9 +189,9 @@ TEST_F(MergeSharesTest, MergingWithHeadsGivesTheReportsFirstRows) {
         MergeManyOnThreads(&many[0], later, count - 1, &req, 4, heads);
 
         CountItem** lists[][2] = {
-            {ListOf(&many[0], ListKind::Urls), ListOf(&plain[0], ListKind::Urls)},
-            {ListOf(&many[0], ListKind::Referrers), ListOf(&plain[0], ListKind::Referrers)},
-            {ListOf(&many[0], ListKind::BadUrls), ListOf(&plain[0], ListKind::BadUrls)}};
+            {ListOf(&many[0], ListKind::kUrls), ListOf(&plain[0], ListKind::kUrls)},
+            {ListOf(&many[0], ListKind::kReferrers), ListOf(&plain[0], ListKind::kReferrers)},
+            {ListOf(&many[0], ListKind::kBadUrls), ListOf(&plain[0], ListKind::kBadUrls)}};
         for (auto& list : lists) {
             CountItem* merged = *list[0];
             *list[1] = SortListHead(*list[1], top);
@@ -210,8 +210,8 @@ TEST_F(MergeSharesTest, MergingWithHeadsGivesTheReportsFirstRows) {
             EXPECT_EQ(Rows(merged), Rows(*list[1]));
             EXPECT_EQ(SortListHead(merged, top), merged);
         }
-        EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::Domains)),
-                  Rows(*ListOf(&plain[0], ListKind::Domains)));
+        EXPECT_EQ(Rows(*ListOf(&many[0], ListKind::kDomains)),
+                  Rows(*ListOf(&plain[0], ListKind::kDomains)));
 
         DiscardShare(&plain[0]);
         DiscardShare(&many[0]);

@@ -21,7 +21,7 @@
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 #include "report/report_header.h"
 #include "request/request_flow.h"
 #include "search/phrases.h"
@@ -67,7 +67,6 @@ class Driver : public ::testing::Test {
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
-        LogSourceReset();
         ListReset();
         SmartMemoryReset();
         RequestFiltersReset();
@@ -313,7 +312,7 @@ TEST_F(Driver, GmtCorrectedChartsFollowTheOffsetOfEachDay) {
         Fresh();
         setenv("TZ", c.zone, 1);
         tzset();
-        LogSourceSetFixGmt("1", kLevelForm);
+        SetFixGmt(&req_.logSource, "1", kLevelForm);
         WriteLog("access_log", {StampLine(c.stamps[0]), StampLine(c.stamps[1])});
         CopyText(req_.dateStart, c.start);
         CopyText(req_.dateEnd, c.end);

@@ -18,7 +18,6 @@
 #include "common/output.h"
 #include "common/request.h"
 #include "common/text.h"
-#include "logsource/log_source.h"
 #include "request/request_flow.h"
 #include "search/search.h"
 
@@ -109,7 +108,6 @@ class DnsModes : public ::testing::Test {
     // Runs one analysis; returns the page and sets *calls to the lookups made.
     std::string Run(int dns, const char* filterDomains, const char* filterFileTypes, int domains,
                     int domainTypes, int* calls) {
-        LogSourceReset();
         SearchReset();
         DestroyListRegistry();
         SmartMemoryReset();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+
+#include "classify/pattern_for_tests.h"
+#include "pattern_reference.h"
 
 namespace tw {
 namespace {
@@ -136,6 +140,113 @@ TEST(Wildmat, StarsInsideGroupsDoNotRetryEverySplit) {
     EXPECT_EQ(WildcardMatch("(*a|*b)(*c|*d)", "xaxe"), 1);
     EXPECT_EQ(WildcardMatch("(*a|*b)(*c|*d)", "bc"), 0);
     EXPECT_EQ(WildcardMatch("(*a|*b)(*c|*d)", "cb"), 1);
+    // The pattern a security review timed at 1.7 s per URL.
+    std::string review = "";
+    for (int i = 0; i < 30; i++) review += "/(*a|*a)";
+    std::string url = "/" + std::string(233, 'a') + "/";
+    EXPECT_EQ(WildcardMatch((review + "b").c_str(), url.c_str()), 1);
+    EXPECT_EQ(WildcardMatch((review + "*").c_str(), url.c_str()), 1);
+    EXPECT_EQ(WildcardMatch("/(*a|*a)(*a|*a)*", url.c_str()), 0);
+}
+
+TEST(Wildmat, PatternLengthLimit) {
+    // 256 characters compile; a longer pattern is refused and matches
+    // nothing, not even itself.
+    std::string at(256, 'a');
+    std::string beyond(257, 'a');
+    EXPECT_EQ(WildcardMatch(at.c_str(), at.c_str()), 0);
+    EXPECT_EQ(WildcardMatchIgnoringCase(at.c_str(), at.c_str()), 0);
+    EXPECT_EQ(WildcardMatch(beyond.c_str(), beyond.c_str()), 1);
+    EXPECT_EQ(WildcardMatchIgnoringCase(beyond.c_str(), beyond.c_str()), 1);
+    EXPECT_EQ(DoMatch(beyond.c_str(), beyond.c_str()), -1);
+    EXPECT_EQ(WildcardMatch((beyond + "*").c_str(), "a"), 1);
+    EXPECT_EQ(WildcardMatch("*", beyond.c_str()), 0);
+}
+
+// Seeded, so that a failing case comes back on every run.
+struct CaseGenerator {
+    uint64_t state;
+    uint32_t Next() {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<uint32_t>(state >> 33);
+    }
+    std::string Draw(const char* alphabet, size_t maxLength) {
+        size_t alphabetSize = std::char_traits<char>::length(alphabet);
+        size_t length = Next() % (maxLength + 1);
+        std::string text;
+        for (size_t i = 0; i < length; i++) text += alphabet[Next() % alphabetSize];
+        return text;
+    }
+};
+
+// Letters of both cases, every special character of patterns (twice for
+// the common ones), and a byte above ASCII.
+constexpr const char* kPatternAlphabet = "aAb/**??[]^-\\\\(())||\xe9";
+constexpr const char* kTextAlphabet = "aAbB/-]()|*\\\xe9";
+
+// Compares the three entry points with the reference on every text for one
+// pattern; counts disagreements and keeps the first in *first.
+static int CountDisagreements(const std::string& pattern, const std::string* texts, int textCount,
+                              std::string* first) {
+    int disagreements = 0;
+    auto check = [&](const char* what, const std::string& text, int got, int want) {
+        if (got == want) return;
+        if (disagreements++ == 0) {
+            *first = std::string(what) + "('" + pattern + "', '" + text + "') gave " +
+                     std::to_string(got) + ", the reference " + std::to_string(want);
+        }
+    };
+    // One case at a time, so that each pattern is compiled once per case.
+    for (int i = 0; i < textCount; i++) {
+        const char* p = pattern.c_str();
+        const char* t = texts[i].c_str();
+        check("WildcardMatch", texts[i], WildcardMatch(p, t), ReferenceWildcardMatch(p, t));
+        check("DoMatch", texts[i], DoMatch(t, p), ReferenceDoMatch(t, p));
+    }
+    for (int i = 0; i < textCount; i++) {
+        const char* p = pattern.c_str();
+        const char* t = texts[i].c_str();
+        check("WildcardMatchIgnoringCase", texts[i], WildcardMatchIgnoringCase(p, t),
+              ReferenceWildcardMatchIgnoringCase(p, t));
+    }
+    return disagreements;
+}
+
+struct DifferentialRound {
+    const char* label;
+    int patterns;
+    size_t patternLength;
+    int textsPerPattern;
+    size_t textLength;
+    size_t stateCap;  // 0: the built-in cap
+};
+
+TEST(Wildmat, AgreesWithTheReferenceOnRandomCases) {
+    const DifferentialRound rounds[] = {
+        {"short pairs", 40000, 10, 8, 12, 0},
+        {"longer pairs", 3000, 24, 8, 60, 0},
+        {"cache flushed every few states", 3000, 24, 8, 60, 3},
+        {"one state at a time", 1000, 16, 8, 40, 1},
+    };
+    CaseGenerator generator{20240601};
+    for (const DifferentialRound& round : rounds) {
+        SetPatternStateCapForTests(round.stateCap);
+        int disagreements = 0;
+        std::string first;
+        std::string texts[8];
+        for (int n = 0; n < round.patterns; n++) {
+            std::string pattern = generator.Draw(kPatternAlphabet, round.patternLength);
+            for (int i = 0; i < round.textsPerPattern; i++) {
+                texts[i] = generator.Draw(kTextAlphabet, round.textLength);
+            }
+            std::string firstHere;
+            int here = CountDisagreements(pattern, texts, round.textsPerPattern, &firstHere);
+            if (disagreements == 0 && here > 0) first = firstHere;
+            disagreements += here;
+        }
+        EXPECT_EQ(disagreements, 0) << round.label << ": first " << first;
+    }
+    PatternReset();
 }
 
 TEST(Wildmat, BytesAboveAsciiAreSafe) {

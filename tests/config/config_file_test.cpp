@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "config/param.h"
 #include "config_fixture.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 
 namespace tw {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(ConfigFileTest, GlobalKeys) {
     EXPECT_EQ(1, req.searchCaseSensitive);
     ASSERT_NE(nullptr, req.extraFooter);
     EXPECT_STREQ("<b>a=b</b>", req.extraFooter);  // a value keeps its "="
-    EXPECT_EQ(DateOrder::kDmy, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kDmy, DateOrderOf(&req.logSource));
     // The global search line holds no ";", so it defines no engine; the
     // account item is the switch.
     EXPECT_EQ(1, req.search.enabled);
@@ -157,20 +157,20 @@ TEST_F(ConfigFileTest, StyleFromEverySourceTheFileOnlyByDefault) {
         const char* lines;
         PageStyle style;
     } cases[] = {
-        {"default", kShell, "x=1", "user=joe;\n", PageStyle::Default},
-        {"file key", kShell, "x=1", "Style=modern\nuser=joe;\n", PageStyle::Modern},
+        {"default", kShell, "x=1", "user=joe;\n", PageStyle::kDefault},
+        {"file key", kShell, "x=1", "Style=modern\nuser=joe;\n", PageStyle::kModern},
         {"file key after the account", kShell, "x=1", "user=joe;\nstyle=MODERN\n",
-         PageStyle::Modern},
+         PageStyle::kModern},
         {"shell word beats the file", kShell, "style=classic", "Style=modern\nuser=joe;\n",
-         PageStyle::Classic},
+         PageStyle::kClassic},
         {"form field beats the file", kCgiForm, "style=modern", "Style=classic\nuser=joe;\n",
-         PageStyle::Modern},
+         PageStyle::kModern},
         {"account item beats the form", kCgiForm, "style=classic", "user=joe;style=modern\n",
-         PageStyle::Modern},
+         PageStyle::kModern},
         {"account item beats a later file key", kShell, "x=1",
-         "user=joe;style=classic\nStyle=modern\n", PageStyle::Classic},
+         "user=joe;style=classic\nStyle=modern\n", PageStyle::kClassic},
         {"unknown value ignored", kShell, "style=fancy", "Style=modern\nuser=joe;\n",
-         PageStyle::Modern},
+         PageStyle::kModern},
     };
     for (const Case& c : cases) {
         initialize(&req, &env);
@@ -187,7 +187,7 @@ TEST_F(ConfigFileTest, LevelsOfAccountAndFile) {
         "DateFormat=DMY\n");
     ASSERT_NE(nullptr, req.extraHeader);
     EXPECT_STREQ("<b>acct</b>", req.extraHeader);
-    EXPECT_EQ(DateOrder::kMdy, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kMdy, DateOrderOf(&req.logSource));
 }
 
 TEST_F(ConfigFileTest, TallywhirlPathLosesOneTrailingSlash) {
@@ -228,9 +228,9 @@ TEST_F(ConfigFileTest, MissingFileFallsBackToDefaultName) {
 
 TEST_F(ConfigFileTest, NoFileAtAll) {
     CopyText(req.configFile, "missing.conf");
-    req.specialPage = SpecialPage::Credits;
+    req.specialPage = SpecialPage::kCredits;
     EXPECT_EQ(0, ParseConfigFile(&req, &env));
-    req.specialPage = SpecialPage::RemoteDebug;
+    req.specialPage = SpecialPage::kRemoteDebug;
     TW_EXPECT_EXIT(
         {
             SetOutStream(stderr);

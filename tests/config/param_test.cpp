@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "../support/reset_fixture.h"
-#include "logsource/log_source.h"
+#include "logsource/settings.h"
 #include "request/request_flow.h"
 
 namespace tw {
@@ -115,14 +115,23 @@ TEST_F(ParamTest, SourcesDecideWhatMaySet) {
     EXPECT_EQ(1, req.smartMemoryDisabled);
 }
 
-TEST_F(ParamTest, ConfigFromOutsideMustBePlainFileName) {
+// A CGI form may name only a plain file of the working directory; a shell
+// user may name any path (and then gets that file or error 9, never the
+// default instead).
+TEST_F(ParamTest, ConfigFromTheFormMustBePlainFileName) {
     for (const char* bad : {"config=/etc/passwd", "config=../x.conf", "config=.", "config=..",
                             "config=.hidden", "config=a/b.conf", "config="}) {
-        Form(bad);
+        CompareParam(bad, &req, &env, kCgiForm);
         EXPECT_STREQ("tallywhirl.conf", req.configFile) << bad;
+        EXPECT_EQ(0, req.configNamed) << bad;
     }
-    Form("config=site-2.conf");
+    CompareParam("config=site-2.conf", &req, &env, kCgiForm);
     EXPECT_STREQ("site-2.conf", req.configFile);
+    EXPECT_EQ(0, req.configNamed);
+
+    Form("config=/etc/tallywhirl/tallywhirl.conf");
+    EXPECT_STREQ("/etc/tallywhirl/tallywhirl.conf", req.configFile);
+    EXPECT_EQ(1, req.configNamed);
 }
 
 TEST_F(ParamTest, ValuesAndNumbers) {
@@ -193,12 +202,12 @@ TEST(ReturnValueTest, Table) {
 
 TEST_F(ParamTest, LevelledSettings) {
     Form("dateformat=YMD");
-    EXPECT_EQ(DateOrder::kYmd, LogSourceGetDateFormat());
-    LogSourceSetDateFormat("DMY", kLevelConfig);
+    EXPECT_EQ(DateOrder::kYmd, DateOrderOf(&req.logSource));
+    SetDateOrder(&req.logSource, "DMY", kLevelConfig);
     Form("dateformat=YMD");  // the configuration file beats the form
-    EXPECT_EQ(DateOrder::kDmy, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kDmy, DateOrderOf(&req.logSource));
     Ini("dateformat=MDY");
-    EXPECT_EQ(DateOrder::kMdy, LogSourceGetDateFormat());
+    EXPECT_EQ(DateOrder::kMdy, DateOrderOf(&req.logSource));
 
     Ini("extraheader=<b>account</b>");
     SetExtraHeader("<i>global</i>", kLevelConfig, &req);
@@ -271,7 +280,8 @@ TEST_F(ParamTest, SourcePairsAdmitTheSameRows) {
     for (const auto& pair : pairs) {
         for (const char* text : texts) {
             if (pair.first == kShell &&
-                (strncmp(text, "summary", 7) == 0 || strncmp(text, "extraheader", 11) == 0)) {
+                (strncmp(text, "summary", 7) == 0 || strncmp(text, "extraheader", 11) == 0 ||
+                 strncmp(text, "config", 6) == 0)) {
                 continue;
             }
             ReportRequest a;

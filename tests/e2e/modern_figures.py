@@ -6,7 +6,7 @@ command line (an args file, no CGI environment), and the UTF-8 site of the
 browser test, is run twice in fresh copies: with style=classic and with
 style=modern. Each page is read on its own terms (the classic tables, the
 modern tables and SVG) and the two readings must agree: the header totals,
-each section's distinct count, every row's count, share and text (a bad
+each section's bold figures (distinct counts, shares), every row's count, share and text (a bad
 URL's referrers included), each search engine's line, and every chart
 point's label, share and hits, and the SVG draws one bar per point. Texts
 compare after decoding: the classic page's bytes read as UTF-8 with U+FFFD
@@ -39,7 +39,14 @@ UTF8_ARGS = ["username=utf8", "password=utf8", "date=12012025,12022025", "reques
 # The classic page's anchors by the model's stable keys.
 CLASSIC_ANCHOR = {"domaintypes": "networks", "weekdays": "weekly", "hours": "hourly"}
 KEYS = ["urls", "referrers", "search", "browsers", "badurls", "badreferrers", "domains",
-        "domaintypes", "daily", "weekdays", "hours"]
+        "domaintypes", "daily", "weekdays", "hours", "robots", "statuscodes",
+        "browserfamilies", "systems"]
+HEADER_LABELS = ("HTTP Requests", "Requests Left Out as Robots", "Requests Left Out as People's",
+                 "HTTP Bytes Served", "Log Bytes Read")
+# The demo site with the agent sections on, once with the robots left out.
+EXAMPLES = os.path.join(HERE, "..", "..", "examples")
+AGENT_ARGS = ["username=demo", "password=demo", "date=11012025,12152025", "robots=1",
+              "statuscodes=1", "browserfamilies=1", "systems=1", "browsers=1", "subdirs=1"]
 
 
 def text_of(fragment):
@@ -66,14 +73,30 @@ def split_sections(page, opener):
 
 def read_classic(page):
     figures = {"header": {}}
-    for label in ("HTTP Requests", "HTTP Bytes Served", "Log Bytes Read"):
+    for label in HEADER_LABELS:
         m = re.search(r"<b>%s:</b></td><td[^>]*>([^<]*)<" % label, page)
         figures["header"][label] = m.group(1) if m else None
     sections = split_sections(
         page, lambda k: r'<a name="%s"></a>' % re.escape(CLASSIC_ANCHOR.get(k, k)))
     for key, body in sections.items():
-        s = {"distinct": re.findall(r"<b>(\d+)</b> distinct", body)}
-        if key in ("daily", "weekdays", "hours"):
+        s = {"distinct": re.findall(r"<b>([\d.,]+%?)</b>", body)}
+        if key == "robots":
+            s["rows"] = [tuple(text_of(f) for f in r) for r in re.findall(
+                r"<tr><td>(.*?)</td><td>(.*?)</td><td align=center>(\d+)</td><td align=center>"
+                r"(\d+)</td><td align=center>([\d.]+%)</td><td align=center>([\d-]+)</td></tr>",
+                body)]
+        elif key == "statuscodes":
+            s["rows"] = re.findall(
+                r"<tr><td colspan=4 bgcolor=\"[^\"]*\"><b>(.*?)</b></td></tr>|<tr><td align=center>"
+                r"(\d+)</td><td align=center>(\d+)</td><td align=center>([\d.]+%)</td><td>(.*?)"
+                r"</td></tr>", body)
+        elif key in ("browserfamilies", "systems"):
+            s["rows"] = [(count, pct, text_of(cell.partition("\n<font")[0]), [
+                (n, p, text_of(t)) for n, p, t in re.findall(
+                    r"<i>(\d+)&nbsp;\(([\d.]+%)\)&nbsp;(.*?)</i>", cell)]) for count, pct, cell in
+                re.findall(r"<tr><td align=center>(\d+)</td><td align=center>([\d.]+%)</td>"
+                           r"<td>(.*?)</td></tr>", body, re.S)]
+        elif key in ("daily", "weekdays", "hours"):
             s["points"] = [(text_of(label), pct, hits) for label, pct, hits in re.findall(
                 r"<tr><td align=\"?right\"?>(.*?)</td>\n<td align=center>(\d+)%</td>\n"
                 r"<td>(?:<img[^>]*>&nbsp;)?(\d+)\n</td></tr>", body, re.S)]
@@ -97,7 +120,7 @@ def read_classic(page):
 
 def read_modern(page):
     figures = {"header": {}}
-    for label in ("HTTP Requests", "HTTP Bytes Served", "Log Bytes Read"):
+    for label in HEADER_LABELS:
         m = re.search(r'<span class="label">%s</span><span class="figure">([^<]*)<' % label,
                       page)
         figures["header"][label] = m.group(1) if m else None
@@ -105,8 +128,24 @@ def read_modern(page):
     row = (r'<tr><td class="num">(\d+)</td><td class="num">([\d.]+%)<span class="share"'
            r'[^>]*></span></td><td class="item">(.*?)</td></tr>')
     for key, body in sections.items():
-        s = {"distinct": re.findall(r"<strong>(\d+)</strong> distinct", body)}
-        if key in ("daily", "weekdays", "hours"):
+        s = {"distinct": re.findall(r"<strong>([\d.,]+%?)</strong>", body)}
+        if key == "robots":
+            s["rows"] = [tuple(text_of(f) for f in r) for r in re.findall(
+                r'<tr><td class="item">(.*?)</td><td class="item">(.*?)</td><td class="num">(\d+)'
+                r'</td><td class="num">(\d+)</td><td class="num">([\d.]+%)</td>'
+                r'<td class="num">([\d-]+)</td></tr>', body)]
+        elif key == "statuscodes":
+            s["rows"] = re.findall(
+                r'<th colspan="4" scope="colgroup">(.*?)</th></tr>|<tr><td class="num">(\d+)</td>'
+                r'<td class="num">(\d+)</td><td class="num">([\d.]+%)</td><td class="item">(.*?)'
+                r'</td></tr>', body)
+        elif key in ("browserfamilies", "systems"):
+            s["rows"] = [(count, pct, text_of(cell.partition("<ul>")[0]), [
+                (n, p, text_of(t)) for n, p, t in re.findall(
+                    r"<li>(\d+) \(([\d.]+%)\) (.*?)</li>", cell)]) for count, pct, cell in
+                re.findall(r'<tr><td class="num">(\d+)</td><td class="num">([\d.]+%)</td>'
+                           r'<td class="item">(.*?)</td></tr>', body, re.S)]
+        elif key in ("daily", "weekdays", "hours"):
             s["points"] = [(text_of(label), pct, hits) for label, pct, hits in re.findall(
                 r'<tr><th scope="row">(.*?)</th><td class="num">(\d+)%</td>'
                 r'<td class="num">(\d+)</td></tr>', body, re.S)]
@@ -130,7 +169,8 @@ def read_modern(page):
 def run(program, case_dir, args, style):
     with tempfile.TemporaryDirectory(prefix="tw-figures-") as tmp:
         run_dir = os.path.join(tmp, "run")
-        shutil.copytree(case_dir, run_dir, ignore=shutil.ignore_patterns("expected", "*.TWS"))
+        shutil.copytree(case_dir, run_dir, symlinks=True,
+                        ignore=shutil.ignore_patterns("expected", "*.TWS"))
         out = subprocess.run([program] + args + ["style=" + style], cwd=run_dir,
                              env={"TZ": "UTC0", "PATH": "/usr/bin:/bin"},
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
@@ -215,7 +255,10 @@ def main():
     opts.program = os.path.abspath(opts.program)
     failures = []
     compared = 0
-    cases = list(command_line_cases()) + [("utf8-site", UTF8_SITE, UTF8_ARGS)]
+    cases = list(command_line_cases()) + [
+        ("utf8-site", UTF8_SITE, UTF8_ARGS), ("demo-agents", EXAMPLES, AGENT_ARGS),
+        ("demo-agents-robots-out", EXAMPLES, AGENT_ARGS + ["robots_excluded=1"]),
+        ("demo-agents-robots-only", EXAMPLES, AGENT_ARGS + ["robots_only=1"])]
     for name, case, args in cases:
         classic = run(opts.program, case, args, "classic")
         if "<b>HTTP Requests:</b>" not in classic:

@@ -35,8 +35,8 @@ std::string ClfDays(int from, int to) {
     return text;
 }
 
-double BytesRead() {
-    SuperLong total = LogSourceGetTotalLogBytesRead();
+double BytesRead(const LogSource* source) {
+    SuperLong total = LogSourceGetTotalLogBytesRead(source);
     return SuperLongToDouble(total.high, total.low);
 }
 
@@ -46,18 +46,18 @@ class CompressedLogTest : public LogFolderTest {
     // The URLs of every hit of the file, read as the analysis reads a log.
     std::vector<std::string> Urls(const std::string& path) {
         std::vector<std::string> urls;
-        if (!LogSourceOpenLog(path.c_str())) return urls;
+        if (!LogSourceOpenLog(source, path.c_str())) return urls;
         HitRecord hit;
         // A reader that does not stop would run past any sane count.
-        while (LogSourceParseNextLine(&hit) && urls.size() < 10000) urls.push_back(hit.url);
-        LogSourceCloseLog();
+        while (LogSourceParseNextLine(source, &hit) && urls.size() < 10000) urls.push_back(hit.url);
+        LogSourceCloseLog(source);
         return urls;
     }
     // Opens the layer for October 2000; the listed items as name:size:first:last.
     std::vector<std::string> Open() {
-        LogSourceInit(&req, LocalTime(2000, 10, 1), LocalTime(2000, 10, 31, 23, 59, 59));
+        Init(&req, LocalTime(2000, 10, 1), LocalTime(2000, 10, 31, 23, 59, 59));
         std::vector<std::string> items;
-        for (const LogSummaryItem* i = LogSourceLogList(); i != nullptr; i = i->next) {
+        for (const LogSummaryItem* i = LogSourceLogList(source); i != nullptr; i = i->next) {
             std::string name = std::string(i->path).substr(dir.size() + 1);
             items.push_back(name + ":" + std::to_string(i->size) + ":" +
                             std::to_string(i->firstTime) + ":" + std::to_string(i->lastTime));
@@ -80,17 +80,17 @@ TEST_F(CompressedLogTest, MultiMemberFileIsReadWhole) {
 
     EXPECT_EQ(Urls(path), (std::vector<std::string>{"/d1", "/d2", "/d3", "/d4", "/d5", "/d6"}));
     // The total counts the bytes read from the file: the compressed ones.
-    EXPECT_EQ(BytesRead(), static_cast<double>(gz.size()));
+    EXPECT_EQ(BytesRead(source), static_cast<double>(gz.size()));
 
     // The dates come from the first line of the first member and the last
     // line of the last one; the recorded size is the compressed file's.
     EXPECT_EQ(Open(), (std::vector<std::string>{Item("access.log.gz", gz.size(), 1, 6)}));
     std::vector<std::string> handed;
     HitRecord hit;
-    while (LogSourceNextLogFile()) {
-        while (LogSourceParseNextLine(&hit)) handed.push_back(hit.url);
+    while (LogSourceNextLogFile(source)) {
+        while (LogSourceParseNextLine(source, &hit)) handed.push_back(hit.url);
     }
-    LogSourceNextLogFileDone();
+    LogSourceNextLogFileDone(source);
     EXPECT_EQ(handed.size(), 6u);
 }
 
@@ -141,8 +141,8 @@ TEST_F(CompressedLogTest, DamagedFilesGiveTheLinesBeforeTheFault) {
         for (size_t i = 0; i < c.atLeast && i < urls.size(); i++) {
             EXPECT_EQ(urls[i], "/d" + std::to_string(i + 1));
         }
-        EXPECT_EQ(BytesRead(), static_cast<double>(c.bytes.size()));
-        LogSourceReset();
+        EXPECT_EQ(BytesRead(source), static_cast<double>(c.bytes.size()));
+        Reset();
     }
     // The date reading of a truncated log keeps what it could read.
     std::string cut = gz.substr(0, gz.size() / 2);
@@ -171,7 +171,7 @@ TEST_F(CompressedLogTest, UnchangedCompressedLogIsNotReadAgain) {
     // dates stand, so the file was not opened for its dates again.
     std::string spoiled = gz.substr(0, 2) + std::string(gz.size() - 2, 'x');
     WriteFile(path, spoiled);
-    LogSourceUninit();
+    LogSourceUninit(source);
     EXPECT_EQ(Open(), expected);
     EXPECT_EQ(ReadFile(dir + "/s_logs.TWS"), summary);  // not rewritten either
 }

@@ -19,7 +19,7 @@ struct FieldCase {
     const char* expected;  // calendar fields after the call, "" = untouched
 };
 
-static std::string RunParser(char code, const char* field) {
+static std::string RunParser(const ReaderSettings* settings, char code, const char* field) {
     struct tm t;
     memset(&t, 0, sizeof t);
     t.tm_isdst = -1;
@@ -27,22 +27,22 @@ static std::string RunParser(char code, const char* field) {
     CopyText(text, field);
     switch (code) {
         case '0':
-            ParseEpoch(text, &t);
+            ParseEpoch(settings, text, &t);
             break;
         case '1':
             ParseDateTime1(text, &t);
             break;
         case '2':
-            ParseDate2(text, &t);
+            ParseDate2(settings->dateOrder, text, &t);
             break;
         case '3':
             ParseDate3(text, &t);
             break;
         case '4':
-            ParseDateTime4(text, &t);
+            ParseDateTime4(settings->dateOrder, text, &t);
             break;
         case '5':
-            ParseDate5(text, &t);
+            ParseDate5(settings->dateOrder, text, &t);
             break;
         case '9':
             ParseTime9(text, &t);
@@ -104,9 +104,9 @@ TEST_F(DatesTest, FieldParsersFillTheFieldsTheyRecognise) {
         {"empty field", '2', nullptr, "", ""},
     };
     for (const FieldCase& c : cases) {
-        LogSourceReset();
-        if (c.order != nullptr) LogSourceSetDateFormat(c.order, kLevelForm);
-        EXPECT_EQ(RunParser(c.code, c.field), c.expected) << c.label;
+        Reset();
+        if (c.order != nullptr) SetOrder(c.order, kLevelForm);
+        EXPECT_EQ(RunParser(&source->settings, c.code, c.field), c.expected) << c.label;
     }
 }
 
@@ -144,27 +144,27 @@ TEST_F(DatesTest, EpochValuesAndTheirShift) {
     UseZone("UTC0");
     struct tm t;
     memset(&t, 0, sizeof t);
-    ParseEpoch("975000000", &t);
+    ParseEpoch(&source->settings, "975000000", &t);
     EXPECT_EQ(TmText(t), "2000-11-23 17:20:00");
     // Counted from 1904: 1904-01-01 to 1970-01-01 is 2082844800 seconds.
-    ParseEpoch("3000000000", &t);
+    ParseEpoch(&source->settings, "3000000000", &t);
     EXPECT_EQ(TmText(t), "1999-01-24 05:20:00");
-    ParseEpoch("3029529600", &t);  // 2000-01-01 00:00 UTC counted from 1904
+    ParseEpoch(&source->settings, "3029529600", &t);  // 2000-01-01 00:00 UTC counted from 1904
     EXPECT_EQ(TmText(t), "2000-01-01 00:00:00");
     // An epoch-stamped log of today stays where it is.
-    ParseEpoch("1700000000", &t);
+    ParseEpoch(&source->settings, "1700000000", &t);
     EXPECT_EQ(TmText(t), "2023-11-14 22:13:20");
-    ParseEpoch("2147483647", &t);
+    ParseEpoch(&source->settings, "2147483647", &t);
     EXPECT_EQ(TmText(t), "2038-01-19 03:14:07");
     // Beyond 32 bits strtoul gives 4294967295, which the shift cannot place.
-    ParseEpoch("99999999999", &t);
+    ParseEpoch(&source->settings, "99999999999", &t);
     EXPECT_EQ(TmText(t), "1969-12-31 23:59:59");
 }
 
 TEST_F(DatesTest, SiteFormatEpochCountedFrom1904) {
     UseZone("UTC0");
-    LogSourceSetLogFormat("S0u", kLevelForm);
-    LogSourceResetFormatState();
+    SetFormat("S0u", kLevelForm);
+    LogSourceResetFormatState(source);
     HitRecord hit;
     const struct {
         const char* line;
@@ -183,28 +183,46 @@ TEST_F(DatesTest, SiteFormatEpochCountedFrom1904) {
 }
 
 TEST_F(DatesTest, SettingsFollowTheirSourceLevel) {
-    LogSourceSetDateFormat("ymd", kLevelForm);
-    EXPECT_EQ(LogSourceGetDateFormat(), DateOrder::kYmd);
-    LogSourceSetDateFormat("Y-M-D", kLevelAccount);  // unknown: no change, no level
-    EXPECT_EQ(LogSourceGetDateFormat(), DateOrder::kYmd);
-    LogSourceSetDateFormat("DMY", kLevelForm);
-    EXPECT_EQ(LogSourceGetDateFormat(), DateOrder::kDmy);
-    LogSourceSetDateFormat("MYD", kLevelAccount);
-    LogSourceSetDateFormat("YDM", kLevelConfig);
-    EXPECT_EQ(LogSourceGetDateFormat(), DateOrder::kMyd);
+    SetOrder("ymd", kLevelForm);
+    EXPECT_EQ(DateOrderOf(&settings), DateOrder::kYmd);
+    SetOrder("Y-M-D", kLevelAccount);  // unknown: no change, no level
+    EXPECT_EQ(DateOrderOf(&settings), DateOrder::kYmd);
+    SetOrder("DMY", kLevelForm);
+    EXPECT_EQ(DateOrderOf(&settings), DateOrder::kDmy);
+    SetOrder("MYD", kLevelAccount);
+    SetOrder("YDM", kLevelConfig);
+    EXPECT_EQ(DateOrderOf(&settings), DateOrder::kMyd);
 
-    LogSourceSetFixGmt("1", kLevelForm);
-    LogSourceSetFixGmt("0", kLevelConfig);
-    EXPECT_EQ(LogSourceFixGmtEnabled(), 0);
-    LogSourceSetFixGmt("1", kLevelAccount);
-    LogSourceSetFixGmt("0", kLevelConfig);
-    EXPECT_EQ(LogSourceFixGmtEnabled(), 1);
-    LogSourceSetFixGmt("x", kLevelAccount);  // not a number: off
-    EXPECT_EQ(LogSourceFixGmtEnabled(), 0);
+    SetGmt("1", kLevelForm);
+    SetGmt("0", kLevelConfig);
+    EXPECT_EQ(settings.fixGmt, 0);
+    SetGmt("1", kLevelAccount);
+    SetGmt("0", kLevelConfig);
+    EXPECT_EQ(settings.fixGmt, 1);
+    SetGmt("x", kLevelAccount);  // not a number: off
+    EXPECT_EQ(settings.fixGmt, 0);
+}
+
+// Each log source reads under its own settings: nothing of one reaches
+// another read at the same time.
+TEST_F(DatesTest, TwoSourcesReadUnderTheirOwnSettings) {
+    LogSourceSettings dayFirst = {};
+    SetDateOrder(&dayFirst, "DMY", kLevelForm);
+    SetSiteLogFormat(&dayFirst, "T2u", kLevelForm);
+    LogSource* other = LogSourceCreate(&dayFirst, 0);
+    SetFormat("T2u", kLevelForm);
+    const std::string line = "01/02/03\t/x";
+    HitRecord mine;
+    HitRecord theirs;
+    ASSERT_EQ(LogSourceFeedLine(other, line.data(), line.size(), &theirs), 1);
+    ASSERT_EQ(Feed(line, &mine), 1);
+    EXPECT_EQ(TmText(theirs.tm), "2003-02-01 00:00:00");
+    EXPECT_EQ(TmText(mine.tm), "2003-01-02 00:00:00");
+    LogSourceDestroy(other);
 }
 
 TEST_F(DatesTest, GmtCorrectionMovesTheHitAndItsHour) {
-    LogSourceSetFixGmt("1", kLevelForm);
+    SetGmt("1", kLevelForm);
     UseZone("EST5");
     HitRecord hit;
     ASSERT_EQ(Feed("1.2.3.4 - - [10/Oct/2000:12:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 1);
@@ -219,7 +237,7 @@ TEST_F(DatesTest, GmtCorrectionMovesTheHitAndItsHour) {
 // time, the changes of the rules since 1970 (London kept +1 h all through
 // 1970) and the hours around a change.
 TEST_F(DatesTest, GmtCorrectionUsesTheOffsetAtEachInstant) {
-    LogSourceSetFixGmt("1", kLevelForm);
+    SetGmt("1", kLevelForm);
     const struct {
         const char* zone;
         const char* stamp;
@@ -242,7 +260,7 @@ TEST_F(DatesTest, GmtCorrectionUsesTheOffsetAtEachInstant) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.stamp);
         UseZone(c.zone);
-        LogSourceResetFormatState();
+        LogSourceResetFormatState(source);
         HitRecord hit;
         std::string line = std::string("h - - [") + c.stamp + " +0000] \"GET / HTTP/1.0\" 200 5";
         ASSERT_EQ(Feed(line, &hit), 1);
@@ -259,15 +277,15 @@ TEST_F(DatesTest, LogDatesAreCorrectedAtTheirOwnInstant) {
     UseZone("America/New_York");
     int32_t july = LocalTime(2000, 7, 10, 12);
     int32_t january = LocalTime(2001, 1, 10, 12);
-    EXPECT_EQ(CorrectGmtTime(july), july);
-    LogSourceSetFixGmt("1", kLevelForm);
-    EXPECT_EQ(CorrectGmtTime(july), 963230400);
-    EXPECT_EQ(CorrectGmtTime(january), 979128000);
+    EXPECT_EQ(CorrectGmtTime(&source->settings, july), july);
+    SetGmt("1", kLevelForm);
+    EXPECT_EQ(CorrectGmtTime(&source->settings, july), 963230400);
+    EXPECT_EQ(CorrectGmtTime(&source->settings, january), 979128000);
     // West of Greenwich the first seconds of the range read as UTC lie
     // before it: held at its start.
-    EXPECT_EQ(CorrectGmtTime(INT32_MIN + 60), INT32_MIN);
+    EXPECT_EQ(CorrectGmtTime(&source->settings, INT32_MIN + 60), INT32_MIN);
     UseZone("Asia/Tokyo");
-    EXPECT_EQ(CorrectGmtTime(INT32_MAX - 60), INT32_MAX);
+    EXPECT_EQ(CorrectGmtTime(&source->settings, INT32_MAX - 60), INT32_MAX);
 }
 
 TEST_F(DatesTest, MemoisedConversionEqualsTheLibrary) {
@@ -288,7 +306,7 @@ TEST_F(DatesTest, MemoisedConversionEqualsTheLibrary) {
                     a.tm_sec = day % 60;
                     a.tm_isdst = -1;
                     struct tm b = a;
-                    int32_t mine = LogSourceLocalToTime(&a);
+                    int32_t mine = LogSourceLocalToTime(source, &a);
                     time_t lib = mktime(&b);
                     ASSERT_EQ(mine, lib) << zone << " day " << day << " hour " << hour;
                     ASSERT_EQ(TmText(a), TmText(b));
@@ -311,7 +329,7 @@ TEST_F(DatesTest, MemoisedConversionEqualsTheLibrary) {
         a.tm_min = m % 60;
         a.tm_isdst = -1;
         struct tm b = a;
-        ASSERT_EQ(LogSourceLocalToTime(&a), mktime(&b)) << m;
+        ASSERT_EQ(LogSourceLocalToTime(source, &a), mktime(&b)) << m;
     }
 }
 
@@ -326,9 +344,9 @@ TEST_F(DatesTest, ConversionsThatDoNotFitFail) {
     for (const char* line : lines) EXPECT_EQ(Feed(line, &hit), 0) << line;
     EXPECT_EQ(Feed("h - - [18/Jan/2038:00:00:00 +0000] \"GET / HTTP/1.0\" 200 5", &hit), 1);
     // Out-of-range fields normalise as the library does.
-    LogSourceSetDateFormat("DMY", kLevelForm);
-    LogSourceSetLogFormat("T2u", kLevelForm);
-    LogSourceResetFormatState();
+    SetOrder("DMY", kLevelForm);
+    SetFormat("T2u", kLevelForm);
+    LogSourceResetFormatState(source);
     ASSERT_EQ(Feed("12/31/99\t/x", &hit), 1);
     EXPECT_EQ(TmText(hit.tm), "2001-07-12 00:00:00");
 }

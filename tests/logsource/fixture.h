@@ -1,4 +1,5 @@
-// Shared set-up of the log source tests: a clean layer in a fixed zone.
+// Shared set-up of the log source tests: a log source of the test's own in
+// a fixed zone.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,17 +18,12 @@
 #include "logsource/log_dates.h"
 #include "logsource/log_dir.h"
 #include "logsource/log_file.h"
+#include "logsource/log_list.h"
 #include "logsource/log_source.h"
 #include "logsource/parse_line.h"
+#include "logsource/settings.h"
 
 namespace tw {
-
-// Sets the zone (POSIX TZ text) and recomputes the layer's time set-up.
-inline void UseZone(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-    LogSourceSetupTimes();
-}
 
 // The time value of a local calendar time, as the library gives it.
 inline int32_t LocalTime(int year, int month, int day, int hour = 0, int min = 0, int sec = 0) {
@@ -50,25 +46,67 @@ inline std::string TmText(const struct tm& t) {
     return text;
 }
 
-inline int Feed(const std::string& line, HitRecord* hit) {
-    return LogSourceFeedLine(line.data(), line.size(), hit);
-}
-
 inline std::string Text(const char* text) {
     return text == nullptr ? "(null)" : text;
 }
 
+// A log source of the test's own, in a fixed zone, with levelled settings
+// that the test writes and then puts in force with Apply.
 class LogSourceTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        LogSourceReset();
         SetOutStream(nullptr);
-        UseZone("EST5");
+        setenv("TZ", "EST5", 1);
+        tzset();
+        source = LogSourceCreate(&settings, debug);
     }
     void TearDown() override {
-        LogSourceReset();
+        LogSourceDestroy(source);
+        source = nullptr;
         SetOutStream(nullptr);
     }
+
+    // Puts settings and debug in force for the source's readers (the epoch
+    // window of the zone now set included) and forgets memoised times.
+    void Apply() { LogSourceUseSettings(source, &settings, debug); }
+    // Sets the zone (POSIX TZ text) and applies the settings in it.
+    void UseZone(const char* tz) {
+        setenv("TZ", tz, 1);
+        tzset();
+        Apply();
+    }
+    // Default settings and a fresh source, as a new run starts with.
+    void Reset() {
+        settings = LogSourceSettings{};
+        debug = 0;
+        LogSourceDestroy(source);
+        source = LogSourceCreate(&settings, debug);
+    }
+    // The levelled setters on the test's settings, put in force at once.
+    void SetOrder(const char* text, SourceLevel level) {
+        SetDateOrder(&settings, text, level);
+        Apply();
+    }
+    void SetFormat(const char* text, SourceLevel level) {
+        SetSiteLogFormat(&settings, text, level);
+        Apply();
+    }
+    void SetGmt(const char* text, SourceLevel level) {
+        SetFixGmt(&settings, text, level);
+        Apply();
+    }
+    // LogSourceInit of req under the test's settings.
+    void Init(ReportRequest* req, int32_t first, int32_t last) {
+        req->logSource = settings;
+        LogSourceInit(source, req, first, last);
+    }
+    int Feed(const std::string& line, HitRecord* hit) {
+        return LogSourceFeedLine(source, line.data(), line.size(), hit);
+    }
+
+    LogSourceSettings settings = {};
+    int debug = 0;
+    LogSource* source = nullptr;
 };
 
 // One Combined Log Format line of October 2000 (zone -0500) asking for url.

@@ -4,11 +4,12 @@
 namespace tw {
 namespace {
 
-class GuessTest : public LogSourceTest {};
-
-int32_t Guess(const std::string& line) {
-    return LogSourceGuessLineTime(line.data(), line.size());
-}
+class GuessTest : public LogSourceTest {
+   protected:
+    int32_t Guess(const std::string& line) {
+        return LogSourceGuessLineTime(source, line.data(), line.size());
+    }
+};
 
 TEST_F(GuessTest, ShapesOfEveryDialect) {
     struct Case {
@@ -40,9 +41,9 @@ TEST_F(GuessTest, ShapesOfEveryDialect) {
         {"nothing at all", nullptr, "", 0},
     };
     for (const Case& c : cases) {
-        LogSourceReset();
+        Reset();
         UseZone("EST5");
-        if (c.order != nullptr) LogSourceSetDateFormat(c.order, kLevelForm);
+        if (c.order != nullptr) SetOrder(c.order, kLevelForm);
         EXPECT_EQ(Guess(c.line), c.expected) << c.label;
     }
 }

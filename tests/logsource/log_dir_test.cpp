@@ -18,9 +18,9 @@ class LogDirTest : public LogFolderTest {
     std::vector<std::string> Open(int32_t first = 0, int32_t last = 0) {
         if (first == 0) first = LocalTime(2000, 10, 1);
         if (last == 0) last = LocalTime(2000, 10, 31, 23, 59, 59);
-        LogSourceInit(&req, first, last);
+        Init(&req, first, last);
         std::vector<std::string> items;
-        for (const LogSummaryItem* i = LogSourceLogList(); i != nullptr; i = i->next) {
+        for (const LogSummaryItem* i = LogSourceLogList(source); i != nullptr; i = i->next) {
             std::string name = i->path;
             if (name.compare(0, dir.size() + 1, dir + "/") == 0) name = name.substr(dir.size() + 1);
             items.push_back(name + ":" + std::to_string(i->size) + ":" +
@@ -31,10 +31,10 @@ class LogDirTest : public LogFolderTest {
     std::vector<std::string> HandedOut() {
         std::vector<std::string> urls;
         HitRecord hit;
-        while (LogSourceNextLogFile()) {
-            while (LogSourceParseNextLine(&hit)) urls.push_back(hit.url);
+        while (LogSourceNextLogFile(source)) {
+            while (LogSourceParseNextLine(source, &hit)) urls.push_back(hit.url);
         }
-        LogSourceNextLogFileDone();
+        LogSourceNextLogFileDone(source);
         return urls;
     }
     std::string Summary() { return ReadFile(dir + "/s_log.TWS"); }
@@ -73,7 +73,7 @@ TEST_F(LogDirTest, FindsLogsAndWritesTheSummary) {
                              At(5, 0) + "," + dir + "/b.log\n" + "0,0,0," + dir + "/empty.log\n");
     EXPECT_NE(text.find("\n!Version=1.5\n!Year0=1970\n"), std::string::npos);
     EXPECT_EQ(HandedOut(), (std::vector<std::string>{"/a1", "/a2", "/b1"}));
-    EXPECT_EQ(LogSourceLogsInRange(), 1);
+    EXPECT_EQ(LogSourceLogsInRange(source), 1);
     // No temporary file is left beside the summary.
     int entries = 0;
     DIR* d = opendir(dir.c_str());
@@ -88,7 +88,7 @@ TEST_F(LogDirTest, SummaryIsTrustedUntilAFileChanges) {
     WriteFile(dir + "/a.log", a);
     WriteFile(dir + "/b.log", b);
     Open();
-    LogSourceUninit();
+    LogSourceUninit(source);
     // Dates that only the summary knows show that an unchanged file is not
     // read again, and an unchanged list is not written again.
     std::string doctored = Summary();
@@ -97,7 +97,7 @@ TEST_F(LogDirTest, SummaryIsTrustedUntilAFileChanges) {
     doctored += "# a trailing comment\n";
     WriteFile(dir + "/s_log.TWS", doctored);
     EXPECT_EQ(Open()[0], "a.log:" + std::to_string(a.size()) + ":" + At(1, 0) + ":" + At(2, 1));
-    LogSourceUninit();
+    LogSourceUninit(source);
     EXPECT_EQ(Summary(), doctored);
     // A grown file is read again in its place; a vanished one is dropped.
     WriteFile(dir + "/a.log", a + ClfLine(9, 9, "/a2"));
@@ -144,12 +144,12 @@ TEST_F(LogDirTest, HandsOutOnlyFilesThatOverlapTheRange) {
     // The range starts on the last second of 2.log: both ends are included.
     Open(LocalTime(2000, 10, 10), LocalTime(2000, 10, 15));
     EXPECT_EQ(HandedOut(), (std::vector<std::string>{"/two"}));
-    EXPECT_EQ(LogSourceLogsInRange(), 1);
-    LogSourceUninit();
+    EXPECT_EQ(LogSourceLogsInRange(source), 1);
+    LogSourceUninit(source);
     Open(LocalTime(2000, 11, 1), LocalTime(2000, 11, 2));
     EXPECT_EQ(HandedOut(), std::vector<std::string>{});
-    EXPECT_EQ(LogSourceLogsInRange(), 0);
-    EXPECT_EQ(LogSourceLogFilesFound(), 1);
+    EXPECT_EQ(LogSourceLogsInRange(source), 0);
+    EXPECT_EQ(LogSourceLogFilesFound(source), 1);
 }
 
 TEST_F(LogDirTest, CopiesAndTheAccessLogPattern) {
@@ -162,12 +162,12 @@ TEST_F(LogDirTest, CopiesAndTheAccessLogPattern) {
     std::vector<std::string> items = Open();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].substr(0, 6), "a.log:");
-    LogSourceUninit();
+    LogSourceUninit(source);
     snprintf(req.accessLog, sizeof req.accessLog, "%s/cur/x.*", dir.c_str());
     items = Open();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].substr(0, 10), "cur/x.log:");
-    LogSourceUninit();
+    LogSourceUninit(source);
     // The AccessLog file is read, and the summary written, in every run.
     WriteFile(dir + "/s_log.TWS", Summary() + "# mark\n");
     Open();
@@ -182,7 +182,7 @@ TEST_F(LogDirTest, LastDateFromAnEarlierWindow) {
     WriteFile(dir + "/a.log", log);
     EXPECT_EQ(Open(), (std::vector<std::string>{"a.log:" + std::to_string(log.size()) + ":" +
                                                 At(2, 1) + ":" + At(3, 4)}));
-    LogSourceUninit();
+    LogSourceUninit(source);
     WriteFile(dir + "/a.log", "");
     WriteFile(dir + "/b.log", "no dates here\n");
     EXPECT_EQ(Open(), (std::vector<std::string>{"a.log:0:0:0", "b.log:14:0:0"}));
@@ -206,7 +206,7 @@ TEST_F(LogDirTest, LineThatStartsAWindowIsRead) {
         EXPECT_EQ(Open(), (std::vector<std::string>{"a.log:" + std::to_string(log.size()) + ":" +
                                                     At(2, 1) + ":" + At(9, 9)}))
             << eol.size();
-        LogSourceUninit();
+        LogSourceUninit(source);
     }
 }
 
@@ -214,16 +214,16 @@ TEST_F(LogDirTest, SummaryStaysBesideTheLogs) {
     WriteFile(dir + "/a.log", ClfLine(2, 1, "/a"));
     const char* names[] = {"../elsewhere", "/tmp/x", ".hidden", "..", "sub/name"};
     for (const char* name : names) {
-        LogSourceReset();
+        Reset();
         CopyText(req.summary, name);
         Open();
         EXPECT_STREQ(req.summary, "s_log") << name;
-        EXPECT_STREQ(LogSourceSummaryFilename(), (dir + "/s_log.TWS").c_str()) << name;
-        LogSourceUninit();
+        EXPECT_STREQ(LogSourceSummaryFilename(source), (dir + "/s_log.TWS").c_str()) << name;
+        LogSourceUninit(source);
     }
     CopyText(req.summary, "mine");
     Open();
-    EXPECT_STREQ(LogSourceSummaryFilename(), (dir + "/mine.TWS").c_str());
+    EXPECT_STREQ(LogSourceSummaryFilename(source), (dir + "/mine.TWS").c_str());
 
     const char* defaults[][2] = {{"/var/log/web/access_log*", "access_logs"},
                                  {"logs/access.*", "access_s"},
@@ -252,7 +252,7 @@ TEST_F(LogDirTest, PatternDirectories) {
     EXPECT_NE(summary.find(",a.log\n"), std::string::npos);
     // The log read is the log listed, even after the working directory moved.
     EXPECT_EQ(HandedOut(), std::vector<std::string>{"/a"});
-    LogSourceUninit();
+    LogSourceUninit(source);
 
     // Only the last component may hold wildcards: the rebuilt path names no file.
     mkdir((dir + "/sub").c_str(), 0755);
@@ -291,11 +291,13 @@ TEST_F(LogDirTest, SummaryPathThatDoesNotFitIsNotUsed) {
 TEST_F(LogDirTest, NoLogsFound) {
     WriteFile(dir + "/s_log.TWS", "!Version=1.5\n!Year0=1970\n5,1,2," + dir + "/gone.log\n");
     EXPECT_EQ(Open(), std::vector<std::string>{});
-    EXPECT_EQ(LogSourceLogFilesFound(), 0);
+    EXPECT_EQ(LogSourceLogFilesFound(source), 0);
     EXPECT_EQ(Entries(), "");
     FindData data;
-    EXPECT_EQ(FindFirstMatch("", &data), -1);
-    EXPECT_EQ(FindFirstMatch((dir + "/nothing*").c_str(), &data), -1);
+    LogSearch search = {};
+    EXPECT_EQ(FindFirstMatch(&search, "", &data), -1);
+    EXPECT_EQ(FindFirstMatch(&search, (dir + "/nothing*").c_str(), &data), -1);
+    FindCloseMatches(&search);
     EXPECT_EQ(FileIsntDots(".."), 0);
     EXPECT_EQ(FileIsntDots("..."), 1);
 }

@@ -34,9 +34,9 @@ class LogListTest : public LogFolderTest {
     LogListTest() : LogFolderTest("tw_loglist", "*.log*") {}
     // Opens the layer for October 2000; the number of items listed.
     size_t Open() {
-        LogSourceInit(&req, LocalTime(2000, 10, 1), LocalTime(2000, 10, 31, 23, 59, 59));
+        Init(&req, LocalTime(2000, 10, 1), LocalTime(2000, 10, 31, 23, 59, 59));
         size_t n = 0;
-        for (const LogSummaryItem* i = LogSourceLogList(); i != nullptr; i = i->next) n++;
+        for (const LogSummaryItem* i = LogSourceLogList(source); i != nullptr; i = i->next) n++;
         return n;
     }
     // The URLs of every line handed out, sorted, so that a log read twice
@@ -44,17 +44,17 @@ class LogListTest : public LogFolderTest {
     std::vector<std::string> HandedOut() {
         std::vector<std::string> urls;
         HitRecord hit;
-        while (LogSourceNextLogFile()) {
-            while (LogSourceParseNextLine(&hit)) urls.push_back(hit.url);
+        while (LogSourceNextLogFile(source)) {
+            while (LogSourceParseNextLine(source, &hit)) urls.push_back(hit.url);
         }
-        LogSourceNextLogFileDone();
-        LogSourceUninit();
+        LogSourceNextLogFileDone(source);
+        LogSourceUninit(source);
         std::sort(urls.begin(), urls.end());
         return urls;
     }
     std::vector<std::string> Skipped() {
         std::vector<std::string> out;
-        for (const SkippedLog* s = LogSourceSkippedLogs(); s != nullptr; s = s->next) {
+        for (const SkippedLog* s = LogSourceSkippedLogs(source); s != nullptr; s = s->next) {
             out.push_back(std::string(s->path).substr(dir.size() + 1) + ": " +
                           LogSkipReason(s->err));
         }
@@ -187,7 +187,7 @@ TEST_F(LogListTest, CopyRule) {
         ASSERT_EQ(system(cmd.c_str()), 0);
         WriteFile(P("a.log"), a);
         ASSERT_EQ(Open(), 1u) << c.label;
-        LogSourceUninit();
+        LogSourceUninit(source);
         c.second(dir, a, c.other != nullptr ? *c.other : std::string());
         EXPECT_EQ(Open(), c.listed) << c.label;
         EXPECT_EQ(HandedOut().size(), c.hits) << c.label;
@@ -250,7 +250,7 @@ TEST_F(LogListTest, StaleSummaryTempsAreRemoved) {
     }
     CopyText(req.logs, (dir + "/*.log").c_str());
     Open();
-    LogSourceUninit();
+    LogSourceUninit(source);
     for (const char* name : names) {
         EXPECT_EQ(access(P(name).c_str(), F_OK) == 0, strcmp(name, "s_log.TWS.Ab3xY9") != 0)
             << name;
@@ -269,9 +269,9 @@ TEST_F(LogListTest, LastDateBeforeALongTail) {
         head += "\n";
         unlink(P("s_logs.TWS").c_str());
         ASSERT_EQ(Open(), 1u);
-        EXPECT_EQ(LogSourceLogList()->firstTime, LocalTime(2000, 10, 2, 1));
-        EXPECT_EQ(LogSourceLogList()->lastTime, LocalTime(2000, 10, 3, 4)) << tail.size();
-        LogSourceUninit();
+        EXPECT_EQ(LogSourceLogList(source)->firstTime, LocalTime(2000, 10, 2, 1));
+        EXPECT_EQ(LogSourceLogList(source)->lastTime, LocalTime(2000, 10, 3, 4)) << tail.size();
+        LogSourceUninit(source);
     }
 }
 

@@ -17,17 +17,17 @@ std::string HitText(const HitRecord& h) {
            Text(h.realm) + " " + Text(h.user);
 }
 
-std::vector<std::string> ParseFile(const char* name) {
+std::vector<std::string> ParseFile(LogSource* source, const char* name) {
     std::string path = std::string(TW_TEST_DATA_DIR) + "/data/" + name;
     std::vector<std::string> hits;
-    LogSourceResetFormatState();
-    if (!LogSourceOpenLog(path.c_str())) {
+    LogSourceResetFormatState(source);
+    if (!LogSourceOpenLog(source, path.c_str())) {
         ADD_FAILURE() << "cannot open " << path;
         return hits;
     }
     HitRecord hit;
-    while (LogSourceParseNextLine(&hit)) hits.push_back(HitText(hit));
-    LogSourceCloseLog();
+    while (LogSourceParseNextLine(source, &hit)) hits.push_back(HitText(hit));
+    LogSourceCloseLog(source);
     return hits;
 }
 
@@ -153,12 +153,12 @@ TEST_F(ParseTest, EveryDialectIsRecognisedAndParsed) {
           "2021-03-04 05:06:12 198.51.100.1, 10.0.0.7 /f 200 600 (null) (null) (null) (null)"}},
     };
     for (const DialectCase& c : cases) {
-        LogSourceReset();
+        Reset();
         UseZone("EST5");
-        if (c.siteFormat != nullptr) LogSourceSetLogFormat(c.siteFormat, kLevelForm);
-        EXPECT_EQ(ParseFile(c.file), c.hits) << c.file;
-        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat()), c.dialect) << c.file;
-        EXPECT_EQ(Text(LogSourceKnownFormat()), c.format) << c.file;
+        if (c.siteFormat != nullptr) SetFormat(c.siteFormat, kLevelForm);
+        EXPECT_EQ(ParseFile(source, c.file), c.hits) << c.file;
+        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat(source)), c.dialect) << c.file;
+        EXPECT_EQ(Text(LogSourceKnownFormat(source)), c.format) << c.file;
     }
 }
 
@@ -177,18 +177,18 @@ TEST_F(ParseTest, DataLinesAreGuessedByTheirSeparators) {
         {"6 spaces", "a b c d e f g", 10},
     };
     for (const Case& c : cases) {
-        LogSourceReset();
+        Reset();
         HitRecord hit;
         Feed(c.line, &hit);
-        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat()), c.dialect) << c.label;
+        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat(source)), c.dialect) << c.label;
     }
     // A skipped line leaves the format open for the next one.
-    LogSourceReset();
+    Reset();
     HitRecord hit;
     Feed("a b c d e f", &hit);
-    EXPECT_EQ(LogSourceKnownFormat(), nullptr);
+    EXPECT_EQ(LogSourceKnownFormat(source), nullptr);
     Feed("h - - [10/Oct/2000:13:55:36 -0700] \"GET /x HTTP/1.0\" 200 1", &hit);
-    EXPECT_EQ(Text(LogSourceKnownFormat()), "Shmw1qrcfa");
+    EXPECT_EQ(Text(LogSourceKnownFormat(source)), "Shmw1qrcfa");
 }
 
 TEST_F(ParseTest, HeaderLinesBuildFormats) {
@@ -266,11 +266,11 @@ TEST_F(ParseTest, HeaderLinesBuildFormats) {
          2},
     };
     for (const Case& c : cases) {
-        LogSourceReset();
+        Reset();
         HitRecord hit;
         for (const std::string& line : c.lines) Feed(line, &hit);
-        EXPECT_EQ(Text(LogSourceKnownFormat()), c.format) << c.label;
-        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat()), c.dialect) << c.label;
+        EXPECT_EQ(Text(LogSourceKnownFormat(source)), c.format) << c.label;
+        EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat(source)), c.dialect) << c.label;
     }
 }
 
@@ -279,22 +279,24 @@ TEST_F(ParseTest, DialectNamesGoToTheDebugCell) {
     size_t size = 0;
     FILE* out = open_memstream(&text, &size);
     SetOutStream(out);
-    LogSourceSetDebugEnabled(1);
+    debug = 1;
+    Apply();
     HitRecord hit;
     Feed("#Software: WebSTAR/2.1", &hit);
     Feed("!!LOG_FORMAT DATE", &hit);
-    LogSourceResetFormatState();
+    LogSourceResetFormatState(source);
     Feed("a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p", &hit);
-    LogSourceSetLogFormat("S<b>", kLevelForm);
-    LogSourceResetFormatState();
+    SetFormat("S<b>", kLevelForm);
+    LogSourceResetFormatState(source);
     Feed("x", &hit);
-    LogSourceReset();
+    Reset();
     SetOutStream(out);
-    LogSourceSetDebugEnabled(1);
+    debug = 1;
+    Apply();
     Feed("#Fields: date cs-uri", &hit);
-    LogSourceResetFormatState();
+    LogSourceResetFormatState(source);
     Feed("v.example:80 10.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET / HTTP/1.0\" 200 1", &hit);
-    LogSourceResetFormatState();
+    LogSourceResetFormatState(source);
     Feed("10.0.0.9, 10.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET / HTTP/1.0\" 200 1", &hit);
     SetOutStream(nullptr);
     fclose(out);
@@ -330,7 +332,7 @@ TEST_F(ParseTest, W3cListsTakeTheirSeparatorFromTheFirstDataLine) {
          "2000-10-11 00:00:00 /y  0 0 (null) (null) (null) (null)"},
     };
     for (const Case& c : cases) {
-        LogSourceReset();
+        Reset();
         UseZone("EST5");
         HitRecord hit;
         int got = 0;
@@ -384,22 +386,22 @@ TEST_F(ParseTest, PrefixedCombinedLinesAreToldByTheirShape) {
                        ", 10.0.0.1 - - [10/Oct/2000:13:55:36 -0700] \"GET /x HTTP/1.0\" 200 1";
     ASSERT_EQ(Feed(line, &hit), 1);
     EXPECT_EQ(Text(hit.host), std::string(243, 'a'));
-    EXPECT_EQ(LogSourceCurLogFormat(), Dialect::kCombinedForwardedFor);
+    EXPECT_EQ(LogSourceCurLogFormat(source), Dialect::kCombinedForwardedFor);
 }
 
 TEST_F(ParseTest, SiteFormatKeepsTheStrongestSource) {
-    LogSourceSetLogFormat("Shu??", kLevelAccount);
-    LogSourceSetLogFormat("Tu", kLevelConfig);                            // weaker than the account
-    LogSourceSetLogFormat("Xhu", kLevelAccount);                          // no separator letter
-    LogSourceSetLogFormat(std::string(244, 'S').c_str(), kLevelAccount);  // too long
+    SetFormat("Shu??", kLevelAccount);
+    SetFormat("Tu", kLevelConfig);                            // weaker than the account
+    SetFormat("Xhu", kLevelAccount);                          // no separator letter
+    SetFormat(std::string(244, 'S').c_str(), kLevelAccount);  // too long
     HitRecord hit;
     Feed("anything", &hit);
-    EXPECT_EQ(Text(LogSourceKnownFormat()), "Shu");
-    LogSourceReset();
-    LogSourceSetLogFormat("Shu", kLevelConfig);
-    LogSourceSetLogFormat("Thu", kLevelConfig);  // equal strength: the later wins
+    EXPECT_EQ(Text(LogSourceKnownFormat(source)), "Shu");
+    Reset();
+    SetFormat("Shu", kLevelConfig);
+    SetFormat("Thu", kLevelConfig);  // equal strength: the later wins
     Feed("anything", &hit);
-    EXPECT_EQ(Text(LogSourceKnownFormat()), "Thu");
+    EXPECT_EQ(Text(LogSourceKnownFormat(source)), "Thu");
 }
 
 struct LineCase {
@@ -474,9 +476,9 @@ TEST_F(ParseTest, FieldsAndTheirCodes) {
          "2000-10-10 00:00:00 (null) /x\tan 0 0 (null) agent (null) (null)"},
     };
     for (const LineCase& c : cases) {
-        LogSourceReset();
+        Reset();
         UseZone("EST5");
-        LogSourceSetLogFormat(c.format, kLevelForm);
+        SetFormat(c.format, kLevelForm);
         HitRecord hit;
         int got = Feed(c.line, &hit);
         if (c.expected == nullptr && std::string(c.label) != "long field cut to 243") {
@@ -581,33 +583,34 @@ TEST_F(ParseTest, LineReaderFollowsTheLineRules) {
             std::vector<std::string> got;
             if (direct) {
                 FILE* in = fopen(path.c_str(), "rb");
-                while (ReadLine(in) > 0) got.push_back(LogSourceLineBuf());
+                LineBuf line;
+                while (ReadLineInto(in, &line) > 0) got.push_back(line.text);
                 fclose(in);
             } else {
-                ASSERT_TRUE(LogSourceOpenLog(path.c_str()));
-                while (LogSourceReadLogLine() > 0) got.push_back(LogSourceLineBuf());
-                LogSourceCloseLog();
+                ASSERT_TRUE(LogSourceOpenLog(source, path.c_str()));
+                while (LogSourceReadLogLine(source) > 0) got.push_back(LogSourceLineBuf(source));
+                LogSourceCloseLog(source);
             }
             EXPECT_EQ(got, c.lines) << c.label << (direct ? " (direct)" : " (block)");
         }
     }
     // A line across a block boundary, and the byte count of whole files.
-    LogSourceReset();
+    Reset();
     std::string data = std::string(8190, 'a') + "\nbcdefgh\n" + std::string(20000, 'c');
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(data.data(), 1, data.size(), f);
     fclose(f);
-    ASSERT_TRUE(LogSourceOpenLog(path.c_str()));
-    LogSourceReadLogLine();
-    EXPECT_EQ(LogSourceReadLogLine(), 7);
-    EXPECT_STREQ(LogSourceLineBuf(), "bcdefgh");
-    SuperLong read = LogSourceGetTotalLogBytesRead();
+    ASSERT_TRUE(LogSourceOpenLog(source, path.c_str()));
+    LogSourceReadLogLine(source);
+    EXPECT_EQ(LogSourceReadLogLine(source), 7);
+    EXPECT_STREQ(LogSourceLineBuf(source), "bcdefgh");
+    SuperLong read = LogSourceGetTotalLogBytesRead(source);
     EXPECT_EQ(read.low, 16384u);  // the block in hand is counted
-    while (LogSourceReadLogLine() > 0) {
+    while (LogSourceReadLogLine(source) > 0) {
     }
-    read = LogSourceGetTotalLogBytesRead();
+    read = LogSourceGetTotalLogBytesRead(source);
     EXPECT_EQ(read.low, data.size());
-    LogSourceCloseLog();
+    LogSourceCloseLog(source);
     remove(path.c_str());
 }
 
@@ -637,17 +640,17 @@ TEST_F(MixedSiteTest, EachFileKeepsItsOwnDialect) {
     WriteFile(dir + "/f.log",
               "10.0.0.6, 10.0.0.1 - - [07/Oct/2000:15:00:00 -0500] \"GET /xff HTTP/1.0\" 200 6\n");
     WriteFile(dir + "/g.log", "2000-10-08\t16:00:00\tOK\thost\t/machttp\t8\n");
-    LogSourceInit(&req, LocalTime(2000, 10, 1), LocalTime(2000, 10, 31, 23, 59, 59));
+    Init(&req, LocalTime(2000, 10, 1), LocalTime(2000, 10, 31, 23, 59, 59));
     std::vector<std::string> got;
     HitRecord hit;
-    while (LogSourceNextLogFile()) {
-        while (LogSourceParseNextLine(&hit)) {
-            got.push_back(std::to_string(static_cast<int>(LogSourceCurLogFormat())) + " " +
+    while (LogSourceNextLogFile(source)) {
+        while (LogSourceParseNextLine(source, &hit)) {
+            got.push_back(std::to_string(static_cast<int>(LogSourceCurLogFormat(source))) + " " +
                           TmText(hit.tm) + " " + Text(hit.host) + " " + Text(hit.url) + " " +
                           std::to_string(hit.bytes) + " " + Text(hit.agent));
         }
     }
-    LogSourceNextLogFileDone();
+    LogSourceNextLogFileDone(source);
     std::sort(got.begin(), got.end());
     const std::vector<std::string> expected = {
         "10 2000-10-02 10:00:00 10.0.0.1 /clf 1 (null)",

@@ -105,30 +105,31 @@ TEST_F(RobustTest, EveryEntryPointSurvivesHostileBytes) {
     std::string path = testing::TempDir() + "/tw_robust.log";
     for (const Input& in : HostileInputs()) {
         for (const char* format : formats) {
-            LogSourceReset();
+            Reset();
             UseZone("EST5EDT,M3.2.0,M11.1.0");
-            LogSourceSetFixGmt("1", kLevelForm);
-            if (format != nullptr) LogSourceSetLogFormat(format, kLevelForm);
-            LogSourceSetupTimes();
+            SetGmt("1", kLevelForm);
+            if (format != nullptr) SetFormat(format, kLevelForm);
+            Apply();
             HitRecord hit;
             for (const std::string& piece : Pieces(in.bytes)) {
-                if (LogSourceFeedLine(piece.data(), piece.size(), &hit)) CheckHit(hit, in.label);
-                int32_t t = LogSourceGuessLineTime(piece.data(), piece.size());
+                if (LogSourceFeedLine(source, piece.data(), piece.size(), &hit))
+                    CheckHit(hit, in.label);
+                int32_t t = LogSourceGuessLineTime(source, piece.data(), piece.size());
                 (void)t;
             }
             FILE* f = fopen(path.c_str(), "wb");
             fwrite(in.bytes.data(), 1, in.bytes.size(), f);
             fclose(f);
-            LogSourceResetFormatState();
-            ASSERT_TRUE(LogSourceOpenLog(path.c_str()));
-            while (LogSourceParseNextLine(&hit)) CheckHit(hit, in.label);
-            LogSourceCloseLog();
-            SuperLong read = LogSourceGetTotalLogBytesRead();
+            LogSourceResetFormatState(source);
+            ASSERT_TRUE(LogSourceOpenLog(source, path.c_str()));
+            while (LogSourceParseNextLine(source, &hit)) CheckHit(hit, in.label);
+            LogSourceCloseLog(source);
+            SuperLong read = LogSourceGetTotalLogBytesRead(source);
             EXPECT_EQ(read.low, in.bytes.size()) << in.label;
         }
         // The date reader and the summary take the same bytes as a log and
         // as a summary file.
-        LogSourceReset();
+        Reset();
         ReportRequest req;
         memset(&req, 0, sizeof req);
         snprintf(req.logs, sizeof req.logs, "%s", path.c_str());
@@ -138,14 +139,14 @@ TEST_F(RobustTest, EveryEntryPointSurvivesHostileBytes) {
         FILE* s = fopen(summary.c_str(), "wb");
         fwrite(asSummary.data(), 1, asSummary.size(), s);
         fclose(s);
-        LogSourceInit(&req, INT32_MIN, INT32_MAX);
-        EXPECT_EQ(LogSourceLogFilesFound(), 1) << in.label;
+        Init(&req, INT32_MIN, INT32_MAX);
+        EXPECT_EQ(LogSourceLogFilesFound(source), 1) << in.label;
         HitRecord hit;
-        while (LogSourceNextLogFile()) {
-            while (LogSourceParseNextLine(&hit)) CheckHit(hit, in.label);
+        while (LogSourceNextLogFile(source)) {
+            while (LogSourceParseNextLine(source, &hit)) CheckHit(hit, in.label);
         }
-        LogSourceNextLogFileDone();
-        LogSourceUninit();
+        LogSourceNextLogFileDone(source);
+        LogSourceUninit(source);
         remove(summary.c_str());
     }
     remove(path.c_str());

@@ -27,12 +27,12 @@ TEST_F(PagesTest, HeadEscapesTitleAndWarnsOfRemoteDebugging) {
         SpecialPage specialPage;
         std::string expected;
     } cases[] = {
-        {"plain", "Web Site Analysis", 0, SpecialPage::Report,
+        {"plain", "Web Site Analysis", 0, SpecialPage::kReport,
          open + "Web Site Analysis</title>\n" + body},
-        {"markup escaped", "</title><script>x('1')&\"", 0, SpecialPage::Report,
+        {"markup escaped", "</title><script>x('1')&\"", 0, SpecialPage::kReport,
          open + "&lt;/title&gt;&lt;script&gt;x(&#39;1&#39;)&amp;&quot;</title>\n" + body},
-        {"remote debugging", "T", 1, SpecialPage::Report, open + "T</title>\n" + body + warning},
-        {"no warning on the debugging page", "T", 1, SpecialPage::RemoteDebug,
+        {"remote debugging", "T", 1, SpecialPage::kReport, open + "T</title>\n" + body + warning},
+        {"no warning on the debugging page", "T", 1, SpecialPage::kRemoteDebug,
          open + "T</title>\n" + body},
     };
     for (const Case& c : cases) {

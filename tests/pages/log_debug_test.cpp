@@ -13,14 +13,14 @@ namespace {
 class LogDebugTest : public LogFolderTest {
    protected:
     LogDebugTest() : LogFolderTest("tw_logdebug", "*.log") {}
-    void Open(int32_t first, int32_t last) { LogSourceInit(&req, first, last); }
+    void Open(int32_t first, int32_t last) { Init(&req, first, last); }
     void HandedOut() {
         HitRecord hit;
-        while (LogDebugNextLogFile(LogSourceDebugEnabled())) {
-            while (LogSourceParseNextLine(&hit)) {
+        while (LogDebugNextLogFile(source, req.debug)) {
+            while (LogSourceParseNextLine(source, &hit)) {
             }
         }
-        LogSourceNextLogFileDone();
+        LogSourceNextLogFileDone(source);
     }
 };
 

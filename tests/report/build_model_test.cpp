@@ -76,30 +76,30 @@ TEST_F(BuildModel, RowsShownByTopPercentAndGreater) {
     for (const Case& c : cases) {
         // A fresh list in text order each time: sorting a sorted list again
         // turns its ties around.
-        destroy(*ListOf(&run_.state, ListKind::Browsers));
-        *ListOf(&run_.state, ListKind::Browsers) = nullptr;
-        Add(ListKind::Browsers, "a", 5);
-        Add(ListKind::Browsers, "b", 4);
-        Add(ListKind::Browsers, "c", 4);
-        Add(ListKind::Browsers, "d", 2);
-        Add(ListKind::Browsers, "e", 7);
-        const ModelSection& section = Build(ListKind::Browsers, c.sw);
+        destroy(*ListOf(&run_.state, ListKind::kBrowsers));
+        *ListOf(&run_.state, ListKind::kBrowsers) = nullptr;
+        Add(ListKind::kBrowsers, "a", 5);
+        Add(ListKind::kBrowsers, "b", 4);
+        Add(ListKind::kBrowsers, "c", 4);
+        Add(ListKind::kBrowsers, "d", 2);
+        Add(ListKind::kBrowsers, "e", 7);
+        const ModelSection& section = Build(ListKind::kBrowsers, c.sw);
         EXPECT_EQ(Texts(section), c.rows) << c.label;
         EXPECT_EQ(section.distinct, 5) << c.label;
-        EXPECT_EQ(section.id, SectionId::Browsers) << c.label;
+        EXPECT_EQ(section.id, SectionId::kBrowsers) << c.label;
     }
 }
 
 TEST_F(BuildModel, PercentagesOfTheSectionsTotal) {
-    Add(ListKind::Urls, "/a", 1);
-    Add(ListKind::Urls, "/b", 2);
+    Add(ListKind::kUrls, "/a", 1);
+    Add(ListKind::kUrls, "/b", 2);
     struct Case {
         int32_t total;
         double first, second;
     } cases[] = {{3, 200.0 / 3, 100.0 / 3}, {8, 25.0, 12.5}, {0, 0.0, 0.0}};
     for (const Case& c : cases) {
         run_.state.requestHits = c.total;
-        const ModelSection& section = Build(ListKind::Urls, ReportSwitch{1, 0, 0, 0});
+        const ModelSection& section = Build(ListKind::kUrls, ReportSwitch{1, 0, 0, 0});
         ASSERT_EQ(section.rows.size(), 2u);
         EXPECT_DOUBLE_EQ(section.rows[0].percent, c.first) << c.total;
         EXPECT_DOUBLE_EQ(section.rows[1].percent, c.second) << c.total;
@@ -116,19 +116,19 @@ TEST_F(BuildModel, LinkTargets) {
         const char* item;
         const char* link;  // null: no link
     } cases[] = {
-        {"a path under the site", ListKind::Urls, "http://www.site.example", "/a.html",
+        {"a path under the site", ListKind::kUrls, "http://www.site.example", "/a.html",
          "http://www.site.example/a.html"},
-        {"a full address stands alone", ListKind::Urls, "http://www.site.example",
+        {"a full address stands alone", ListKind::kUrls, "http://www.site.example",
          "https://other.example/x", "https://other.example/x"},
-        {"a bad URL under the site", ListKind::BadUrls, "http://s.example", "/gone",
+        {"a bad URL under the site", ListKind::kBadUrls, "http://s.example", "/gone",
          "http://s.example/gone"},
-        {"an unsafe site address", ListKind::Urls, "javascript:x", "/p", nullptr},
-        {"a referrer links to itself", ListKind::Referrers, "", "http://r.example/",
+        {"an unsafe site address", ListKind::kUrls, "javascript:x", "/p", nullptr},
+        {"a referrer links to itself", ListKind::kReferrers, "", "http://r.example/",
          "http://r.example/"},
-        {"an unsafe referrer", ListKind::BadReferrers, "", "javascript:alert(1)//", nullptr},
-        {"a referrer that leaves the site", ListKind::Referrers, "", "//evil.example/", nullptr},
-        {"browsers are not linked", ListKind::Browsers, "", "http://b.example/", nullptr},
-        {"domains are not linked", ListKind::Domains, "", "http://d.example/", nullptr},
+        {"an unsafe referrer", ListKind::kBadReferrers, "", "javascript:alert(1)//", nullptr},
+        {"a referrer that leaves the site", ListKind::kReferrers, "", "//evil.example/", nullptr},
+        {"browsers are not linked", ListKind::kBrowsers, "", "http://b.example/", nullptr},
+        {"domains are not linked", ListKind::kDomains, "", "http://d.example/", nullptr},
     };
     for (const Case& c : cases) {
         CopyText(req_.homeUrl, c.site);
@@ -147,11 +147,11 @@ TEST_F(BuildModel, LinkTargets) {
 }
 
 TEST_F(BuildModel, BadUrlSubRowsMostFrequentFirstEachLinkedWhenSafe) {
-    Add(ListKind::BadUrls, "/gone", 1, "http://a.example/one");
-    Add(ListKind::BadUrls, "/gone", 1, "javascript:void(0)");
-    Add(ListKind::BadUrls, "/gone", 2, "http://b.example/two");
-    Add(ListKind::BadUrls, "/lost", 1);
-    const ModelSection& section = Build(ListKind::BadUrls, ReportSwitch{1, 0, 0, 0});
+    Add(ListKind::kBadUrls, "/gone", 1, "http://a.example/one");
+    Add(ListKind::kBadUrls, "/gone", 1, "javascript:void(0)");
+    Add(ListKind::kBadUrls, "/gone", 2, "http://b.example/two");
+    Add(ListKind::kBadUrls, "/lost", 1);
+    const ModelSection& section = Build(ListKind::kBadUrls, ReportSwitch{1, 0, 0, 0});
     ASSERT_EQ(section.rows.size(), 2u);
     const ModelRow& gone = section.rows[0];
     EXPECT_STREQ(gone.text, "/gone");
@@ -182,13 +182,13 @@ TEST_F(BuildModel, DomainTypesCarryTheirLabels) {
     fprintf(f, "DE Germany\n");
     fclose(f);
     CopyText(req_.networks, path.c_str());
-    Add(ListKind::DomainTypes, "de", 2);
-    Add(ListKind::DomainTypes, "zz", 1);
-    const ModelSection& section = Build(ListKind::DomainTypes, ReportSwitch{1, 0, 0, 0});
+    Add(ListKind::kDomainTypes, "de", 2);
+    Add(ListKind::kDomainTypes, "zz", 1);
+    const ModelSection& section = Build(ListKind::kDomainTypes, ReportSwitch{1, 0, 0, 0});
     ASSERT_EQ(section.rows.size(), 2u);
     EXPECT_STREQ(section.rows[0].text, "Germany");
     EXPECT_STREQ(section.rows[1].text, "ZZ");
-    EXPECT_STREQ(run_.state.lists[ListIndex(ListKind::DomainTypes)]->text, "de");
+    EXPECT_STREQ(run_.state.lists[ListIndex(ListKind::kDomainTypes)]->text, "de");
     remove(path.c_str());
 }
 

@@ -32,7 +32,7 @@ class Charts : public ReportPageTest {
     std::string Chart(void (*build)(const AnalysisState*, ReportModel*),
                       const AnalysisState* state) {
         ReportModel model{};
-        model.header.dateOrder = LogSourceGetDateFormat();
+        model.header.dateOrder = DateOrderOf(&req_.logSource);
         build(state, &model);
         Capture cap;
         DisplayChart(&req_, &model, &model.sections.at(0));
@@ -204,7 +204,7 @@ TEST_F(Charts, DailyChartCrossesTheYearEnd) {
 TEST_F(Charts, DailyChartOfOneDayAndDayFirstLabels) {
     setenv("TZ", "UTC", 1);
     tzset();
-    LogSourceSetDateFormat("DMY", kLevelAccount);
+    SetDateOrder(&req_.logSource, "DMY", kLevelAccount);
     AnalysisState state;
     memset(&state, 0, sizeof state);
     std::vector<int32_t> days;

@@ -70,7 +70,7 @@ TEST_F(Report, HeaderRangeFollowsTheDateOrder) {
     CopyText(req_.dateStart, "01151999");
     CopyText(req_.dateEnd, "02282000");
     for (const Case& c : cases) {
-        LogSourceSetDateFormat(c.order, kLevelAccount);
+        SetDateOrder(&req_.logSource, c.order, kLevelAccount);
         std::string out = Header();
         std::string want = std::string(
                                "<td width=\"50%\"><b>Date Range Analyzed:</b></td>"

@@ -92,18 +92,18 @@ TEST_F(SectionFrame, SummarySentences) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(
-            Summary(SectionId::Urls, c.distinct, c.top, c.percent, c.greater, "#FFDD00", c.noun),
+            Summary(SectionId::kUrls, c.distinct, c.top, c.percent, c.greater, "#FFDD00", c.noun),
             std::string(kSummaryHead) + c.body + kSummaryTail)
             << c.label;
     }
 }
 
 TEST_F(SectionFrame, SummaryOfAnEmptyListWritesNothing) {
-    EXPECT_EQ(Summary(SectionId::Urls, 0, 10, 0, 0, "#FFDD00", "URLs"), "");
+    EXPECT_EQ(Summary(SectionId::kUrls, 0, 10, 0, 0, "#FFDD00", "URLs"), "");
 }
 
 TEST_F(SectionFrame, SummaryOfPhrasesSpansOneColumn) {
-    EXPECT_EQ(Summary(SectionId::Search, 3, 10, 0, 0, "#40C080", "phrases"),
+    EXPECT_EQ(Summary(SectionId::kSearch, 3, 10, 0, 0, "#40C080", "phrases"),
               "<tr>\n<td bgcolor=\"#40C080\" align=\"center\" width=\"10%\"><b>Summary:</b></td>\n"
               "<td colspan=1 bgcolor=\"#40C080\"><b>3</b> distinct phrases were found.  All are "
               "shown in the report.</td>\n</tr>\n");
@@ -138,12 +138,12 @@ TEST_F(SectionFrame, BrowserSummaryAddsTheBrandShares) {
         AddItem(&list, info, "b", nullptr, nullptr, 0);
         AnalysisState state;
         memset(&state, 0, sizeof state);
-        state.lists[ListIndex(ListKind::Browsers)] = list;
+        state.lists[ListIndex(ListKind::kBrowsers)] = list;
         state.browserHits = c.hits;
         req_.browsers = ReportSwitch{1, 10, 0, 0};
         ReportModel model{};
-        BuildListSection(&req_, &state, ListKind::Browsers, &model);
-        destroy(state.lists[ListIndex(ListKind::Browsers)]);
+        BuildListSection(&req_, &state, ListKind::kBrowsers, &model);
+        destroy(state.lists[ListIndex(ListKind::kBrowsers)]);
         Capture cap;
         ReportSummary(&model.sections.at(0), "#00A0A0", "browsers");
         std::string want =

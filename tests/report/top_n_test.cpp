@@ -60,19 +60,19 @@ class ReportTables : public ::testing::Test {
     // ("requests", "referrals", "network" or a plain kind), total the base
     // of the percentages.
     std::string Display(int top, int percent, int greater, const char* kind, int total) {
-        ListKind list = ListKind::Browsers;
+        ListKind list = ListKind::kBrowsers;
         int32_t AnalysisState::*base = &AnalysisState::browserHits;
         ReportSwitch* sw = &req_.browsers;
         if (strcmp(kind, "requests") == 0) {
-            list = ListKind::Urls;
+            list = ListKind::kUrls;
             base = &AnalysisState::requestHits;
             sw = &req_.requests;
         } else if (strcmp(kind, "referrals") == 0) {
-            list = ListKind::Referrers;
+            list = ListKind::kReferrers;
             base = &AnalysisState::referrerHits;
             sw = &req_.referrers;
         } else if (strcmp(kind, "network") == 0) {
-            list = ListKind::DomainTypes;
+            list = ListKind::kDomainTypes;
             base = &AnalysisState::domainTypeHits;
             sw = &req_.domainTypes;
         }

@@ -42,7 +42,7 @@ TEST(InitializeTest, FillsDefaults) {
     EXPECT_EQ(0, req.requests.enabled);
     EXPECT_EQ(0, req.referrers.topIsPercent);
     EXPECT_EQ(0, req.smartMemoryMaxMemoryToAllocate);
-    EXPECT_EQ(SpecialPage::Report, req.specialPage);
+    EXPECT_EQ(SpecialPage::kReport, req.specialPage);
     EXPECT_STREQ("", env.QUERY_STRING);
     EXPECT_STREQ("", env.SCRIPT_NAME);
     EXPECT_EQ(0, env.commandLine);
@@ -148,7 +148,7 @@ TEST_F(FlowTest, ShellWithoutArgumentsPrintsHelp) {
     int status = -1;
     std::string page = Run({"./tallywhirl"}, &status);
     EXPECT_EQ(0, status);
-    EXPECT_EQ(0u, page.find("Tallywhirl 1.5\n\nSyntax: tallywhirl"));
+    EXPECT_EQ(0u, page.find("Tallywhirl 1.5\n\nUsage: tallywhirl name=value"));
     EXPECT_EQ(std::string::npos, page.find("Content-type"));
 }
 
@@ -213,12 +213,40 @@ TEST_F(FlowTest, PostedFormReachesTheReport) {
 }
 
 TEST_F(FlowTest, ConfigPathFromFormIsRefused) {
-    // A path outside the working directory falls back to the default name,
-    // which does not exist here.
-    WriteFile("elsewhere.conf", "user=joe;password=*;url=http://x/;logs=/l*\n");
-    std::string config = "config=" + mScratch.Path() + "/elsewhere.conf";
-    TW_EXPECT_EXIT(RunToStderr({"tw", "username=joe", config.c_str(), "date=01011999"}), 2,
-                   "Error #9");
+    // From a CGI form, a path outside the working directory falls back to
+    // the default name, which does not exist here.
+    WriteFile("elsewhere.conf", "user=joe;password=*;url=http://x/;logs=/no-such-dir/l*\n");
+    const std::string body =
+        "username=joe&config=" + mScratch.Path() + "/elsewhere.conf&date=01011999";
+    const std::string length = std::to_string(body.size());
+    TW_EXPECT_EXIT(
+        {
+            setenv("REQUEST_METHOD", "POST", 1);
+            setenv("CONTENT_LENGTH", length.c_str(), 1);
+            RunToStderr({"tw"}, body);
+        },
+        0, "Error #9");
+}
+
+// From a shell the path is taken as given (then the account's logs are
+// looked for), and the environment may name it too; a named file that is
+// missing is error 9, never the default file instead.
+TEST_F(FlowTest, ConfigPathFromShellIsTaken) {
+    WriteFile("elsewhere.conf", "user=joe;password=*;url=http://x/;logs=/no-such-dir/l*\n");
+    WriteFile("tallywhirl.conf", "user=joe;password=*;url=http://x/;logs=/also-missing/l*\n");
+    const std::string config = "config=" + mScratch.Path() + "/elsewhere.conf";
+    TW_EXPECT_EXIT(RunToStderr({"tw", "username=joe", config.c_str(), "date=01011999,01011999"}), 2,
+                   "error 11: No log files found \\(logs=/no-such-dir/");
+    const std::string named = mScratch.Path() + "/elsewhere.conf";
+    TW_EXPECT_EXIT(
+        {
+            setenv("TALLYWHIRL_CONFIG", named.c_str(), 1);
+            RunToStderr({"tw", "username=joe", "date=01011999,01011999"});
+        },
+        2, "error 11: No log files found \\(logs=/no-such-dir/");
+    TW_EXPECT_EXIT(
+        RunToStderr({"tw", "username=joe", "config=/no/such.conf", "date=01011999,01011999"}), 2,
+        "error 9: Could not open configuration file \\(/no/such.conf\\)");
 }
 
 TEST_F(FlowTest, HugeDeclaredLengthReadsWhatArrives) {

@@ -4,9 +4,10 @@
 groff must format it without a single warning (-ww turns all of them on),
 and every report parameter and configuration key of the README's two tables
 must be named in it, so that a name added to the README and not to the
-manual page is caught.
+manual page is caught. Its title line must name the project's version, the
+one CMakeLists.txt gives, so that the installed page never tells another.
 
-Usage: manual_page.py --top SOURCE_DIR
+Usage: manual_page.py --top SOURCE_DIR --version VERSION
 """
 
 import argparse
@@ -36,6 +37,7 @@ def readme_names(readme):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--top", required=True)
+    parser.add_argument("--version", required=True)
     opts = parser.parse_args()
     page = os.path.join(opts.top, "docs", "tallywhirl.1")
 
@@ -61,6 +63,11 @@ def main():
     for name in names:
         if name not in words:
             failures.append("the manual page does not name %s" % name)
+
+    with open(page, encoding="utf-8") as f:
+        title = next((line for line in f if line.startswith(".TH ")), "")
+    if '"Tallywhirl %s"' % opts.version not in title:
+        failures.append("the title line %r does not name version %s" % (title.strip(), opts.version))
 
     for failure in failures:
         print("FAIL: " + failure)

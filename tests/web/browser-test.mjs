@@ -75,6 +75,7 @@ try {
   // Fill it in by the labels a visitor reads.
   await page.getByLabel('Account name').fill(env('TW_WEB_USER'));
   await page.getByLabel('Password', { exact: true }).fill(env('TW_WEB_PASSWORD'));
+  await page.getByLabel('Range').selectOption({ label: 'Custom dates below' });
   const from = page.getByRole('group', { name: 'From' });
   await from.getByLabel('Month').selectOption({ label: 'March' });
   await from.getByLabel('Day').selectOption({ label: '9' });
