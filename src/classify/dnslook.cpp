@@ -91,21 +91,52 @@ char* GetHostFromIP(const char* ipText) {
     return FindDNSInCache(ipText);
 }
 
+char* AddressName(const char* addr) {
+    mResolverCalls++;
+    struct sockaddr_storage storage;
+    memset(&storage, 0, sizeof storage);
+    socklen_t len = 0;
+    auto* in4 = reinterpret_cast<struct sockaddr_in*>(&storage);
+    auto* in6 = reinterpret_cast<struct sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, addr, &in4->sin_addr) == 1) {
+        in4->sin_family = AF_INET;
+        len = sizeof *in4;
+    } else if (inet_pton(AF_INET6, addr, &in6->sin6_addr) == 1) {
+        in6->sin6_family = AF_INET6;
+        len = sizeof *in6;
+    } else {
+        return nullptr;
+    }
+    char host[NI_MAXHOST];
+    if (getnameinfo(reinterpret_cast<struct sockaddr*>(&storage), len, host, sizeof host, nullptr,
+                    0, NI_NAMEREQD) != 0)
+        return nullptr;
+    return strdup(host);
+}
+
 int HostHasAddress(const char* name, const char* ipText) {
     if (name == nullptr || ipText == nullptr) return 0;
-    in_addr_t want = inet_addr(ipText);
-    if (want == INADDR_NONE) return 0;
+    const char* addr = ipText;
+    unsigned char want4[sizeof(struct in_addr)];
+    unsigned char want6[sizeof(struct in6_addr)];
+    const bool v4 = inet_pton(AF_INET, addr, want4) == 1;
+    if (!v4 && inet_pton(AF_INET6, addr, want6) != 1) return 0;
     struct addrinfo hints;
     memset(&hints, 0, sizeof hints);
-    hints.ai_family = AF_INET;
+    hints.ai_family = v4 ? AF_INET : AF_INET6;
     hints.ai_socktype = SOCK_STREAM;
     struct addrinfo* found = nullptr;
     if (getaddrinfo(name, nullptr, &hints, &found) != 0) return 0;
     int match = 0;
     for (struct addrinfo* a = found; a != nullptr && !match; a = a->ai_next) {
-        if (a->ai_family != AF_INET || a->ai_addr == nullptr) continue;
-        const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-        if (in->sin_addr.s_addr == want) match = 1;
+        if (a->ai_addr == nullptr || a->ai_family != hints.ai_family) continue;
+        if (v4) {
+            const auto* in = reinterpret_cast<const struct sockaddr_in*>(a->ai_addr);
+            match = memcmp(&in->sin_addr, want4, sizeof want4) == 0;
+        } else {
+            const auto* in = reinterpret_cast<const struct sockaddr_in6*>(a->ai_addr);
+            match = memcmp(&in->sin6_addr, want6, sizeof want6) == 0;
+        }
     }
     freeaddrinfo(found);
     return match;

@@ -21,9 +21,16 @@ char* FindDNSInCache(const char* ipText);
 // As FindDNSInCache.
 char* GetHostFromIP(const char* ipText);
 
-// 1 when the resolver gives ipText among the IPv4 addresses of name: a name
-// found by reverse lookup is trusted only when it leads back forward.
+// 1 when the resolver gives ipText (IPv4 or IPv6) among the addresses of
+// name: a name found by reverse lookup is trusted only when it leads back
+// forward.
 int HostHasAddress(const char* name, const char* ipText);
+
+// The name of the IPv4 or IPv6 address addr from the resolver, as a heap
+// text the caller frees; null when it has none or addr is not an address.
+// Uncached (access control asks once per request), counted by
+// DNSLookupResolverCalls.
+char* AddressName(const char* addr);
 
 // Releases every entry, oldest first; the cache is empty afterwards.
 void DestroyDNSCache();

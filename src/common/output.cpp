@@ -74,8 +74,19 @@ void OutFlush() {
     fflush(OutStream());
 }
 
+// Browsers drop tabs and line breaks from an address before they read it,
+// so "/<TAB>/evil.example/" would leave the site: a target holding any
+// control character is never a link.
+static int HoldsControlCharacter(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; p++) {
+        if (*p < 0x20 || *p == 0x7f) return 1;
+    }
+    return 0;
+}
+
 int IsSafeLinkTarget(const char* target, LinkScope scope) {
     if (target == nullptr || *target == '\0') return 0;
+    if (HoldsControlCharacter(target)) return 0;
     if (strncasecmp(target, "http://", 7) == 0 || strncasecmp(target, "https://", 8) == 0) return 1;
     if (scope == LinkScope::kWeb) return 0;
     if (strncasecmp(target, "ftp://", 6) == 0) return 1;

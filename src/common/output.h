@@ -31,7 +31,8 @@ enum class LinkScope {
     kWeb,   // http or https only: the search engines' home pages
 };
 
-// 1 when a link may be written to target under scope; 0 for null or empty.
+// 1 when a link may be written to target under scope; 0 for null or empty
+// and for any target holding a control character (C0 or DEL).
 int IsSafeLinkTarget(const char* target, LinkScope scope = LinkScope::kSite);
 
 // Writes <a href="target" target="_blank">text</a> with both escaped when

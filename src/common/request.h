@@ -7,12 +7,16 @@
 namespace tw {
 
 // Widths count the terminator.
-constexpr int kPathSize = 260;     // paths and patterns
-constexpr int kFieldSize = 244;    // parameters, log fields, list items, formats
-constexpr int kNameSize = 100;     // names, passwords, CGI variables
-constexpr int kLineSize = 1536;    // one line of a log or of the configuration file
-constexpr int kDateTextSize = 20;  // MMDDYYYY
-constexpr int kMonthDaySize = 3;   // two characters as entered
+constexpr int kPathSize = 260;      // paths and patterns
+constexpr int kFieldSize = 244;     // parameters, log fields, list items, formats
+constexpr int kNameSize = 100;      // names, CGI variables
+constexpr int kPasswordSize = 256;  // 255 characters of a password
+constexpr int kLineSize = 1536;     // one line of a log or of the configuration file
+constexpr int kDateTextSize = 20;   // MMDDYYYY
+constexpr int kMonthDaySize = 3;    // two characters as entered
+
+// The URL path of the program's images when TallywhirlPath names none.
+constexpr char kDefaultImagePath[] = "/tallywhirl";
 
 // Strength of the source of a levelled setting; a setter takes a new value
 // when its level is at least the held one.
@@ -99,9 +103,11 @@ struct ReportRequest {
     int32_t subdirs;
     char networks[kPathSize];
     char username[kNameSize];
-    char password[kNameSize];
+    char password[kPasswordSize];
+    int32_t passwordTooLong;  // the typed password had over 255 characters
     char errorLog[kPathSize];
-    char accountPassword[kNameSize];
+    char accountPassword[kPasswordSize];
+    int32_t accountPasswordTooLong;  // the account's password had over 255 characters
     int32_t remoteDebugEnabled;
     int32_t debug;
     int32_t debugSources;  // bit (1 << level) per source that set debug

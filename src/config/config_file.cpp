@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "config/param.h"
 #include "logsource/settings.h"
+#include "pages/error_log.h"
 #include "pages/error_page.h"
 #include "search/search.h"
 
@@ -65,9 +66,17 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
         if (smartParsing != 0 && found) break;
     }
     fclose(file);
+    if (found && req->accountPasswordTooLong) {
+        // The account cannot be logged in to with a password; say why where
+        // the administrator looks, since the visitor sees only error 2.
+        char message[kLogMessageSize];
+        FormatText(message, "%s: the password of account %s is longer than 255 characters: refused",
+                   req->configFile, req->username);
+        LogError(req, message);
+    }
 
     if (req->tallywhirlPath[0] == '\0') {
-        CopyText(req->tallywhirlPath, "/tallywhirl");
+        CopyText(req->tallywhirlPath, kDefaultImagePath);
     } else {
         TrimTrailingBackslash(req->tallywhirlPath);
     }
@@ -75,9 +84,20 @@ int ParseConfigFile(ReportRequest* req, CgiEnvironment* env) {
 }
 
 void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env) {
+    // The account is found ignoring case, so the name typed may be spelled
+    // otherwise than the account: %user% takes the account's own spelling,
+    // never the visitor's (logs/JOE/ would be another site's directory on a
+    // case-sensitive file system).
+    char account[kNameSize] = "";
+    const char* equals = strchr(line, '=');
+    if (equals != nullptr) {
+        CopyTextLen(account, sizeof account, equals + 1, strcspn(equals + 1, ";\r\n"));
+    }
     const char* p = line;
     for (;;) {
-        char item[kFieldSize];
+        // Room for a password item of over 255 characters, so that one too
+        // long is seen as such; every other item is cut at 243.
+        char item[kFieldSize + kPasswordSize];
         size_t len = 0;
         while (*p != '\0' && *p != ';' && *p != '\r' && *p != '\n') {
             if (len < sizeof item - 1) item[len] = *p;
@@ -85,14 +105,15 @@ void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env) {
             p++;
         }
         item[len < sizeof item ? len : sizeof item - 1] = '\0';
-        InsertUserName(req, item, sizeof item);
+        if (strncasecmp(item, "password=", 9) != 0) item[kFieldSize - 1] = '\0';
+        InsertUserName(account, item, sizeof item);
         CompareParam(item, req, env, kAccountLine);
         if (*p != ';') break;
         p++;
     }
 }
 
-void InsertUserName(const ReportRequest* req, char* item, size_t size) {
+void InsertUserName(const char* account, char* item, size_t size) {
     if (strstr(item, kPlaceholder) == nullptr) return;
     char result[kFieldSize];
     TextBuf out{result, sizeof result, 0, 0};
@@ -102,7 +123,7 @@ void InsertUserName(const ReportRequest* req, char* item, size_t size) {
         char before[kFieldSize];
         CopyTextLen(before, sizeof before, p, static_cast<size_t>(hit - p));
         TextBufAppend(&out, before);
-        TextBufAppend(&out, req->username);
+        TextBufAppend(&out, account);
         p = hit + sizeof kPlaceholder - 1;
     }
     TextBufAppend(&out, p);

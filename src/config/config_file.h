@@ -15,14 +15,13 @@ namespace tw {
 int ParseConfigFile(ReportRequest* req, CgiEnvironment* env);
 
 // Applies each ";"-separated item of an account line through the parameter
-// table with source "ini" and level 4, after putting the account name in
-// place of "%user%". Items are cut to 243 characters.
+// table with source "ini" and level 4, after putting the account name as
+// the line spells it in place of "%user%". Items are cut to 243 characters.
 void ParseUserData(const char* line, ReportRequest* req, CgiEnvironment* env);
 
-// Replaces every "%user%" of the terminated text item[0..size) by
-// req->username, in place; the result is cut to 243 characters (and to the
-// buffer).
-void InsertUserName(const ReportRequest* req, char* item, size_t size);
+// Replaces every "%user%" of the terminated text item[0..size) by account,
+// in place; the result is cut to 243 characters (and to the buffer).
+void InsertUserName(const char* account, char* item, size_t size);
 
 // Removes one final "\" or "/" of a non-empty text.
 void TrimTrailingBackslash(char* text);

@@ -127,8 +127,11 @@ static const ParamRow kParamRows[] = {
     {"extraheader", ParamId::kExtraHeader, kFromTrusted},
     {"priority", ParamId::kPriority, kFromAny},
     {"debug", ParamId::kDebug, kFromAny},
-    {"dnslookupenabled", ParamId::kDnsLookupEnabled, kFromAny},
-    {"smartmemorydisabled", ParamId::kSmartMemoryDisabled, kFromForm},
+    // A blocking look-up per visitor, and the memory cap's removal, cost the
+    // server time and memory, so a CGI form (which any site can make a
+    // visitor's browser post) sets neither, as it sets no thread count.
+    {"dnslookupenabled", ParamId::kDnsLookupEnabled, kFromTrusted},
+    {"smartmemorydisabled", ParamId::kSmartMemoryDisabled, kFromShell},
     {"flushtoserver", ParamId::kFlushToServer, kFromAny},
     // A visitor's form must not choose how much of the server one report
     // takes.
@@ -175,6 +178,7 @@ void ApplyPageStyle(const char* value, ReportRequest* req) {
 }
 
 static const ParamRow* FindRow(const char* name, unsigned from);
+static void ApplyPassword(ParamId id, const char* value, ReportRequest* req);
 static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req);
 static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req);
 static bool ApplyNumberRow(ParamId id, const char* value, ReportRequest* req);
@@ -213,6 +217,10 @@ void CompareParam(const char* text, ReportRequest* req, CgiEnvironment* env, Par
     for (; *p != '\0' && *p != '='; p++) {
         if (nameLen < sizeof name - 1) name[nameLen++] = *p;
     }
+    // A password is taken whole from after the first "=" (a password
+    // "ab=cd" is not "abcd"); other values drop every "=", as they always
+    // have.
+    const char* rawValue = *p == '=' ? p + 1 : p;
     for (; *p != '\0'; p++) {
         if (*p != '=' && valueLen < sizeof value - 1) value[valueLen++] = *p;
     }
@@ -223,7 +231,9 @@ void CompareParam(const char* text, ReportRequest* req, CgiEnvironment* env, Par
     // No row name is also one of a switch's three names, so the order of
     // the two lookups decides nothing.
     const ParamRow* row = FindRow(name, from);
-    if (row != nullptr) {
+    if (row != nullptr && (row->id == ParamId::kPassword || row->id == ParamId::kAccountPassword)) {
+        ApplyPassword(row->id, rawValue, req);
+    } else if (row != nullptr) {
         ApplyRow(row->id, value, source, req);
     } else {
         ApplySwitch(name, value, from, req);
@@ -320,6 +330,20 @@ static const ParamRow* FindRow(const char* name, unsigned from) {
     return nullptr;
 }
 
+// A password keeps its 255 characters (longer than the other values); a
+// longer one is marked, so that access refuses it instead of comparing a
+// cut copy that a shorter password would match.
+static void ApplyPassword(ParamId id, const char* value, ReportRequest* req) {
+    const int32_t tooLong = strlen(value) > kPasswordSize - 1 ? 1 : 0;
+    if (id == ParamId::kPassword) {
+        CopyText(req->password, value);
+        req->passwordTooLong = tooLong;
+    } else {
+        CopyText(req->accountPassword, value);
+        req->accountPasswordTooLong = tooLong;
+    }
+}
+
 static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req) {
     if (ApplyTextRow(id, value, req)) return;
     if (ApplyNumberRow(id, value, req)) return;
@@ -329,9 +353,6 @@ static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRe
 // The rows that copy the value into a text of the request as it stands.
 static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req) {
     switch (id) {
-        case ParamId::kAccountPassword:
-            CopyText(req->accountPassword, value);
-            return true;
         case ParamId::kAccessLog:
             CopyText(req->accessLog, value);
             return true;
@@ -343,9 +364,6 @@ static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req) {
             return true;
         case ParamId::kUsername:
             CopyText(req->username, value);
-            return true;
-        case ParamId::kPassword:
-            CopyText(req->password, value);
             return true;
         case ParamId::kTitle:
             CopyText(req->title, value);

@@ -15,6 +15,7 @@ static void JoinFindPath(ReportRequest* req);
 static int DatePart(const char* text, size_t from, size_t len);
 static long long SortableValue(const char* text);
 static int TakeEightDigits(char* date, char* refused, size_t refusedSize);
+static void TakeTwoDigits(char* field, const char* name, char* cause, size_t causeSize);
 [[noreturn]] static void RefuseDate(int number, const char* which, const char* refused,
                                     CgiEnvironment* env, ReportRequest* req);
 
@@ -25,6 +26,12 @@ void CheckParams(CgiEnvironment* env, ReportRequest* req) {
     char refusedEnd[kDateTextSize];
     TakeEightDigits(req->dateStart, refusedStart, sizeof refusedStart);
     TakeEightDigits(req->dateEnd, refusedEnd, sizeof refusedEnd);
+    char refusedStartField[kErrorCauseSize] = "";
+    char refusedEndField[kErrorCauseSize] = "";
+    TakeTwoDigits(req->startMonth, "start month", refusedStartField, sizeof refusedStartField);
+    TakeTwoDigits(req->startDay, "start day", refusedStartField, sizeof refusedStartField);
+    TakeTwoDigits(req->endMonth, "end month", refusedEndField, sizeof refusedEndField);
+    TakeTwoDigits(req->endDay, "end day", refusedEndField, sizeof refusedEndField);
     const bool startFields =
         req->startMonth[0] != '\0' && req->startDay[0] != '\0' && req->startYear > 1900;
     if (req->dateStart[0] == '\0' && startFields) {
@@ -33,7 +40,7 @@ void CheckParams(CgiEnvironment* env, ReportRequest* req) {
     if (req->dateEnd[0] == '\0') {
         if (req->endMonth[0] != '\0' && req->endDay[0] != '\0' && req->endYear > 1900) {
             FormatText(req->dateEnd, "%s%s%d", req->endMonth, req->endDay, req->endYear);
-        } else if (startFields) {
+        } else if (startFields && refusedEndField[0] == '\0') {
             FormatText(req->dateEnd, "%s%s%d", req->startMonth, req->startDay, req->startYear);
         }
     }
@@ -41,8 +48,15 @@ void CheckParams(CgiEnvironment* env, ReportRequest* req) {
     if (req->homeUrl[0] == '\0') ServerError(4, env, req);
     if (req->logs[0] == '\0') ServerError(5, env, req);
     JoinFindPath(req);
-    if (req->dateStart[0] == '\0') RefuseDate(6, "start", refusedStart, env, req);
-    if (req->dateEnd[0] == '\0') RefuseDate(8, "end", refusedEnd, env, req);
+    if (req->dateStart[0] == '\0') {
+        if (refusedStart[0] == '\0' && refusedStartField[0] != '\0')
+            SetErrorCause(refusedStartField);
+        RefuseDate(6, "start", refusedStart, env, req);
+    }
+    if (req->dateEnd[0] == '\0') {
+        if (refusedEnd[0] == '\0' && refusedEndField[0] != '\0') SetErrorCause(refusedEndField);
+        RefuseDate(8, "end", refusedEnd, env, req);
+    }
     if (strcmp(req->authRealm, "*") == 0) req->authRealm[0] = '\0';
     if (strcmp(req->authUser, "*") == 0) req->authUser[0] = '\0';
     // Debugging output from the form alone is honoured only where the
@@ -111,6 +125,25 @@ static int TakeEightDigits(char* date, char* refused, size_t refusedSize) {
     CopyTextN(refused, refusedSize, date);
     date[0] = '\0';
     return 1;
+}
+
+// The month and day fields are joined into a date item, so each must be
+// one or two digits (one is taken with a leading zero): anything else would
+// shift the other parts or carry markup into the range, and counts as
+// missing; the first refused field is named in cause for the error line.
+static void TakeTwoDigits(char* field, const char* name, char* cause, size_t causeSize) {
+    if (field[0] == '\0') return;
+    const bool digit0 = field[0] >= '0' && field[0] <= '9';
+    const bool digit1 = field[1] >= '0' && field[1] <= '9';
+    if (digit0 && field[1] == '\0') {
+        field[1] = field[0];
+        field[0] = '0';
+        field[2] = '\0';
+        return;
+    }
+    if (digit0 && digit1 && field[2] == '\0') return;
+    if (cause[0] == '\0') FormatTextN(cause, causeSize, "%s %s is not two digits", name, field);
+    field[0] = '\0';
 }
 
 // Error 6 or 8; from a shell the line names the refused item, if any.

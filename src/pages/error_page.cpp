@@ -26,7 +26,7 @@ struct Filling {
     bool nested;   // a template of its own, filled in turn
 };
 
-static void WritePageHead(int number);
+static void WritePageHead(int number, const ReportRequest* req);
 static void LogEntry(const ErrorEntry* entry, const CgiEnvironment* env, const ReportRequest* req);
 static void WriteExplanation(const char* text, const CgiEnvironment* env, const ReportRequest* req);
 static void WriteHelpAndFoot(const CgiEnvironment* env);
@@ -52,7 +52,7 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
     if (modern)
         WriteModernPageHead(number, req);
     else
-        WritePageHead(number);
+        WritePageHead(number, req);
     if (entry != nullptr) {
         LogEntry(entry, env, req);
         OutText(entry->heading);
@@ -70,16 +70,17 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
 }
 
 // From the document's start to the open heading "Tallywhirl Error #N: ".
-static void WritePageHead(int number) {
+// The logo comes from the program's own image directory, as the report's
+// does: an error page makes no request to a third party and shows offline.
+static void WritePageHead(int number, const ReportRequest* req) {
     OutText("<html>\n<head>\n<title>");
     OutF("%s: ", kProduct);
     OutF("Error #%d</title>\n", number);
     OutText("</head>\n\n\n\n\n");
     OutText("<body bgcolor=\"#FFFFFF\">\n");
-    OutF(
-        "<img src=\"%s/products/tallywhirl/images/tw15-err%d.gif\" width=283 height=84 "
-        "alt=\"Tallywhirl logo\"><p>\n",
-        kMakerSiteUrl, number);
+    OutText("<img src=\"");
+    OutHtml(req->tallywhirlPath[0] != '\0' ? req->tallywhirlPath : kDefaultImagePath);
+    OutText("/tw15-reg.gif\" width=278 height=75 alt=\"Tallywhirl logo\"><p>\n");
     OutF("\n<h2>%s ", kProduct);
     OutF("Error #%d: ", number);
 }

@@ -26,13 +26,17 @@ void VersionLine() {
 }
 
 void AboutPage(const ReportRequest* req, const CgiEnvironment* env) {
-    (void)req;
     struct utsname sys;
     const struct utsname* known = uname(&sys) == 0 ? &sys : nullptr;
-    if (env->commandLine != 0)
+    if (env->commandLine != 0) {
         WriteAboutText(env, known);
-    else
-        WriteAboutHtml(env, known);
+        return;
+    }
+    // Anyone may GET the about page without logging in: the system's
+    // release, build and host name tell an attacker what to try, so a web
+    // visitor sees them only where the administrator enabled remote
+    // debugging.
+    WriteAboutHtml(env, req->remoteDebugEnabled != 0 ? known : nullptr);
 }
 
 void CreditsPage(const ReportRequest* req, const CgiEnvironment* env) {
@@ -85,8 +89,9 @@ static void WriteAboutText(const CgiEnvironment* env, const struct utsname* sys)
     OutF("\nTo view program credits type:  %s credits\n", env->SCRIPT_NAME);
 }
 
-// The about page of a CGI run; the system's words are escaped as every
-// text that is not the program's own.
+// The about page of a CGI run, with the system's details when sys is not
+// null; the system's words are escaped as every text that is not the
+// program's own.
 static void WriteAboutHtml(const CgiEnvironment* env, const struct utsname* sys) {
     OutText("<html>\n");
     OutText("<head>\n");
@@ -94,8 +99,8 @@ static void WriteAboutHtml(const CgiEnvironment* env, const struct utsname* sys)
     OutText("</head>\n\n\n\n\n");
     OutText("<body>\n");
     OutF("<h2>%s %s build %i</h2>\n", kProduct, kVersion, kBuild);
-    OutF("<b>Platform:</b> %s<br>\n", kPlatform);
     if (sys != nullptr) {
+        OutF("<b>Platform:</b> %s<br>\n", kPlatform);
         const char* const labels[] = {"Operating system", "Release", "Processor", "Version",
                                       "Node"};
         const char* const values[] = {sys->sysname, sys->release, sys->machine, sys->version,

@@ -13,8 +13,6 @@
 
 namespace tw {
 
-static constexpr char kFallbackImagePath[] = "/tallywhirl";
-
 static void WriteMakerLinks();
 
 void WriteModernDocumentStart(const char* title) {
@@ -68,7 +66,7 @@ void WriteModernMakerFoot() {
 }
 
 const char* ModernImagePath(const ReportRequest* req) {
-    return req->tallywhirlPath[0] != '\0' ? req->tallywhirlPath : kFallbackImagePath;
+    return req->tallywhirlPath[0] != '\0' ? req->tallywhirlPath : kDefaultImagePath;
 }
 
 static void WriteMakerLinks() {

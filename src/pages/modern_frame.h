@@ -26,8 +26,9 @@ void PrintModernFooter(const ReportRequest* req, int32_t elapsedSeconds);
 // page ends.
 void WriteModernMakerFoot();
 
-// The directory of the program's images: TallywhirlPath, or /tallywhirl
-// before the configuration file has set it (an early error page).
+// The directory of the program's images: TallywhirlPath, or the default
+// image path before the configuration file has set it (an early error
+// page).
 const char* ModernImagePath(const ReportRequest* req);
 
 }  // namespace tw

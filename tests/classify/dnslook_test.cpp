@@ -133,6 +133,7 @@ TEST(HostHasAddressTest, ForwardConfirmation) {
     EXPECT_EQ(0, HostHasAddress("localhost", "10.9.8.7"));
     EXPECT_EQ(0, HostHasAddress("localhost", "not an address"));
     EXPECT_EQ(0, HostHasAddress(nullptr, "127.0.0.1"));
+    EXPECT_EQ(0, HostHasAddress("localhost", "2001:db8::1"));
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ TEST(Output, LinkTargetRuleBySchemeAndScope) {
         {"data", "data:text/html,x", 0, 0},
         {"scheme without slashes", "http:a.example", 0, 0},
         {"relative path", "index.html", 0, 0},
+        {"tab before another host", "/\t/evil.example/", 0, 0},
+        {"line feed inside a scheme", "ht\ntp://evil.example/", 0, 0},
+        {"carriage return in a path", "/a\r/b", 0, 0},
+        {"delete in an address", "http://a.example/\x7f", 0, 0},
+        {"escape in a path", "/\x1b[31m", 0, 0},
         {"empty", "", 0, 0},
         {"null", nullptr, 0, 0},
     };

@@ -27,7 +27,7 @@ class ConfigFileTest : public ConfigFixture {
 TEST_F(ConfigFileTest, AccountKeyAndPrefixIgnoreCase) {
     EXPECT_EQ(1, Parse("USER=Joe;url=http://x.example/;logs=/var/log/%user%/access*\n"));
     EXPECT_STREQ("http://x.example", req.homeUrl);
-    EXPECT_STREQ("/var/log/joe/access*", req.logs);
+    EXPECT_STREQ("/var/log/Joe/access*", req.logs);  // the account's spelling
 }
 
 TEST_F(ConfigFileTest, AccountNameMatchesWithItsSemicolon) {
@@ -240,6 +240,30 @@ TEST_F(ConfigFileTest, NoFileAtAll) {
         0, "Error #9: Could not open configuration file");
 }
 
+// The account is found ignoring case; its items take the account's own
+// spelling, never the typed one.
+TEST_F(ConfigFileTest, UserPlaceholderTakesTheAccountsSpelling) {
+    EXPECT_EQ(1, Parse("user=joe;logs=logs/%user%/access*;url=http://%user%.example\n", "JOE"));
+    EXPECT_STREQ("logs/joe/access*", req.logs);
+    EXPECT_STREQ("http://joe.example", req.homeUrl);
+    initialize(&req, &env);
+    EXPECT_EQ(1, Parse("USER=Ann;logs=/w/%user%\n", "ann"));
+    EXPECT_STREQ("/w/Ann", req.logs);
+}
+
+// An account password of over 255 characters is refused at reading, with
+// a line in the error log that names the account.
+TEST_F(ConfigFileTest, OverlongAccountPasswordIsLogged) {
+    EXPECT_EQ(1, Parse("ErrorLog=err.log\nuser=joe;password=" + std::string(300, 'p') + "\n"));
+    EXPECT_EQ(1, req.accountPasswordTooLong);
+    const std::string log = ReadFile("err.log");
+    EXPECT_NE(std::string::npos, log.find("account joe is longer than 255 characters")) << log;
+    initialize(&req, &env);
+    EXPECT_EQ(1, Parse("ErrorLog=err2.log\nuser=joe;password=" + std::string(255, 'p') + "\n"));
+    EXPECT_EQ(0, req.accountPasswordTooLong);
+    EXPECT_EQ(std::string(255, 'p'), req.accountPassword);
+}
+
 TEST_F(ConfigFileTest, LongAccountItemsAreCut) {
     EXPECT_EQ(1, Parse("user=joe;title=" + std::string(400, 'a') + ";subdirs=1\n"));
     EXPECT_EQ(std::string(kFieldSize - 1 - 6, 'a'), req.title);
@@ -247,10 +271,6 @@ TEST_F(ConfigFileTest, LongAccountItemsAreCut) {
 }
 
 TEST(InsertUserNameTest, Table) {
-    ReportRequest req;
-    CgiEnvironment env;
-    initialize(&req, &env);
-    CopyText(req.username, "joe");
     struct Case {
         const char* in;
         const char* out;
@@ -264,14 +284,13 @@ TEST(InsertUserNameTest, Table) {
     for (const Case& c : cases) {
         char item[kFieldSize];
         CopyText(item, c.in);
-        InsertUserName(&req, item, sizeof item);
+        InsertUserName("joe", item, sizeof item);
         EXPECT_STREQ(c.out, item) << c.in;
     }
     // Growth is cut at 243 characters.
-    CopyText(req.username, std::string(90, 'u').c_str());
     char item[kFieldSize];
     CopyText(item, "%user%%user%%user%");
-    InsertUserName(&req, item, sizeof item);
+    InsertUserName(std::string(90, 'u').c_str(), item, sizeof item);
     EXPECT_EQ(std::string(kFieldSize - 1, 'u'), item);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../support/exit_guard.h"
+#include "../support/files.h"
 #include "../support/reset_fixture.h"
 #include "../support/scratch_dir.h"
 #include "common/output.h"

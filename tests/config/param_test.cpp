@@ -267,6 +267,36 @@ TEST_F(ParamTest, CgiFormIgnoresMarkupAndSummary) {
     ParamReset();
 }
 
+// The switches that cost the server memory, time or outside requests are
+// refused from a CGI form and kept from the shell.
+TEST_F(ParamTest, CgiFormSetsNoResourceSwitch) {
+    struct Case {
+        const char* text;
+        int (*field)(const ReportRequest&);
+        int fromShell;
+        int fromAccount;
+    } cases[] = {
+        {"dnslookupenabled=1", [](const ReportRequest& r) { return r.dnsLookupEnabled; }, 1, 1},
+        {"smartmemorydisabled=1", [](const ReportRequest& r) { return r.smartMemoryDisabled; }, 1,
+         0},
+        {"threads=4", [](const ReportRequest& r) { return r.threads == 4 ? 1 : 0; }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::pair<ParamSource, int> sources[] = {
+            {kCgiForm, 0}, {kShell, c.fromShell}, {kAccountLine, c.fromAccount}};
+        for (const auto& source : sources) {
+            ReportRequest r;
+            CgiEnvironment e;
+            initialize(&r, &e);
+            ParamReset();
+            CompareParam(c.text, &r, &e, source.first);
+            EXPECT_EQ(source.second, c.field(r)) << source.first;
+        }
+    }
+    ParamReset();
+}
+
 // Apart from the rows above, the shell and the CGI form admit the same
 // rows, and so do the two kinds of configuration line; each source sets at
 // its own level.
@@ -281,7 +311,8 @@ TEST_F(ParamTest, SourcePairsAdmitTheSameRows) {
         for (const char* text : texts) {
             if (pair.first == kShell &&
                 (strncmp(text, "summary", 7) == 0 || strncmp(text, "extraheader", 11) == 0 ||
-                 strncmp(text, "config", 6) == 0)) {
+                 strncmp(text, "config", 6) == 0 ||
+                 strncmp(text, "smartmemorydisabled", 19) == 0)) {
                 continue;
             }
             ReportRequest a;

@@ -11,20 +11,28 @@
 
 #include "classify/dnslook.h"
 #include "classify/internal_ip.h"
+#include "classify/internal_ip_for_tests.h"
 #include "common/text.h"
+#include "config/param.h"
 #include "config_fixture.h"
 
 // Every hash of this test program is computed here, so that a refused
 // child can tell how many it computed and of which scheme: a count, unlike
 // a time, does not depend on what else the machine is doing.
 static int gCrypts = 0;
-static char gScheme[16];
+static char gScheme[32];
 
 extern "C" char* crypt(const char* phrase, const char* setting) noexcept {
     static crypt_data data;
     gCrypts++;
-    // "$id$" of the modular schemes; any other setting is a DES salt.
+    // "$id$" of the modular schemes with the cost parameters that follow it
+    // ("$6$rounds=10000$", "$2b$04$", "$y$j9T$"); any other setting is a DES
+    // salt.
     const char* end = setting[0] == '$' ? strchr(setting + 1, '$') : nullptr;
+    const bool withCost =
+        end != nullptr && (strncmp(end, "$rounds=", 8) == 0 || strncmp(setting, "$2", 2) == 0 ||
+                           strncmp(setting, "$y$", 3) == 0);
+    if (withCost) end = strchr(end + 1, '$');
     if (end != nullptr) {
         snprintf(gScheme, sizeof gScheme, "%.*s", static_cast<int>(end - setting + 1), setting);
     } else {
@@ -164,11 +172,22 @@ void ReportRefusalCost() {
 
 // A refusal that computes no hash returns sooner than one that does, which
 // tells the visitor that no hash was looked at, and so which account names
-// exist: every refusal computes one, of the scheme of the stored hashes.
-TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
-    const std::string hash = Hash("s3cret", "$6$saltsalt$");
-    ASSERT_FALSE(hash.empty());
-    WriteFile("passwd", "hashed:" + hash + "\nplain:pw\nempty:\n");
+// exist: every refusal computes one, made like the passwords file's own
+// entries (scheme and cost), so that unknown and known names cost the same.
+TEST_F(AccessTest, EveryRefusalCostsOneCryptOfTheFilesScheme) {
+    char bcrypt[64];
+    const char salt[] = "0123456789abcdef";
+    ASSERT_NE(nullptr, crypt_gensalt_rn("$2b$", 4, salt, 16, bcrypt, sizeof bcrypt));
+    struct Scheme {
+        const char* setting;
+        const char* shown;  // as the counting crypt names it, a pattern
+    } schemes[] = {
+        {"$6$saltsalt$", "\\$6\\$"},
+        {"$6$rounds=10000$saltsalt$", "\\$6\\$rounds=10000\\$"},
+        {bcrypt, "\\$2b\\$04\\$"},
+        {"$y$j9T$F5Jx5fExrKuJdvC.$", "\\$y\\$j9T\\$"},
+        {"ab", "DES"},
+    };
     using Refuse = void (*)(ReportRequest*, CgiEnvironment*);
     struct Case {
         const char* label;
@@ -178,27 +197,72 @@ TEST_F(AccessTest, EveryRefusalCostsOneCrypt) {
         Refuse refuse;
     } cases[] = {
         {"wrong password for a hash", "hashed", "", "passwd", ValidateSession},
-        {"no account line", "nobody", "", "", RefuseUnknownAccount},
-        {"wrong account password", "joe", "Secret", "", ValidateSession},
-        {"no passwords file", "joe", "", "", ValidateSession},
+        {"no account line", "nobody", "", "passwd", RefuseUnknownAccount},
+        {"wrong account password", "joe", "Secret", "passwd", ValidateSession},
         {"no line in the passwords file", "nobody", "", "passwd", ValidateSession},
         {"wrong plain entry", "plain", "", "passwd", ValidateSession},
         {"empty entry", "empty", "", "passwd", ValidateSession},
+        {"no passwords file: the usual scheme", "joe", "", "", ValidateSession},
+        {"no account line, no file", "nobody", "", "", RefuseUnknownAccount},
+    };
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.setting);
+        const std::string hash = Hash("s3cret", scheme.setting);
+        ASSERT_FALSE(hash.empty());
+        // A cheaper entry beside it: the stand-in takes the costliest.
+        const std::string cheap = Hash("other", "cd");
+        WriteFile("passwd", "plain:pw\ncheap:" + cheap + "\nhashed:" + hash + "\nempty:\n");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            Account(c.user, c.accountPassword, "wrong");
+            CopyText(req.userPasswords, c.passwordsFile);
+            const std::string shown = c.passwordsFile[0] != '\0' ? scheme.shown : "\\$6\\$";
+            TW_EXPECT_EXIT(
+                {
+                    SetOutStream(fopen("/dev/null", "wb"));
+                    atexit(ReportRefusalCost);
+                    gCrypts = 0;
+                    c.refuse(&req, &env);
+                    exit(5);
+                },
+                0, "\\[crypts 1, scheme " + shown + "\\]");
+        }
+    }
+}
+
+// Passwords keep every character up to 255, "=" among them; a longer one
+// is refused rather than compared as a cut copy.
+TEST_F(AccessTest, PasswordsKeepEveryCharacterUpTo255) {
+    const std::string p255(255, 'x');
+    struct Case {
+        std::string account;
+        std::string typed;
+        bool granted;
+    } cases[] = {
+        {"ab=cd=ef", "ab=cd=ef", true},  {"ab=cd=ef", "abcdef", false},
+        {"=lead", "=lead", true},        {p255, p255, true},
+        {p255, p255 + "y", false},  // typed too long: no cut copy matches
+        {p255 + "y", p255, false},  // stored too long: the account is shut
+        {p255 + "y", p255 + "y", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        Account(c.user, c.accountPassword, "wrong");
-        CopyText(req.userPasswords, c.passwordsFile);
-        TW_EXPECT_EXIT(
-            {
-                SetOutStream(fopen("/dev/null", "wb"));
-                atexit(ReportRefusalCost);
-                gCrypts = 0;
-                c.refuse(&req, &env);
-                exit(5);
-            },
-            0, "\\[crypts 1, scheme \\$6\\$\\]");
+        SCOPED_TRACE(c.account.substr(0, 10) + " / " + c.typed.substr(0, 10));
+        initialize(&req, &env);
+        CopyText(req.username, "joe");
+        CompareParam(("password=" + c.account).c_str(), &req, &env, kAccountLine);
+        CompareParam(("password=" + c.typed).c_str(), &req, &env, kCgiForm);
+        if (c.granted)
+            Grants();
+        else
+            Refuses();
     }
+    // Through a passwords file alike.
+    WriteFile("passwd", "joe:" + p255 + "\n");
+    initialize(&req, &env);
+    CopyText(req.username, "joe");
+    CopyText(req.userPasswords, "passwd");
+    CompareParam(("password=" + p255 + "y").c_str(), &req, &env, kCgiForm);
+    EXPECT_EQ(0, VerifyPassword(&req, &env));
 }
 
 TEST_F(AccessTest, LongPasswordsLinesDoNotStartRecords) {
@@ -243,7 +307,25 @@ TEST_F(AccessTest, InternalVisitorsNeedNoPassword) {
     Refuses();
 }
 
+// The resolver of these tests: 10.0.0.7 and 2001:db8::7 are named
+// h.example.com (and lead back), 203.0.113.5 is named evil.example; every
+// other name leads nowhere.
+static char* FakeReverse(const char* addr) {
+    if (strcmp(addr, "10.0.0.7") == 0 || strcmp(addr, "2001:db8::7") == 0)
+        return strdup("h.example.com");
+    if (strcmp(addr, "203.0.113.5") == 0) return strdup("evil.example");
+    return nullptr;
+}
+static int FakeForward(const char* name, const char* addr) {
+    if (strcmp(name, "h.example.com") == 0)
+        return strcmp(addr, "10.0.0.7") == 0 || strcmp(addr, "2001:db8::7") == 0;
+    if (strcmp(name, "evil.example") == 0) return strcmp(addr, "203.0.113.5") == 0;
+    return 0;
+}
+
 TEST_F(AccessTest, LocalIPMatchesWholeLabelsAndParts) {
+    const AccessResolver fake = {FakeReverse, FakeForward};
+    SetAccessResolverForTests(&fake);
     struct Case {
         const char* label;
         const char* internal;
@@ -251,27 +333,40 @@ TEST_F(AccessTest, LocalIPMatchesWholeLabelsAndParts) {
         const char* addr;
         int out;
     } cases[] = {
-        {"empty list", "", "h.example.com", "10.1.2.3", 0},
-        {"domain suffix", "example.com", "h.example.com", "", 1},
-        {"dotted suffix", ".example.com", "h.example.com", "", 1},
-        {"whole name", "h.example.com", "h.example.com", "", 1},
-        {"not a label boundary", "example.com", "badexample.com", "", 0},
-        {"suffix in the middle", "example.com", "example.com.evil.net", "", 0},
-        {"case regarded", "EXAMPLE.COM", "h.example.com", "", 0},
+        {"empty list", "", "h.example.com", "10.0.0.7", 0},
+        {"domain suffix", "example.com", "h.example.com", "10.0.0.7", 1},
+        {"dotted suffix", ".example.com", "h.example.com", "10.0.0.7", 1},
+        {"whole name", "h.example.com", "h.example.com", "10.0.0.7", 1},
+        {"name found by reverse look-up", "example.com", "", "10.0.0.7", 1},
+        {"numeric host, name looked up", "example.com", "10.0.0.7", "10.0.0.7", 1},
+        {"IPv6 visitor by name", "example.com", "", "2001:db8::7", 1},
+        {"not a label boundary", "example.com", "badexample.com", "10.9.9.9", 0},
+        {"claimed name that does not lead back", "example.com", "intranet.example.com",
+         "203.0.113.5", 0},
+        {"claimed name without an address", "example.com", "h.example.com", "", 0},
+        {"name without a reverse record", "example.com", "", "10.9.9.9", 0},
+        {"suffix in the middle", "example.com", "example.com.evil.net", "10.9.9.9", 0},
+        {"case regarded", "EXAMPLE.COM", "h.example.com", "10.0.0.7", 0},
         {"address prefix", "192.168.", "", "192.168.4.4", 1},
         {"prefix without dot", "10.1", "", "10.1.2.3", 1},
         {"not a part boundary", "10.1", "", "10.10.2.3", 0},
         {"prefix in the middle", "192.168.", "", "10.192.168.1", 0},
         {"whole address", "10.1.2.3", "", "10.1.2.3", 1},
-        {"numeric host", "10.1.", "10.1.2.3", "", 1},
+        {"address from REMOTE_HOST is no proof", "10.1.", "10.1.2.3", "203.0.113.5", 0},
+        {"IPv6 prefix of whole groups", "2001:db8:", "", "2001:db8::1", 1},
+        {"IPv6 prefix without colon", "2001:db8", "", "2001:db8:1::1", 1},
+        {"IPv6 part of a group", "2001:db", "", "2001:db8::1", 0},
+        {"IPv6 in capitals", "2001:DB8:", "", "2001:db8::1", 1},
+        {"IPv6 prefix, IPv4 visitor", "2001:", "", "10.0.0.1", 0},
         {"second fragment", "a.example,10.", "", "10.0.0.1", 1},
         {"trailing comma", "192.168.,", "", "10.0.0.1", 0},
-        {"empty fragments", ",,", "h.example.com", "10.0.0.1", 0},
+        {"empty fragments", ",,", "h.example.com", "10.0.0.7", 0},
     };
     for (const Case& c : cases) {
         CopyText(req.internalIp, c.internal);
         EXPECT_EQ(c.out, LocalIP(&req, c.host, c.addr)) << c.label;
     }
+    SetAccessResolverForTests(nullptr);
     EXPECT_EQ(0, DNSLookupResolverCalls());
 }
 

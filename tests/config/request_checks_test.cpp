@@ -100,6 +100,35 @@ TEST_F(CheckParamsTest, MalformedDateItemsCountAsMissing) {
     EXPECT_STREQ("03012025", req.dateEnd);
 }
 
+// The month and day fields are joined into the date item, so each is one
+// or two digits; anything else (markup among them) counts as missing.
+TEST_F(CheckParamsTest, DateFieldsAreDigitsOnly) {
+    struct Case {
+        const char* month;
+        const char* day;
+        const char* start;  // nullptr: error 6
+    } cases[] = {
+        {"sm=03", "sd=01", "03012025"}, {"sm=3", "sd=1", "03012025"}, {"sm=12", "sd=9", "12092025"},
+        {"sm=<b", "sd=01", nullptr},    {"sm=03", "sd=>X", nullptr},  {"sm=<a", "sd=01", nullptr},
+        {"sm=1x", "sd=01", nullptr},    {"sm=03", "sd= 1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.month) + " " + c.day);
+        SetUp();
+        Apply({c.month, c.day, "sy=2025"});
+        if (c.start == nullptr) {
+            ExpectError(6);
+            continue;
+        }
+        CheckParams(&env, &req);
+        EXPECT_STREQ(c.start, req.dateStart);
+        EXPECT_STREQ(c.start, req.dateEnd);
+    }
+    SetUp();
+    Apply({"date=03012025", "em=<b", "ed=31", "ey=2025"});
+    ExpectError(8);
+}
+
 TEST_F(CheckParamsTest, ErrorOrder) {
     // url and logs missing together: 4 first.
     req.homeUrl[0] = '\0';

@@ -16,10 +16,8 @@ TEST_F(PagesTest, ErrorPageFrameAndTail) {
     std::string expected =
         "<html>\n<head>\n<title>Tallywhirl: Error #1</title>\n</head>\n\n\n\n\n"
         "<body bgcolor=\"#FFFFFF\">\n"
-        "<img src=\"" +
-        kMaker +
-        "/products/tallywhirl/images/tw15-err1.gif\" width=283 "
-        "height=84 alt=\"Tallywhirl logo\"><p>\n"
+        // The logo from the program's own images, never from the maker's site.
+        "<img src=\"/tallywhirl/tw15-reg.gif\" width=278 height=75 alt=\"Tallywhirl logo\"><p>\n"
         "\n<h2>Tallywhirl Error #1: No form data posted</h2>\n\n"
         "<b>Description: </b>No form data was provided. (Data must be POSTed via a form.)<p>\n\n"
         "<b>Solution: </b>You generate reports by filling out the Report Request Form (often "
@@ -46,7 +44,7 @@ TEST_F(PagesTest, ErrorPageFrameAndTail) {
 TEST_F(PagesTest, ErrorPageNumberWithoutEntryIsFrameOnly) {
     std::string page = ErrorPage(3);
     EXPECT_NE(page.find("<title>Tallywhirl: Error #3</title>"), std::string::npos);
-    EXPECT_NE(page.find("tw15-err3.gif"), std::string::npos);
+    EXPECT_NE(page.find("<img src=\"/tallywhirl/tw15-reg.gif\""), std::string::npos);
     // The heading stays open and the tail follows it directly.
     EXPECT_NE(page.find("<h2>Tallywhirl Error #3: For more help, you may want to contact the web "
                         "server administrator and inform"),
@@ -54,6 +52,13 @@ TEST_F(PagesTest, ErrorPageNumberWithoutEntryIsFrameOnly) {
         << page;
     EXPECT_EQ(page.find("Description"), std::string::npos);
     EXPECT_EQ(page.substr(page.size() - 17), "\n</body>\n</html>\n");
+}
+
+TEST_F(PagesTest, ErrorPageLogoFollowsTallywhirlPath) {
+    CopyText(req_.tallywhirlPath, "/img/\"x");
+    std::string page = ErrorPage(2);
+    EXPECT_NE(page.find("<img src=\"/img/&quot;x/tw15-reg.gif\""), std::string::npos) << page;
+    EXPECT_EQ(page.find("<img src=\"http"), std::string::npos) << page;
 }
 
 TEST_F(PagesTest, ErrorPageWithoutRecords) {

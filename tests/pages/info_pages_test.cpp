@@ -11,10 +11,20 @@
 namespace tw {
 namespace {
 
-TEST_F(PagesTest, AboutPageShowsTheSystemInBothForms) {
+// Anyone may GET the about page: a web visitor sees the product and its
+// version only, unless remote debugging is enabled; a shell user sees the
+// system too.
+TEST_F(PagesTest, AboutPageShowsTheSystemOnlyToTheTrusted) {
     struct utsname sys;
     ASSERT_EQ(uname(&sys), 0);
     CopyText(env_.SCRIPT_NAME, "/cgi-bin/tw\"><x");
+    std::string visitor = Capture([&] { AboutPage(&req_, &env_); });
+    EXPECT_NE(visitor.find("<h2>Tallywhirl 1.5 build"), std::string::npos) << visitor;
+    for (const char* hidden :
+         std::initializer_list<const char*>{sys.release, sys.version, sys.nodename, "Platform"})
+        EXPECT_EQ(visitor.find(hidden), std::string::npos) << hidden;
+
+    req_.remoteDebugEnabled = 1;
     std::string html = Capture([&] { AboutPage(&req_, &env_); });
     EXPECT_NE(html.find(std::string("<b>Operating system:</b> ") + sys.sysname + "<br>\n" +
                         "<b>Release:</b> " + sys.release + "<br>\n"),

@@ -46,7 +46,7 @@ form=$(curl -s "$TW_WEB_URL/tallywhirl/")
 check "form is served" "$(has "$form" '<title>Tallywhirl Report Request Form</title>')"
 check "form posts to the program" "$(has "$form" 'method="post" action="/cgi-bin/tallywhirl"')"
 for field in username password sm sd sy em ed ey find subdirs find_pattern find_casesensitive \
-    showquery dnslookupenabled filter_domains filter_filetypes requests requests_top \
+    showquery filter_domains filter_filetypes requests requests_top \
     referrers search browsers badurls badreferrers domains domaintypes dailytotals \
     hitsperdayofweek hitsperhour badurl_referrers filter_referrers; do
     check "form has the field $field" "$(has "$form" "name=\"$field\"")"
