@@ -52,6 +52,8 @@ enum class SpecialPage : int32_t { kReport, kAbout, kCredits, kRemoteDebug };
 // it differs from kClassic only in that the configuration file's global Style
 // key may still replace it, so that a visitor's or a shell's choice wins.
 enum class PageStyle : int32_t { kDefault, kClassic, kModern };
+// What a report is written as: the page, a JSON document or a CSV table.
+enum class OutputFormat : int32_t { kHtml, kJson, kCsv };
 
 // One top-N table's switch.
 struct ReportSwitch {
@@ -145,6 +147,11 @@ struct ReportRequest {
     char robotsFile[kPathSize];
     char agentRulesFile[kPathSize];
     PageStyle style;
+    // The report's format and the strength of the source that chose it
+    // (0 none, then a global line, an account line, the form or shell).
+    OutputFormat output;
+    int32_t outputLevel;
+    int32_t cgiHeadWritten;  // the response's header lines are out (CGI)
 };
 
 constexpr int kCgiFieldSize = 100;

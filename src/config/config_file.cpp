@@ -181,6 +181,8 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
     } else if (EqualNoCase(key, "Style")) {
         // The installation's default look; a form's or a shell's choice wins.
         if (req->style == PageStyle::kDefault) ApplyPageStyle(value, req);
+    } else if (EqualNoCase(key, "Output")) {
+        SetOutputFormat(value, kOutputFromGlobal, req);
     } else if (EqualNoCase(key, "FlushToServer")) {
         req->flushToServer = LeadingInt(value);
     } else if (EqualNoCase(key, "search_casesensitive")) {

@@ -77,6 +77,7 @@ enum class ParamId {
     kRobotsExcluded,
     kRobotsOnly,
     kStyle,
+    kOutput,
 };
 
 struct ParamRow {
@@ -139,6 +140,7 @@ static const ParamRow kParamRows[] = {
     {"robots_excluded", ParamId::kRobotsExcluded, kFromAny},
     {"robots_only", ParamId::kRobotsOnly, kFromAny},
     {"style", ParamId::kStyle, kFromAny},
+    {"output", ParamId::kOutput, kFromAny},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -526,6 +528,9 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
         case ParamId::kStyle:
             ApplyPageStyle(value, req);
             break;
+        case ParamId::kOutput:
+            SetOutputFormat(value, fromForm ? kOutputFromForm : kOutputFromAccount, req);
+            break;
         default:
             break;
     }
@@ -564,6 +569,19 @@ static bool ApplySwitch(const char* name, const char* value, unsigned from, Repo
         }
     }
     return false;
+}
+
+void SetOutputFormat(const char* value, int32_t level, ReportRequest* req) {
+    if (level < req->outputLevel) return;
+    if (EqualNoCase(value, "html"))
+        req->output = OutputFormat::kHtml;
+    else if (EqualNoCase(value, "json"))
+        req->output = OutputFormat::kJson;
+    else if (EqualNoCase(value, "csv"))
+        req->output = OutputFormat::kCsv;
+    else
+        return;
+    req->outputLevel = level;
 }
 
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level) {

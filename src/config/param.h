@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/request.h"
 
@@ -55,6 +56,16 @@ void FreeExtraTexts(ReportRequest* req);
 // Sets req->style from "classic" or "modern" (any case); any other value
 // leaves it as it is, as a form leaves a field it does not know.
 void ApplyPageStyle(const char* value, ReportRequest* req);
+// The sources of the report's format, weakest first: the form or the
+// shell word chooses for one run, an account line is the account's
+// default and a global line everyone's.
+constexpr int32_t kOutputFromGlobal = 1;
+constexpr int32_t kOutputFromAccount = 2;
+constexpr int32_t kOutputFromForm = 3;
+
+// Sets req->output from "html", "json" or "csv" (any case) unless a source
+// stronger than level has chosen it; any other value changes nothing.
+void SetOutputFormat(const char* value, int32_t level, ReportRequest* req);
 
 // Restores the held levels of the extra header and footer.
 void ParamReset();

@@ -10,6 +10,8 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "config/param.h"
+#include "pages/cgi_head.h"
+#include "pages/error_data.h"
 #include "pages/error_log.h"
 #include "pages/error_texts.h"
 #include "pages/frame.h"
@@ -27,6 +29,8 @@ struct Filling {
 };
 
 static void WritePageHead(int number, const ReportRequest* req);
+[[noreturn]] static void EndAsData(int number, const ErrorEntry* entry, const CgiEnvironment* env,
+                                   ReportRequest* req);
 static void LogEntry(const ErrorEntry* entry, const CgiEnvironment* env, const ReportRequest* req);
 static void WriteExplanation(const char* text, const CgiEnvironment* env, const ReportRequest* req);
 static void WriteHelpAndFoot(const CgiEnvironment* env);
@@ -48,6 +52,8 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
     // A number without an entry leaves the heading open and explains
     // nothing; the help line follows at once.
     const ErrorEntry* entry = FindErrorEntry(number);
+    if (req->output != OutputFormat::kHtml) EndAsData(number, entry, env, req);
+    WriteCgiHead(req, env, OutputFormat::kHtml, kHttpOk);
     const bool modern = req->style == PageStyle::kModern;
     if (modern)
         WriteModernPageHead(number, req);
@@ -66,6 +72,18 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
         WriteModernHelpAndFoot(env);
     else
         WriteHelpAndFoot(env);
+    EndRequest(number, env, req);
+}
+
+// The error in the report's data format, with the HTTP status that fits
+// under CGI; the error log and the shell's line as for the page.
+static void EndAsData(int number, const ErrorEntry* entry, const CgiEnvironment* env,
+                      ReportRequest* req) {
+    if (entry != nullptr) LogEntry(entry, env, req);
+    WriteCgiHead(req, env, req->output, ErrorHttpStatus(number));
+    char cause[kErrorCauseSize];
+    ErrorLineCause(cause, sizeof cause, number, req);
+    WriteErrorData(number, ErrorHeading(number), cause, req->output);
     EndRequest(number, env, req);
 }
 

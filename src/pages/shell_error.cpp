@@ -89,12 +89,16 @@ void FormatErrorLine(char* dst, size_t size, int number, const char* heading, co
     dst[len + 1] = '\0';
 }
 
+void ErrorLineCause(char* dst, size_t size, int number, const ReportRequest* req) {
+    if (mCause[0] != '\0')
+        CopyTextN(dst, size, mCause);
+    else
+        ErrorCauseOf(dst, size, number, req);
+}
+
 void WriteErrorPageLine(int number, const ReportRequest* req) {
     char cause[kErrorCauseSize];
-    if (mCause[0] != '\0')
-        CopyText(cause, mCause);
-    else
-        ErrorCauseOf(cause, sizeof cause, number, req);
+    ErrorLineCause(cause, sizeof cause, number, req);
     WriteErrorLine(number, ErrorHeading(number), cause);
 }
 

@@ -35,6 +35,10 @@ void SetErrorCause(const char* cause);
 // cut and still ends in its line break.
 void FormatErrorLine(char* dst, size_t size, int number, const char* heading, const char* cause);
 
+// The cause the error line of page `number` names: the one set by
+// SetErrorCause, or else the request's own (ErrorCauseOf).
+void ErrorLineCause(char* dst, size_t size, int number, const ReportRequest* req);
+
 // Writes the line of error page `number` to standard error in one write,
 // with the cause set by SetErrorCause or else the request's own.
 void WriteErrorPageLine(int number, const ReportRequest* req);

@@ -17,11 +17,13 @@
 #include "config/password_check.h"
 #include "config/request_checks.h"
 #include "config/shell_words.h"
+#include "pages/cgi_head.h"
 #include "pages/error_page.h"
 #include "pages/frame.h"
 #include "pages/info_pages.h"
 #include "pages/remote_debug.h"
 #include "pages/shell_error.h"
+#include "report/report_data.h"
 #include "report/report_page.h"
 #include "request/cgi_form.h"
 
@@ -33,6 +35,10 @@ static constexpr int kPairSize = 2 * (kFieldSize - 1) + 2;
 
 static SpecialPage SpecialPageOf(const char* word);
 static int ApplyForm(ReportRequest* req, CgiEnvironment* env, int argc, char** argv);
+static int AnswerHelpWords(ReportRequest* req, CgiEnvironment* env, int argc, char** argv,
+                           int* status);
+static void ServeSpecialPage(ReportRequest* req, CgiEnvironment* env);
+static int ServeReport(ReportRequest* req, CgiEnvironment* env, int accountFound);
 
 void initialize(ReportRequest* req, CgiEnvironment* env) {
     memset(req, 0, sizeof *req);
@@ -52,34 +58,8 @@ int RunTallywhirl(int argc, char** argv) {
     CgiEnvironment env;
     initialize(&req, &env);
     GetEnv(&env);
-
-    if (env.QUERY_STRING[0] == '\0' && env.REQUEST_METHOD[0] == '\0') {
-        env.commandLine = 1;
-        if (argc <= 1) {
-            CopyText(env.SCRIPT_NAME, argc > 0 ? argv[0] : "tallywhirl");
-            CommandLineHelp();
-            OutFlush();
-            EndTallywhirlCleanup(&req);
-            return 0;
-        }
-        if (argc == 2) {
-            CopyText(env.SCRIPT_NAME, argv[0]);
-            req.specialPage = SpecialPageOf(argv[1]);
-            // What every command-line tool answers; no parameter begins
-            // with '-', so these words never meant anything else.
-            const int help = strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0;
-            if (help || strcmp(argv[1], "--version") == 0) {
-                if (help)
-                    CommandLineHelp();
-                else
-                    VersionLine();
-                OutFlush();
-                EndTallywhirlCleanup(&req);
-                return 0;
-            }
-        }
-    }
-    if (!env.commandLine) OutText("Content-type: text/html\n\n");
+    int status = 0;
+    if (AnswerHelpWords(&req, &env, argc, argv, &status)) return status;
     if (env.QUERY_STRING[0] != '\0') {
         SpecialPage page = SpecialPageOf(env.QUERY_STRING);
         if (page != SpecialPage::kReport) req.specialPage = page;
@@ -96,35 +76,82 @@ int RunTallywhirl(int argc, char** argv) {
     }
     const int applied = ApplyForm(&req, &env, argc, argv);
     if (applied <= 0) {
+        WriteCgiHead(&req, &env, OutputFormat::kHtml, kHttpOk);
         OutFlush();
         EndTallywhirlCleanup(&req);
         return applied < 0 ? kShellErrorStatus : 1;
     }
-
     const int accountFound = ParseConfigFile(&req, &env);
-    if (req.specialPage == SpecialPage::kRemoteDebug) {
-        RemoteDebug(&req, &env);
-    } else if (req.specialPage == SpecialPage::kAbout) {
-        AboutPage(&req, &env);
-    } else if (req.specialPage == SpecialPage::kCredits) {
-        CreditsPage(&req, &env);
-    }
     if (req.specialPage != SpecialPage::kReport) {
-        OutFlush();
-        EndTallywhirlCleanup(&req);
+        ServeSpecialPage(&req, &env);
         return 0;
     }
-    if (!accountFound) {
-        EndTallywhirlCleanup(&req);
-        RefuseUnknownAccount(&req, &env);
+    return ServeReport(&req, &env, accountFound);
+}
+
+// A shell run without words, or with --help, -h or --version alone, is
+// answered here (1, with *status); any other run goes on (0). The one word
+// about, credits or remotedebug is taken as its page.
+static int AnswerHelpWords(ReportRequest* req, CgiEnvironment* env, int argc, char** argv,
+                           int* status) {
+    if (env->QUERY_STRING[0] != '\0' || env->REQUEST_METHOD[0] != '\0') return 0;
+    env->commandLine = 1;
+    *status = 0;
+    if (argc <= 1) {
+        CopyText(env->SCRIPT_NAME, argc > 0 ? argv[0] : "tallywhirl");
+        CommandLineHelp();
+        OutFlush();
+        EndTallywhirlCleanup(req);
+        return 1;
     }
-    ValidateSession(&req, &env);
-    CheckParams(&env, &req);
-    ApplyPriority(&req);
-    PrintHead(&req, &env);
-    const int status = AnalyzeLogs(&req, &env);
+    if (argc != 2) return 0;
+    CopyText(env->SCRIPT_NAME, argv[0]);
+    req->specialPage = SpecialPageOf(argv[1]);
+    // What every command-line tool answers; no parameter begins with '-',
+    // so these words never meant anything else.
+    const int help = strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0;
+    if (!help && strcmp(argv[1], "--version") != 0) return 0;
+    if (help)
+        CommandLineHelp();
+    else
+        VersionLine();
     OutFlush();
-    EndTallywhirlCleanup(&req);
+    EndTallywhirlCleanup(req);
+    return 1;
+}
+
+// The information pages are pages whatever format a report is asked in.
+static void ServeSpecialPage(ReportRequest* req, CgiEnvironment* env) {
+    WriteCgiHead(req, env, OutputFormat::kHtml, kHttpOk);
+    if (req->specialPage == SpecialPage::kRemoteDebug) {
+        RemoteDebug(req, env);
+    } else if (req->specialPage == SpecialPage::kAbout) {
+        AboutPage(req, env);
+    } else if (req->specialPage == SpecialPage::kCredits) {
+        CreditsPage(req, env);
+    }
+    OutFlush();
+    EndTallywhirlCleanup(req);
+}
+
+// Access, the request's checks, then the report; the exit status.
+static int ServeReport(ReportRequest* req, CgiEnvironment* env, int accountFound) {
+    if (!accountFound) {
+        EndTallywhirlCleanup(req);
+        RefuseUnknownAccount(req, env);
+    }
+    ValidateSession(req, env);
+    CheckParams(env, req);
+    ApplyPriority(req);
+    if (req->output == OutputFormat::kHtml) {
+        WriteCgiHead(req, env, OutputFormat::kHtml, kHttpOk);
+        PrintHead(req, env);
+    } else {
+        KeepDataOutputClean(req);
+    }
+    const int status = AnalyzeLogs(req, env);
+    OutFlush();
+    EndTallywhirlCleanup(req);
     return status;
 }
 
@@ -138,8 +165,19 @@ void ApplyPriority(const ReportRequest* req) {
 int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env) {
     AnalysisRun run;
     RunAnalysis(req, env, &run);
-    WriteReportPage(req, &run);
+    if (req->output == OutputFormat::kHtml) {
+        WriteReportPage(req, &run);
+    } else {
+        // After the reading: a run that finds no log answers 404.
+        WriteCgiHead(req, env, req->output, kHttpOk);
+        WriteReportData(req, &run);
+    }
     return EndAnalysis(env, &run);
+}
+
+void KeepDataOutputClean(ReportRequest* req) {
+    req->debug = 0;
+    req->flushToServer = 0;
 }
 
 void EndTallywhirlCleanup(ReportRequest* req) {

@@ -22,9 +22,15 @@ int RunTallywhirl(int argc, char** argv);
 void ApplyPriority(const ReportRequest* req);
 
 // Counts the hits of the requested range (RunAnalysis), writes the report
-// after its page head, foot included (WriteReportPage), and ends the run;
-// returns the exit status of EndAnalysis.
+// after its page head, foot included (WriteReportPage), or as data in
+// req->output's format after the CGI head (WriteReportData), and ends the
+// run; returns the exit status of EndAnalysis.
 int AnalyzeLogs(ReportRequest* req, CgiEnvironment* env);
+
+// A JSON or CSV report is one document: the debugging tables (markup in
+// the middle of it) and the keep-alive spaces of flushtoserver (text
+// before a CSV table's header) are turned off.
+void KeepDataOutputClean(ReportRequest* req);
 
 // Frees extraFooter and extraHeader and sets both to null; a second call
 // does nothing.

@@ -180,6 +180,38 @@ TEST_F(ConfigFileTest, StyleFromEverySourceTheFileOnlyByDefault) {
     }
 }
 
+// The form or shell word chooses for one run; an account line is the
+// account's default and a global line everyone's, whichever comes first.
+TEST_F(ConfigFileTest, OutputFromEverySourceByStrength) {
+    struct Case {
+        const char* label;
+        ParamSource wordSource;
+        const char* word;
+        const char* lines;
+        OutputFormat output;
+    } cases[] = {
+        {"default", kShell, "x=1", "user=joe;\n", OutputFormat::kHtml},
+        {"shell word", kShell, "output=json", "user=joe;\n", OutputFormat::kJson},
+        {"form field, any case", kCgiForm, "OUTPUT=Csv", "user=joe;\n", OutputFormat::kCsv},
+        {"global line", kShell, "x=1", "Output=csv\nuser=joe;\n", OutputFormat::kCsv},
+        {"account line", kShell, "x=1", "user=joe;output=json\n", OutputFormat::kJson},
+        {"account beats a later global line", kShell, "x=1", "user=joe;output=json\noutput=csv\n",
+         OutputFormat::kJson},
+        {"account beats an earlier global line", kShell, "x=1",
+         "output=csv\nuser=joe;output=json\n", OutputFormat::kJson},
+        {"form beats both", kCgiForm, "output=html", "output=csv\nuser=joe;output=json\n",
+         OutputFormat::kHtml},
+        {"unknown word changes nothing", kShell, "output=xml", "output=csv\nuser=joe;\n",
+         OutputFormat::kCsv},
+    };
+    for (const Case& c : cases) {
+        initialize(&req, &env);
+        CompareParam(c.word, &req, &env, c.wordSource);
+        Parse(c.lines);
+        EXPECT_EQ(c.output, req.output) << c.label;
+    }
+}
+
 TEST_F(ConfigFileTest, LevelsOfAccountAndFile) {
     CompareParam("dateformat=YMD", &req, &env, kShell);
     Parse(

@@ -13,13 +13,18 @@ run; the tests never need a file outside the project).
 
 import argparse
 import collections
+import csv
 import html
+import io
+import json
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+
+import jsonschema
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -149,6 +154,28 @@ def main():
             section(page, "robots"))}
         if shown != dict(robot_hits):
             failures.append("robots: page %s, counted %s" % (shown, dict(robot_hits)))
+
+        # The same sections as JSON (valid against the schema) and as CSV give
+        # the same rows as the hand count.
+        doc = json.loads(run(program, work, ["robots=1", "statuscodes=1", "browserfamilies=1",
+                                             "output=json"]))
+        jsonschema.validate(doc, json.load(open(os.path.join(ROOT, "docs", "report.schema.json"))))
+        by_id = {s["id"]: s for s in doc["sections"]}
+        shown = {(0 if r["item"] == "No status" else int(r["item"].split()[0])): r["count"]
+                 for r in by_id["statuscodes"]["rows"]}
+        if shown != dict(status):
+            failures.append("status codes in JSON: %s, counted %s" % (shown, dict(status)))
+        shown = {r["item"]: r["count"] for r in by_id["robots"]["rows"]}
+        if shown != dict(robot_hits):
+            failures.append("robots in JSON: %s, counted %s" % (shown, dict(robot_hits)))
+        table = list(csv.reader(io.StringIO(run(program, work, ["browserfamilies=1",
+                                                                 "output=csv"]), newline="")))
+        shown = {}
+        for row in table[1:]:
+            if row[0] == "browserfamilies" and row[6] == "":
+                shown[row[5][1:] if row[5][:1] == "'" else row[5]] = int(row[2])
+        if shown != dict(families):
+            failures.append("families in CSV: %s, counted %s" % (shown, dict(families)))
 
         excluded = run(program, work, ["requests=1", "robots_excluded=1"])
         total = re.search(r"HTTP Requests:</b></td><td width=\"50%\">([\d,]+)", excluded)

@@ -52,8 +52,15 @@ class PagesTest : public ::testing::Test {
     }
 
     // Runs ServerError in a child that writes its page into a file; returns
-    // the page.
+    // the page, without the CGI head that the request flow writes first.
     std::string ErrorPage(int number) {
+        req_.cgiHeadWritten = 1;
+        return ErrorOutput(number);
+    }
+
+    // As ErrorPage, the response's head lines included when the run has
+    // not written them yet.
+    std::string ErrorOutput(int number) {
         std::string path = dir_ + "/page.html";
         EXPECT_EXIT(
             {
