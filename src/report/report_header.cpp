@@ -97,8 +97,13 @@ static void WriteRequestRows(const ModelHeader* header) {
     WriteHeaderRow("URL Analyzed:", header->findPath);
     OutText("\n</tr>\n");
     OutText("<tr>\n");
-    OutF("<td width=\"50%%\"><b>Date Range Analyzed:</b></td><td width=\"50%%\">%s - %s</td>\n",
-         rangeStart, rangeEnd);
+    // The dates are checked digits by now, but they came from the request:
+    // written escaped all the same.
+    OutText("<td width=\"50%\"><b>Date Range Analyzed:</b></td><td width=\"50%\">");
+    OutHtml(rangeStart);
+    OutText(" - ");
+    OutHtml(rangeEnd);
+    OutText("</td>\n");
     OutText("</tr>\n");
     WriteOptionalRow("For Authenticated Realm:", header->authRealm);
     WriteOptionalRow("For Authenticated User:", header->authUser);
