@@ -85,7 +85,13 @@ static void WriteFacts(const ModelHeader* header) {
 
     OutText("<dl class=\"facts\">\n");
     WriteFact("URL Analyzed", header->findPath);
-    OutF("<dt>Date Range Analyzed</dt><dd>%s - %s</dd>\n", rangeStart, rangeEnd);
+    // Checked digits by now, but they came from the request: escaped all
+    // the same.
+    OutText("<dt>Date Range Analyzed</dt><dd>");
+    OutHtmlUtf8(rangeStart);
+    OutText(" - ");
+    OutHtmlUtf8(rangeEnd);
+    OutText("</dd>\n");
     if (header->authRealm[0] != '\0') WriteFact("For Authenticated Realm", header->authRealm);
     if (header->authUser[0] != '\0') WriteFact("For Authenticated User", header->authUser);
     if (header->filterDomains[0] != '\0')
