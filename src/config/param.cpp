@@ -347,6 +347,10 @@ static void ApplyPassword(ParamId id, const char* value, ReportRequest* req) {
 }
 
 static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req) {
+    if (id == ParamId::kStyle) {
+        ApplyPageStyle(value, req);
+        return;
+    }
     if (ApplyTextRow(id, value, req)) return;
     if (ApplyNumberRow(id, value, req)) return;
     ApplyRuledRow(id, value, source, req);
@@ -524,9 +528,6 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
         case ParamId::kThreads:
             req->threads = LeadingInt(value);
             req->threadsFromShell = 1;
-            break;
-        case ParamId::kStyle:
-            ApplyPageStyle(value, req);
             break;
         case ParamId::kOutput:
             SetOutputFormat(value, fromForm ? kOutputFromForm : kOutputFromAccount, req);
