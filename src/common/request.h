@@ -48,6 +48,10 @@ struct LogSourceSettings {
 // pages named by the single word of the query or the command line.
 enum class SpecialPage : int32_t { kReport, kAbout, kCredits, kRemoteDebug };
 
+// The look of the report and error pages. kDefault is the classic page;
+// it differs from kClassic only in that the configuration file's global Style
+// key may still replace it, so that a visitor's or a shell's choice wins.
+enum class PageStyle : int32_t { kDefault, kClassic, kModern };
 // What a report is written as: the page, a JSON document or a CSV table.
 enum class OutputFormat : int32_t { kHtml, kJson, kCsv };
 
@@ -151,6 +155,7 @@ struct ReportRequest {
     int32_t robotsFilterSet;
     char robotsFile[kPathSize];
     char agentRulesFile[kPathSize];
+    PageStyle style;
     // The report's format and the strength of the source that chose it
     // (0 none, then a global line, an account line, the form or shell).
     OutputFormat output;

@@ -185,6 +185,9 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
     } else if (EqualNoCase(key, "Threads")) {
         // The shell's threads word is for one run and beats the file.
         if (!req->threadsFromShell) req->threads = LeadingInt(value);
+    } else if (EqualNoCase(key, "Style")) {
+        // The installation's default look; a form's or a shell's choice wins.
+        if (req->style == PageStyle::kDefault) ApplyPageStyle(value, req);
     } else if (EqualNoCase(key, "Output")) {
         SetOutputFormat(value, kOutputFromGlobal, req);
     } else if (EqualNoCase(key, "FlushToServer")) {

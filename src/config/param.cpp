@@ -76,6 +76,7 @@ enum class ParamId {
     kThreads,
     kRobotsExcluded,
     kRobotsOnly,
+    kStyle,
     kOutput,
     kTrusted,
 };
@@ -141,6 +142,7 @@ static const ParamRow kParamRows[] = {
     {"trusted", ParamId::kTrusted, kFromAccountLine},
     {"robots_excluded", ParamId::kRobotsExcluded, kFromAny},
     {"robots_only", ParamId::kRobotsOnly, kFromAny},
+    {"style", ParamId::kStyle, kFromAny},
     {"output", ParamId::kOutput, kFromAny},
 };
 
@@ -172,6 +174,13 @@ static const SwitchRow kSwitchRows[] = {
 // record has no room for them. ParamReset restores them.
 static SourceLevel mExtraHeaderSource = kLevelDefaultLow;
 static SourceLevel mExtraFooterSource = kLevelDefaultLow;
+
+void ApplyPageStyle(const char* value, ReportRequest* req) {
+    if (EqualNoCase(value, "classic"))
+        req->style = PageStyle::kClassic;
+    else if (EqualNoCase(value, "modern"))
+        req->style = PageStyle::kModern;
+}
 
 static const ParamRow* FindRow(const char* name, unsigned from);
 static void ApplyPassword(ParamId id, const char* value, ReportRequest* req);
@@ -342,6 +351,10 @@ static void ApplyPassword(ParamId id, const char* value, ReportRequest* req) {
 }
 
 static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req) {
+    if (id == ParamId::kStyle) {
+        ApplyPageStyle(value, req);
+        return;
+    }
     if (ApplyTextRow(id, value, req)) return;
     if (ApplyNumberRow(id, value, req)) return;
     ApplyRuledRow(id, value, source, req);

@@ -53,6 +53,9 @@ void SetExtraFooter(const char* text, SourceLevel level, ReportRequest* req);
 // does nothing. The held levels stay.
 void FreeExtraTexts(ReportRequest* req);
 
+// Sets req->style from "classic" or "modern" (any case); any other value
+// leaves it as it is, as a form leaves a field it does not know.
+void ApplyPageStyle(const char* value, ReportRequest* req);
 // The sources of the report's format, weakest first: the form or the
 // shell word chooses for one run, an account line is the account's
 // default and a global line everyone's.

@@ -15,6 +15,7 @@
 #include "pages/error_log.h"
 #include "pages/error_texts.h"
 #include "pages/frame.h"
+#include "pages/modern_frame.h"
 #include "pages/product.h"
 #include "pages/shell_error.h"
 
@@ -33,6 +34,9 @@ static void WritePageHead(int number, const ReportRequest* req);
 static void LogEntry(const ErrorEntry* entry, const CgiEnvironment* env, const ReportRequest* req);
 static void WriteExplanation(const char* text, const CgiEnvironment* env, const ReportRequest* req);
 static void WriteHelpAndFoot(const CgiEnvironment* env);
+static void WriteModernPageHead(int number, const ReportRequest* req);
+static void WriteModernHelpAndFoot(const CgiEnvironment* env);
+static void WriteAdminLink(const CgiEnvironment* env);
 [[noreturn]] static void EndRequest(int number, const CgiEnvironment* env, ReportRequest* req);
 static Filling FillingOf(const char* name, size_t len, const CgiEnvironment* env,
                          const ReportRequest* req);
@@ -50,14 +54,24 @@ void ServerError(int number, const CgiEnvironment* env, ReportRequest* req) {
     const ErrorEntry* entry = FindErrorEntry(number);
     if (req->output != OutputFormat::kHtml) EndAsData(number, entry, env, req);
     WriteCgiHead(req, env, OutputFormat::kHtml, kHttpOk);
-    WritePageHead(number, req);
+    const bool modern = req->style == PageStyle::kModern;
+    if (modern)
+        WriteModernPageHead(number, req);
+    else
+        WritePageHead(number, req);
     if (entry != nullptr) {
         LogEntry(entry, env, req);
         OutText(entry->heading);
-        OutText("</h2>\n\n");
+        OutText(modern ? "</h1>\n<div class=\"explanation\">\n" : "</h2>\n\n");
         WriteExplanation(entry->explanation, env, req);
+        if (modern) OutText("</div>\n");
+    } else if (modern) {
+        OutText("</h1>\n");
     }
-    WriteHelpAndFoot(env);
+    if (modern)
+        WriteModernHelpAndFoot(env);
+    else
+        WriteHelpAndFoot(env);
     EndRequest(number, env, req);
 }
 
@@ -139,13 +153,7 @@ static void WriteExplanation(const char* text, const CgiEnvironment* env,
 // The help line every error page ends with, then the maker lines.
 static void WriteHelpAndFoot(const CgiEnvironment* env) {
     OutText("For more help, you may want to contact the web server administrator");
-    if (env->SERVER_ADMIN[0] != '\0') {
-        OutText(" (<a href=\"mailto:");
-        OutHtml(env->SERVER_ADMIN);
-        OutText("\">");
-        OutHtml(env->SERVER_ADMIN);
-        OutText("</a>)");
-    }
+    WriteAdminLink(env);
     OutText(
         " and inform them of the time the error occured and the steps you took before the "
         "error occurred.");
@@ -159,6 +167,44 @@ static void WriteHelpAndFoot(const CgiEnvironment* env) {
     WriteMakerLines();
     OutText("\n</body>\n");
     OutText("</html>\n");
+}
+
+// The modern page from the document's start to the open heading. The logo
+// comes from the program's own image directory: an error page makes no
+// request to a third party and shows offline.
+static void WriteModernPageHead(int number, const ReportRequest* req) {
+    char title[64];
+    FormatText(title, "%s: Error #%d", kProduct, number);
+    WriteModernDocumentStart(title);
+    OutText("<main class=\"error\">\n<img src=\"");
+    OutHtml(ModernImagePath(req));
+    OutText("/tw15-reg.gif\" width=\"278\" height=\"75\" alt=\"Tallywhirl logo\">\n");
+    OutF("<h1>%s Error #%d: ", kProduct, number);
+}
+
+static void WriteModernHelpAndFoot(const CgiEnvironment* env) {
+    OutText("<p>For more help, you may want to contact the web server administrator");
+    WriteAdminLink(env);
+    OutText(
+        " and inform them of the time the error occurred and the steps you took before the "
+        "error occurred.");
+    OutF(
+        " You can also find more details at <a href=\"%s/products/tallywhirl/support/errors/\" "
+        "target=\"_blank\" rel=\"noopener\">%s/products/tallywhirl/support/errors/</a>.</p>\n"
+        "</main>\n",
+        kMakerSiteUrl, kMakerSiteUrl);
+    WriteModernMakerFoot();
+}
+
+// " (<a href="mailto:...">...</a>)" naming the server's administrator,
+// nothing when the server names none.
+static void WriteAdminLink(const CgiEnvironment* env) {
+    if (env->SERVER_ADMIN[0] == '\0') return;
+    OutText(" (<a href=\"mailto:");
+    OutHtml(env->SERVER_ADMIN);
+    OutText("\">");
+    OutHtml(env->SERVER_ADMIN);
+    OutText("</a>)");
 }
 
 static void EndRequest(int number, const CgiEnvironment* env, ReportRequest* req) {

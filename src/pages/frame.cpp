@@ -6,12 +6,17 @@
 #include <ctime>
 
 #include "common/output.h"
+#include "pages/modern_frame.h"
 #include "pages/product.h"
 
 namespace tw {
 
 void PrintHead(const ReportRequest* req, const CgiEnvironment* env) {
     (void)env;
+    if (req->style == PageStyle::kModern) {
+        PrintModernHead(req);
+        return;
+    }
     OutText("<html>\n");
     OutText("<head>\n");
     OutText("<title>");

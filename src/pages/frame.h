@@ -9,7 +9,7 @@ namespace tw {
 
 // Writes the head of a report page: html, head with the escaped title, the
 // body tag, the remote-debugging warning; flushes all streams when
-// flushToServer is set.
+// flushToServer is set. Style=modern writes the modern head instead.
 void PrintHead(const ReportRequest* req, const CgiEnvironment* env);
 
 // Writes the page foot (timing line of elapsedSeconds as minutes:seconds

@@ -13,9 +13,6 @@
 
 namespace tw {
 
-static constexpr int kDateRangeSize = 20;
-static constexpr int kReportDateSize = 100;
-
 static void WriteExtraHeader(const ReportRequest* req);
 static void WriteTitleRows(const ReportRequest* req, const ModelHeader* header);
 static void WriteRequestRows(const ModelHeader* header);
@@ -24,8 +21,6 @@ static void WriteMemoryWarning(const ModelHeader* header);
 static void WriteRobotsFilterRow(const ModelHeader* header);
 static void WriteHeaderRow(const char* label, const char* value);
 static void WriteOptionalRow(const char* label, const char* value);
-static void FormatReportDate(char* out, size_t size, time_t reportTime, DateOrder dateFormat);
-static void FormatRangeDate(char* out, size_t size, const char* date, DateOrder dateFormat);
 
 void ReportReset() {}
 
@@ -196,9 +191,7 @@ static void WriteOptionalRow(const char* label, const char* value) {
     OutText("</tr>\n");
 }
 
-// The time the run started in the date order's words; "" when it does not
-// fit.
-static void FormatReportDate(char* out, size_t size, time_t reportTime, DateOrder dateFormat) {
+void FormatReportDate(char* out, size_t size, time_t reportTime, DateOrder dateFormat) {
     struct tm now;
     localtime_r(&reportTime, &now);
     if (strftime(out, size,
@@ -208,7 +201,7 @@ static void FormatReportDate(char* out, size_t size, time_t reportTime, DateOrde
         out[0] = '\0';
 }
 
-static void FormatRangeDate(char* out, size_t size, const char* date, DateOrder dateFormat) {
+void FormatRangeDate(char* out, size_t size, const char* date, DateOrder dateFormat) {
     // The date is MMDDYYYY; a shorter text is padded so that every position
     // read below exists.
     char d[9];

@@ -2,7 +2,9 @@
 // suffix of its sizes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 #include "common/request.h"
 #include "report/report_model.h"
@@ -17,6 +19,19 @@ void DisplayHeader(const ReportRequest* req, const ModelHeader* header);
 // Writes " (x.y MB)" or " (x.y GB)" for a byte count of half a megabyte and
 // more; nothing below that.
 void PrintMbGbSuffix(uint32_t billions, uint32_t units);
+
+// Room for a date of the range and for the date of the report as the
+// two formatters below write them.
+constexpr int kDateRangeSize = 20;
+constexpr int kReportDateSize = 100;
+
+// The time the run started in the date order's words ("November 03, 2025
+// at 09:15 AM"); "" when it does not fit size.
+void FormatReportDate(char* out, size_t size, time_t reportTime, DateOrder dateFormat);
+
+// A range date given as MMDDYYYY (a shorter text padded with '0') in the
+// date order's layout ("11/01/2025"), cut to size.
+void FormatRangeDate(char* out, size_t size, const char* date, DateOrder dateFormat);
 
 // The report writers' reset. They keep nothing between runs (a run's
 // figures live in its model), so there is nothing to forget; the

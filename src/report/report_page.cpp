@@ -7,9 +7,11 @@
 
 #include "common/output.h"
 #include "pages/frame.h"
+#include "pages/modern_frame.h"
 #include "report/build_model.h"
 #include "report/classic_page.h"
 #include "report/debug_rows.h"
+#include "report/modern_page.h"
 #include "report/report_model.h"
 
 namespace tw {
@@ -22,6 +24,11 @@ void WriteReportPage(const ReportRequest* req, AnalysisRun* run) {
         if (req->flushToServer) OutFlush();
     }
     BuildReportModel(req, run, &model);
+    if (req->style == PageStyle::kModern) {
+        WriteModernPage(req, &model);
+        PrintModernFooter(req, static_cast<int32_t>(time(nullptr) - run->started));
+        return;
+    }
     WriteClassicPage(req, &model);
     PrintFooter(req, static_cast<int32_t>(time(nullptr) - run->started));
 }

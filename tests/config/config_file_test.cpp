@@ -150,6 +150,37 @@ TEST_F(ConfigFileTest, ThreadsComeFromTheFileOrTheShellOnly) {
     }
 }
 
+TEST_F(ConfigFileTest, StyleFromEverySourceTheFileOnlyByDefault) {
+    struct Case {
+        const char* label;
+        ParamSource wordSource;
+        const char* word;
+        const char* lines;
+        PageStyle style;
+    } cases[] = {
+        {"default", kShell, "x=1", "user=joe;\n", PageStyle::kDefault},
+        {"file key", kShell, "x=1", "Style=modern\nuser=joe;\n", PageStyle::kModern},
+        {"file key after the account", kShell, "x=1", "user=joe;\nstyle=MODERN\n",
+         PageStyle::kModern},
+        {"shell word beats the file", kShell, "style=classic", "Style=modern\nuser=joe;\n",
+         PageStyle::kClassic},
+        {"form field beats the file", kCgiForm, "style=modern", "Style=classic\nuser=joe;\n",
+         PageStyle::kModern},
+        {"account item beats the form", kCgiForm, "style=classic", "user=joe;style=modern\n",
+         PageStyle::kModern},
+        {"account item beats a later file key", kShell, "x=1",
+         "user=joe;style=classic\nStyle=modern\n", PageStyle::kClassic},
+        {"unknown value ignored", kShell, "style=fancy", "Style=modern\nuser=joe;\n",
+         PageStyle::kModern},
+    };
+    for (const Case& c : cases) {
+        initialize(&req, &env);
+        CompareParam(c.word, &req, &env, c.wordSource);
+        Parse(c.lines);
+        EXPECT_EQ(c.style, req.style) << c.label;
+    }
+}
+
 // The form or shell word chooses for one run; an account line is the
 // account's default and a global line everyone's, whichever comes first.
 TEST_F(ConfigFileTest, OutputFromEverySourceByStrength) {

@@ -3,8 +3,11 @@
 // Run by browser-test.sh, which starts the server and sets the environment:
 //   TW_WEB_URL, TW_WEB_USER, TW_WEB_PASSWORD, TW_WEB_EXPECT_REQUESTS,
 //   TW_CHROMIUM (the browser binary), TW_SHOT_DIR (where screenshots go),
-//   TW_DEMO_REPORT (the report.html scripts/demo wrote, opened from disk).
-import { mkdtempSync, rmSync } from 'node:fs';
+//   TW_DEMO_REPORT (the modern report.html scripts/demo wrote, opened from
+//   disk), TW_DEMO_CLASSIC_REPORT (its classic page), TW_UTF8_REPORT (a
+//   modern page of a log with a UTF-8 phrase and a Latin-1 byte),
+//   AXE_CORE_JS (axe-core's script, for the accessibility check).
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -143,12 +146,12 @@ try {
   check('no javascript: link', injected.jsLinks === 0);
   check('every resource loaded', badResponses.length === 0, badResponses.join(', '));
 
-  // The demo's report as a new user opens it: from disk, no web server, so
-  // the images must come through the path relative to the page.
+  // The demo's classic report as a user opens it: from disk, no web server,
+  // so the images must come through the path relative to the page.
   const demo = await context.newPage();
   const failedFiles = [];
   demo.on('requestfailed', (request) => failedFiles.push(request.url()));
-  await demo.goto(pathToFileURL(env('TW_DEMO_REPORT')).href, { waitUntil: 'load' });
+  await demo.goto(pathToFileURL(env('TW_DEMO_CLASSIC_REPORT')).href, { waitUntil: 'load' });
   check('demo report is a report', (await demo.title()) === 'Demo site', await demo.title());
   const demoImages = await demo.evaluate(() =>
     [...document.images].map((i) => ({ src: i.src, natural: i.naturalWidth })));
@@ -165,6 +168,97 @@ try {
 } finally {
   await context.close();
   rmSync(profile, { recursive: true, force: true });
+}
+
+// The modern demo report, from disk, at a desktop's width and at a phone's
+// (390 CSS px at device scale 3), in light and dark themes.
+const browser = await chromium.launch({
+  executablePath: env('TW_CHROMIUM'),
+  headless: true,
+  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+try {
+  const axeSource = readFileSync(env('AXE_CORE_JS'), 'utf8');
+  const modernUrl = pathToFileURL(env('TW_DEMO_REPORT')).href;
+  for (const view of [
+    { name: '1280', viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1 },
+    { name: '390', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true },
+  ]) {
+    const ctx = await browser.newContext({ ...view, colorScheme: 'light' });
+    const page = await ctx.newPage();
+    const elsewhere = [];
+    const failed = [];
+    page.on('request', (r) => { if (!r.url().startsWith('file:')) elsewhere.push(r.url()); });
+    page.on('requestfailed', (r) => failed.push(r.url()));
+    await page.goto(modernUrl, { waitUntil: 'load' });
+    const at = `modern ${view.name} px:`;
+    check(`${at} the demo report`, (await page.title()) === 'Demo site', await page.title());
+    check(`${at} no request to another origin`, elsewhere.length === 0, elsewhere.join(', '));
+    check(`${at} every file loads`, failed.length === 0, failed.join(', '));
+    const layout = await page.evaluate(() => ({
+      scroll: document.documentElement.scrollWidth,
+      inner: window.innerWidth,
+      mode: document.compatMode,
+      charset: document.characterSet,
+    }));
+    check(`${at} no horizontal scroll`, layout.scroll <= layout.inner,
+      `scroll width ${layout.scroll}, viewport ${layout.inner}`);
+    check(`${at} standards mode, UTF-8`, layout.mode === 'CSS1Compat' && layout.charset === 'UTF-8',
+      `${layout.mode} ${layout.charset}`);
+    const smallest = await page.evaluate(() => Math.min(...[...document.querySelectorAll(
+      'main table td, main table th')].map((c) => parseFloat(getComputedStyle(c).fontSize))));
+    check(`${at} table text at least 12 px`, smallest >= 12, `smallest ${smallest} px`);
+    const charts = await page.evaluate(() => ['daily', 'weekdays', 'hours'].map((id) => {
+      const svg = document.querySelector(`#${id} svg`);
+      const bars = svg ? [...svg.querySelectorAll('rect.bar')] : [];
+      return {
+        id,
+        shown: svg ? svg.getBoundingClientRect().width : 0,
+        bars: bars.length,
+        drawn: bars.filter((b) => b.getBBox().height > 0).length,
+        rows: document.querySelectorAll(`#${id} details tbody tr`).length,
+      };
+    }));
+    // The demo's range, 1 November to 15 December 2025, is 45 days.
+    const wantBars = { daily: 45, weekdays: 7, hours: 24 };
+    for (const c of charts) {
+      check(`${at} ${c.id} chart drawn with a bar per point`,
+        c.shown > 100 && c.bars === wantBars[c.id] && c.rows === c.bars && c.drawn > 0,
+        `width ${c.shown}, ${c.bars} bars (${c.drawn} drawn), ${c.rows} rows`);
+    }
+    await page.screenshot({ path: join(shotDir, `modern-${view.name}.png`), fullPage: true });
+    const background = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    const light = await background();
+    for (const scheme of ['light', 'dark']) {
+      await page.emulateMedia({ colorScheme: scheme });
+      await page.evaluate(axeSource);
+      const found = await page.evaluate(() => window.axe.run(document, {
+        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa'] },
+      }));
+      const serious = found.violations.filter((v) => ['serious', 'critical'].includes(v.impact));
+      check(`${at} no serious accessibility violation (${scheme})`, serious.length === 0,
+        serious.map((v) => `${v.id}: ${v.nodes.length} nodes`).join('; '));
+    }
+    const dark = await background();
+    check(`${at} dark mode changes the background`, light !== dark, `${light} / ${dark}`);
+    if (view.name === '390') {
+      await page.screenshot({ path: join(shotDir, 'modern-dark.png'), fullPage: true });
+    }
+    await ctx.close();
+  }
+
+  // Log texts as UTF-8: the phrase as it was typed, U+FFFD for the byte.
+  const ctx = await browser.newContext();
+  const page = await ctx.newPage();
+  await page.goto(pathToFileURL(env('TW_UTF8_REPORT')).href, { waitUntil: 'load' });
+  const text = await page.locator('body').innerText();
+  check('UTF-8 phrase shown as typed', text.includes('привет мир'));
+  check('Latin-1 byte shown as U+FFFD', text.includes('/caf\uFFFD.html'));
+  check('markup in a URL stays text', text.includes('/<b>bold</b>.html'));
+  await ctx.close();
+} finally {
+  await browser.close();
 }
 
 console.log(`browser test: ${passes} passed, ${failures} failed`);

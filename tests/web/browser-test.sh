@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Browser test: the installed form and report behind lighttpd, driven in
 # headless Chromium (Debian's) through playwright-core, and the demo's
-# report.html opened from disk. Screenshots of the form and the reports are
+# pages (modern report.html, report-classic.html) opened from disk. Screenshots of the form and the reports are
 # left in build/web-test/browser/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,7 +30,20 @@ export TW_SHOT_DIR=$TW_WEB_BUILD/web-test/browser
 # The demo exactly as a new user runs it, so that the page opened from disk
 # is the one the README promises.
 "$here/../../scripts/demo" >/dev/null
+"$here/../../scripts/demo" classic >/dev/null
 export TW_DEMO_REPORT=$tw_web_top/report.html
+export TW_DEMO_CLASSIC_REPORT=$tw_web_top/report-classic.html
+# A modern page of a log with a UTF-8 phrase and a Latin-1 byte, run in a
+# copy of the site so that its summary file stays out of the tree.
+utf8_run=$TW_WEB_BUILD/web-test/utf8-site
+rm -rf "$utf8_run"
+cp -r "$here/utf8-site" "$utf8_run"
+(cd "$utf8_run" && "$TW_WEB_BUILD/tallywhirl" username=utf8 password=utf8 \
+    date=12012025,12022025 requests=1 referrers=1 search=1 badurls=1 subdirs=1 \
+    style=modern >report.html)
+export TW_UTF8_REPORT=$utf8_run/report.html
+export AXE_CORE_JS=$here/node_modules/axe-core/axe.min.js
 # Said before the run, so that the test's own count stays the last line.
-echo "screenshots: $TW_SHOT_DIR/form.png $TW_SHOT_DIR/report.png $TW_SHOT_DIR/demo-report.png"
+echo "screenshots: $TW_SHOT_DIR/form.png $TW_SHOT_DIR/report.png $TW_SHOT_DIR/demo-report.png" \
+    "$TW_SHOT_DIR/modern-1280.png $TW_SHOT_DIR/modern-390.png $TW_SHOT_DIR/modern-dark.png"
 node "$here/browser-test.mjs"
