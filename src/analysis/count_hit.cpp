@@ -49,7 +49,8 @@ static inline void CountStatus(AgentTallies* tallies, const HitRecord* hit);
 static inline void CountFamilyAndSystem(AgentTallies* tallies, AgentVerdict verdict);
 static inline void CountDomain(AnalysisState* state, char (&host)[kFieldSize]);
 static inline void CountDomainType(AnalysisState* state, char (&host)[kFieldSize]);
-static inline void CountTimes(const ReportRequest* req, AnalysisState* state, const struct tm* tm);
+static inline void CountTimes(const ReportRequest* req, AnalysisState* state, const struct tm* tm,
+                              uint32_t bytes);
 static inline void CountReferrer(const ReportRequest* req, AnalysisState* state,
                                  const HitRecord* hit, int fileTypeOk, const Prefetched* ahead);
 static size_t CopyCutUrl(char (&dst)[kFieldSize], const char* url, size_t len, int cutQuery);
@@ -100,7 +101,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     ListPrefetchItem(*ListOf(state, ListKind::kUrls), ahead.urlHash);
     ListPrefetchItem(*ListOf(state, ListKind::kReferrers), ahead.referrerHash);
     if (fileTypeOk && req->domainTypes.enabled && hasHost) CountDomainType(state, host);
-    if (fileTypeOk) CountTimes(req, state, &hit->tm);
+    if (fileTypeOk) CountTimes(req, state, &hit->tm, hit->bytes);
     CountReferrer(req, state, hit, fileTypeOk, &ahead);
     if (fileTypeOk && (req->requests.enabled || req->badUrls.enabled)) {
         if (req->requests.enabled) {
@@ -295,21 +296,25 @@ static inline void CountDomainType(AnalysisState* state, char (&host)[kFieldSize
 }
 
 // The day, weekday and hour counters of the charts that are on.
-static inline void CountTimes(const ReportRequest* req, AnalysisState* state, const struct tm* tm) {
+static inline void CountTimes(const ReportRequest* req, AnalysisState* state, const struct tm* tm,
+                              uint32_t bytes) {
     // The calendar day of the hit's own local fields: counting seconds
     // from the range start would move hits across a daylight-saving
     // change to the neighbouring day.
     int64_t day = req->dailyTotals ? DayNumberOf(*tm) - state->firstDay : -1;
     if (day >= 0 && day < state->dayCountsLen) {
         state->dayCounts[day]++;
+        state->dayBytes[day] += bytes;
         state->dailyHits++;
     }
     if (req->hitsPerDayOfWeek && tm->tm_wday >= 0 && tm->tm_wday < kDaysInWeek) {
         state->weekdayCounts[tm->tm_wday]++;
+        state->weekdayBytes[tm->tm_wday] += bytes;
         state->weekdayHits++;
     }
     if (req->hitsPerHour && tm->tm_hour >= 0 && tm->tm_hour < kHoursInDay) {
         state->hourCounts[tm->tm_hour]++;
+        state->hourBytes[tm->tm_hour] += bytes;
         state->hourlyHits++;
     }
 }

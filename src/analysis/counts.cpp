@@ -93,9 +93,12 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
     share->generalReports = main->generalReports;
     share->firstDay = main->firstDay;
     share->dayCountsLen = main->dayCountsLen;
-    if (main->dayCounts != nullptr)
+    if (main->dayCounts != nullptr) {
         share->dayCounts = static_cast<int32_t*>(
             CheckedCalloc(static_cast<size_t>(main->dayCountsLen), sizeof(int32_t)));
+        share->dayBytes = static_cast<int64_t*>(
+            CheckedCalloc(static_cast<size_t>(main->dayCountsLen), sizeof(int64_t)));
+    }
     for (int i = 0; i < kListKinds; i++)
         InitLocalList(&share->lists[i], &share->infos[i], kListNames[i]);
     share->local = 1;
@@ -166,12 +169,21 @@ static void MergeTotals(AnalysisState* into, AnalysisState* share) {
     into->weekdayHits += share->weekdayHits;
     into->hourlyHits += share->hourlyHits;
     if (into->dayCounts != nullptr && share->dayCounts != nullptr) {
-        for (int32_t i = 0; i < into->dayCountsLen && i < share->dayCountsLen; i++)
+        for (int32_t i = 0; i < into->dayCountsLen && i < share->dayCountsLen; i++) {
             into->dayCounts[i] += share->dayCounts[i];
+            into->dayBytes[i] += share->dayBytes[i];
+        }
     }
     free(share->dayCounts);
-    for (int i = 0; i < kDaysInWeek; i++) into->weekdayCounts[i] += share->weekdayCounts[i];
-    for (int i = 0; i < kHoursInDay; i++) into->hourCounts[i] += share->hourCounts[i];
+    free(share->dayBytes);
+    for (int i = 0; i < kDaysInWeek; i++) {
+        into->weekdayCounts[i] += share->weekdayCounts[i];
+        into->weekdayBytes[i] += share->weekdayBytes[i];
+    }
+    for (int i = 0; i < kHoursInDay; i++) {
+        into->hourCounts[i] += share->hourCounts[i];
+        into->hourBytes[i] += share->hourBytes[i];
+    }
     into->robotsLeftOut += share->robotsLeftOut;
     into->peopleLeftOut += share->peopleLeftOut;
     if (into->agents != nullptr && share->agents != nullptr)
@@ -200,6 +212,7 @@ void DiscardShare(AnalysisState* share) {
     for (CountList& list : share->lists) destroy(list);
     for (CountListInfo* info : share->infos) free(info);
     free(share->dayCounts);
+    free(share->dayBytes);
     free(share->agents);
     SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);

@@ -65,6 +65,11 @@ struct AnalysisState {
     int32_t firstDay;                    // DayNumberOf(startDate)
     int32_t weekdayCounts[kDaysInWeek];  // 0 = Sunday
     int32_t hourCounts[kHoursInDay];
+    // The bytes served by the hits of each chart counter above, beside it
+    // (dayBytes has dayCountsLen counters and lives as dayCounts does).
+    int64_t* dayBytes;
+    int64_t weekdayBytes[kDaysInWeek];
+    int64_t hourBytes[kHoursInDay];
     int32_t startTime;    // start day 00:00:00 local time
     int32_t endTime;      // end day 23:59:59 local time
     struct tm startDate;  // the start day as normalised by mktime

@@ -113,6 +113,8 @@ int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     FreeFileTypesNow();
     free(run->state.dayCounts);
     run->state.dayCounts = nullptr;
+    free(run->state.dayBytes);
+    run->state.dayBytes = nullptr;
     free(run->state.agents);
     run->state.agents = nullptr;
     return status;
@@ -287,6 +289,8 @@ static void AllocateDayCounts(AnalysisState* state) {
     state->dayCountsLen = static_cast<int32_t>(days);
     state->dayCounts =
         static_cast<int32_t*>(CheckedCalloc(static_cast<size_t>(days), sizeof(int32_t)));
+    state->dayBytes =
+        static_cast<int64_t*>(CheckedCalloc(static_cast<size_t>(days), sizeof(int64_t)));
 }
 
 }  // namespace tw

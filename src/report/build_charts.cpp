@@ -35,6 +35,8 @@ void BuildDailyChart(const AnalysisState* state, ReportModel* model) {
         int64_t index = DayNumberOf(day) - state->firstDay;
         int32_t hits = index >= 0 && index < state->dayCountsLen ? state->dayCounts[index] : 0;
         ModelPoint point = PointOf(hits, chart->total);
+        if (state->dayBytes != nullptr && index >= 0 && index < state->dayCountsLen)
+            point.bytes = state->dayBytes[index];
         point.date = ModelDate{day.tm_year + 1900, day.tm_mon + 1, day.tm_mday};
         point.weekday = ((wday + offset) % kDaysInWeek + kDaysInWeek) % kDaysInWeek;
         chart->points.push_back(point);
@@ -46,6 +48,7 @@ void BuildWeekdayChart(const AnalysisState* state, ReportModel* model) {
     ModelSection* chart = AddChart(model, SectionId::kWeekdays, state->weekdayHits);
     for (int w = 0; w < kDaysInWeek; w++) {
         ModelPoint point = PointOf(state->weekdayCounts[w], chart->total);
+        point.bytes = state->weekdayBytes[w];
         point.weekday = w;
         chart->points.push_back(point);
     }
@@ -56,6 +59,7 @@ void BuildHourlyChart(const AnalysisState* state, ReportModel* model) {
     ModelSection* chart = AddChart(model, SectionId::kHours, state->hourlyHits);
     for (int h = 0; h < kHoursInDay; h++) {
         ModelPoint point = PointOf(state->hourCounts[h], chart->total);
+        point.bytes = state->hourBytes[h];
         point.hour = h;
         chart->points.push_back(point);
     }

@@ -128,19 +128,24 @@ static void WriteBar(const ModelSection* chart, const ModelPoint& point, int ind
     OutText("</text>\n");
 }
 
-// The text alternative: every point's label, share and hits.
+// The text alternative: every point's label, share, hits and bytes.
 static void WriteFigureTable(const ModelSection* chart, const ModernChart* texts, int monthFirst) {
     OutF("<details>\n<summary>Figures of %s</summary>\n<table>\n", chart->title);
-    OutText("<colgroup><col><col class=\"p\"><col class=\"p\"></colgroup>\n");
+    OutText("<colgroup><col><col class=\"p\"><col class=\"p\"><col class=\"p\"></colgroup>\n");
     OutF(
         "<thead><tr><th scope=\"col\">%s</th><th scope=\"col\" class=\"num\">%% of Total</th>"
-        "<th scope=\"col\" class=\"num\">Hits</th></tr></thead>\n<tbody>\n",
+        "<th scope=\"col\" class=\"num\">Hits</th><th scope=\"col\" class=\"num\">Bytes</th>"
+        "</tr></thead>\n<tbody>\n",
         texts->pointHeading);
     for (const ModelPoint& point : chart->points) {
         OutText("<tr><th scope=\"row\">");
         WritePointLabel(chart->id, point, monthFirst);
-        OutF("</th><td class=\"num\">%.0f%%</td><td class=\"num\">%ld</td></tr>\n", point.percent,
+        OutF("</th><td class=\"num\">%.0f%%</td><td class=\"num\">%ld</td>", point.percent,
              static_cast<long>(point.hits));
+        if (point.bytes == kNotCounted)
+            OutText("<td class=\"num\"></td></tr>\n");
+        else
+            OutF("<td class=\"num\">%lld</td></tr>\n", static_cast<long long>(point.bytes));
     }
     OutText("</tbody>\n</table>\n</details>\n");
 }

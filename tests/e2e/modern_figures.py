@@ -148,7 +148,7 @@ def read_modern(page):
         elif key in ("daily", "weekdays", "hours"):
             s["points"] = [(text_of(label), pct, hits) for label, pct, hits in re.findall(
                 r'<tr><th scope="row">(.*?)</th><td class="num">(\d+)%</td>'
-                r'<td class="num">(\d+)</td></tr>', body, re.S)]
+                r'<td class="num">(\d+)</td><td class="num">\d*</td></tr>', body, re.S)]
             s["bars"] = len(re.findall(r'<rect class="bar', body))
         elif key == "search":
             s["engines"] = [text_of(e) for e in re.findall(

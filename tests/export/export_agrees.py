@@ -167,6 +167,12 @@ def json_matches_page(doc, header, sections):
             for (count, pct), (pcount, ppct) in zip(rows, theirs["rows"]):
                 expect(count == pcount and abs(pct - ppct) <= 0.5 + 1e-9,
                        "%s: point %r, page %r" % (key, (count, pct), (pcount, ppct)))
+            # Each point's bytes are counted with its hits: where the chart
+            # holds every hit of the report, its bytes add up to the header's.
+            if sum(r["count"] for r in mine["rows"]) == got["requests"]:
+                total = sum(r["bytes"] for r in mine["rows"])
+                expect(total == got["bytes"], "%s: bytes of the points %d, header %d" %
+                       (key, total, got["bytes"]))
             continue
         expect(mine["summary"]["distinct"] == theirs["distinct"], "%s: distinct" % key)
         if key == "search":
