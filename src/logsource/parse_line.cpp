@@ -124,7 +124,10 @@ static int ReadField(const ReaderSettings* settings, char code, FieldCursor* cur
             if (field[0] != '-' && field[0] != '\0') parts->address = field;
             break;
         case 'q':
+            // The URL is cut, not the request line: one long URL asked
+            // with two methods stays one text.
             TrimFullRequest(cursor);
+            CutField(cursor);
             hit->url = cursor->validStart;
             hit->urlLen = static_cast<size_t>(cursor->validLen);
             parts->hasFullUrl = 1;
@@ -171,7 +174,7 @@ static int ReadFields(HitParser* parser, char* line, const char* format, LinePar
             continue;
         }
         SplitField(cursor, sep);
-        CutField(cursor);
+        if (code != 'q') CutField(cursor);
         if (!ReadField(settings, code, cursor, parts, hit)) return 0;
         NextField(cursor);
         if (blankRuns) SkipBlankRun(cursor);
