@@ -41,6 +41,8 @@ static int IsEscapedQuote(const char* text, const char* q) {
 
 // A quoted field as servers that escape write it: \" is a quote and \\ a
 // backslash; any other backslash (\x22 and the like) stays as written.
+// Only a field with a backslash before one of its quotes is read so: the
+// look for a backslash in every field cost a tenth of the parse.
 // Moves the text in place and terminates it; returns its new end.
 static char* UnescapeQuoted(char* text, char* end) {
     char* in = static_cast<char*>(memchr(text, '\\', static_cast<size_t>(end - text)));
@@ -80,11 +82,15 @@ static void ParseField(FieldCursor* cursor) {
     }
     char* lo = cursor->lineStart;
     char* q = text;
+    int escaped = 0;  // a backslash before a quote: the field is unescaped
     for (;;) {
         q = const_cast<char*>(FindEitherByte(lo, q, end, close, '"'));
-        if (q < end && close == '"' && IsEscapedQuote(text, q)) {
-            q++;
-            continue;
+        if (q < end && close == '"' && q[-1] == '\\') {
+            escaped = 1;
+            if (IsEscapedQuote(text, q)) {
+                q++;
+                continue;
+            }
         }
         if (q >= end || *q == close) break;
         // An opening quote: until its mate only the mate matters, and after
@@ -97,12 +103,12 @@ static void ParseField(FieldCursor* cursor) {
         q = mate + 1;
     }
     if (q >= end) {
-        EndField(cursor, text, close == '"' ? UnescapeQuoted(text, end) : end);
+        EndField(cursor, text, escaped ? UnescapeQuoted(text, end) : end);
         cursor->nextFieldStart = end;
         return;
     }
     *q = '\0';
-    EndField(cursor, text, close == '"' ? UnescapeQuoted(text, q) : q);
+    EndField(cursor, text, escaped ? UnescapeQuoted(text, q) : q);
     char* next = q + 1;
     if (close != ' ' && next < end && *next == ' ') next++;
     cursor->nextFieldStart = next;

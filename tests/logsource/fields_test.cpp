@@ -53,7 +53,11 @@ TEST_F(FieldsTest, QuotesInsideQuotedFields) {
          CombinedLine("GET /a HTTP/1.1", "-", "Mozilla \\\"x\\\" C:\\\\dir"), "/a", 404, 847,
          nullptr, "Mozilla \"x\" C:\\dir"},
         {"a field ending in an escaped backslash",
-         CombinedLine("GET /a\\\\ HTTP/1.1", "-", "b\\\\"), "/a\\", 404, 847, nullptr, "b\\"},
+         CombinedLine("GET /a\\\\b\\\\ HTTP/1.1\\\\", "-", "b\\\\"), "/a\\b\\", 404, 847, nullptr,
+         "b\\"},
+        // Only a backslash before a quote marks a field as escaped.
+        {"a doubled backslash inside a field without quotes stays",
+         CombinedLine("GET /a\\\\b HTTP/1.1", "-", "agent"), "/a\\\\b", 404, 847, nullptr, "agent"},
         // A server that writes quotes as they came: the field still ends at
         // the first quote, as it always has.
         {"unescaped quote in the agent",
@@ -74,6 +78,32 @@ TEST_F(FieldsTest, QuotesInsideQuotedFields) {
         EXPECT_EQ(Text(hit.referrer), Text(c.referrer));
         EXPECT_EQ(Text(hit.agent), Text(c.agent));
     }
+}
+
+}  // namespace tw
+
+namespace tw {
+
+// A line past the old 1535-character cut keeps its status, bytes, referrer
+// and agent; one past 1 MiB is skipped, never read in part.
+TEST_F(FieldsTest, LongLinesAreReadWhole) {
+    for (size_t total : {size_t{1536}, size_t{100000}, kMaxLogLineLen}) {
+        SCOPED_TRACE(total);
+        std::string line =
+            CombinedLine("GET /" + std::string(300, 'q') + " HTTP/1.1", "http://r/", "");
+        line.insert(line.size() - 1, std::string(total - line.size(), 'a'));
+        ASSERT_EQ(line.size(), total);
+        HitRecord hit;
+        ASSERT_EQ(Feed(line, &hit), 1);
+        EXPECT_EQ(hit.status, 404);
+        EXPECT_EQ(hit.bytes, 847u);
+        EXPECT_EQ(Text(hit.referrer), "http://r/");
+        EXPECT_EQ(Text(hit.agent), std::string(kFieldSize - 1, 'a'));
+    }
+    std::string line = CombinedLine("GET /a HTTP/1.1", "-", "");
+    line.insert(line.size() - 1, std::string(kMaxLogLineLen + 1 - line.size(), 'a'));
+    HitRecord hit;
+    EXPECT_EQ(Feed(line, &hit), 0);
 }
 
 }  // namespace tw
