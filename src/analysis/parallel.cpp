@@ -105,6 +105,7 @@ struct Stretch {
     int left;        // a hit after the range was read
     int64_t leftAt;  // split files: offset just after the line of that hit
     int64_t bytesRead;
+    int64_t longLinesSkipped;
     int headerSeen;      // a header line where it could change the dialect
     int orderDependent;  // a time conversion that the calls before decide
     // kStretchReading until read, then idle or being merged; the stretches
@@ -155,6 +156,7 @@ struct Gathered {
     AnalysisState counts;
     int32_t hits = 0;
     int64_t bytes = 0;
+    int64_t longLinesSkipped = 0;
     int orderDependent = 0;
 };
 
@@ -260,6 +262,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
     MergeCountsOnThreads(state, &gathered.counts, req, threads);
     *hitsRead = gathered.hits;
     source->reader.file.bytesRead = AddBytes(source->reader.file.bytesRead, gathered.bytes);
+    source->reader.file.longLinesSkipped += gathered.longLinesSkipped;
 }
 
 // Takes every log of the list that overlaps the range, as the one-thread
@@ -372,6 +375,7 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
         MergeCountsOnThreads(&gathered->counts, root->share, pool->req, pool->threads);
     }
     gathered->hits += root->hitsRead;
+    gathered->longLinesSkipped += root->longLinesSkipped;
     int64_t fileBytes = root->bytesRead;
     if (file->split && root->left) {
         // A file that grew since it was measured is read beyond its size.
@@ -516,6 +520,7 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
         shares.push_back(block->share);
         root->hitsRead += block->hitsRead;
         root->bytesRead += block->bytesRead;
+        root->longLinesSkipped += block->longLinesSkipped;
         root->left = block->left;
         root->leftAt = block->leftAt;
         root->headerSeen = block->headerSeen;
@@ -585,7 +590,9 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     if (reader->parser.time.orderDependent != 0) stretch->orderDependent = 1;
     SuperLong read = reader->file.bytesRead;
     stretch->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
+    stretch->longLinesSkipped = reader->file.longLinesSkipped;
     LogFileClose(&reader->file);
+    LogLineRelease(&reader->line);
     free(reader);
     // The share is complete: its items are placed for the merge of the
     // file's shares here, while the other threads still read, instead of
@@ -678,6 +685,7 @@ static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, in
         *parser = static_cast<HitParser*>(CheckedCalloc(1, sizeof(HitParser)));
         **parser = reader->parser;
     }
+    LogLineRelease(&reader->line);
     free(reader);
     return end;
 }

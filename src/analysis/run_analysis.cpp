@@ -93,6 +93,7 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
     SmartMemoryReadingDone();
     run->logsInRange = LogSourceLogsInRange(source);
     run->logBytesRead = LogSourceGetTotalLogBytesRead(source);
+    ReportSkippedLongLines(req, env, LogSourceLongLinesSkipped(source));
 }
 
 int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {

@@ -10,6 +10,7 @@
 namespace tw {
 
 const LineRules kTextLineRules = {kLineSize - 1, 1, 1, 0, 1};
+const LineRules kLogLineRules = {kMaxLogLineLen, 1, 1, 0, 1};
 const LineRules kPieceLineRules = {kFieldSize - 1, 0, 0, 1, 0};
 
 static int IsBreak(const LineRules* rules, unsigned char c) {
@@ -17,6 +18,10 @@ static int IsBreak(const LineRules* rules, unsigned char c) {
 }
 
 int SplitLine(const LineRules* rules, BlockBuf* block, char* text, LineCut* cut) {
+    return SplitLineInto(rules, block, text, rules->maxLen, cut);
+}
+
+int SplitLineInto(const LineRules* rules, BlockBuf* block, char* text, size_t room, LineCut* cut) {
     while (block->pos < block->end) {
         const unsigned char* p = block->data + block->pos;
         size_t avail = block->end - block->pos;
@@ -33,6 +38,7 @@ int SplitLine(const LineRules* rules, BlockBuf* block, char* text, LineCut* cut)
             if (IsBreak(rules, c)) return 1;
             continue;
         }
+        if (cut->len == room && room < rules->maxLen) return kLineNeedsRoom;
         if (cut->len == rules->maxLen) {
             // At the limit: a break right here still ends this line;
             // anything else is the rest of a longer line.
@@ -49,11 +55,11 @@ int SplitLine(const LineRules* rules, BlockBuf* block, char* text, LineCut* cut)
             const void* cr = memchr(p, '\r', n);
             if (cr) n = static_cast<size_t>(static_cast<const unsigned char*>(cr) - p);
         }
-        size_t room = rules->maxLen - cut->len;
-        if (n >= room) {
-            memcpy(text + cut->len, p, room);
-            cut->len += room;
-            block->pos += room;
+        size_t left = room - cut->len;
+        if (n >= left) {
+            memcpy(text + cut->len, p, left);
+            cut->len += left;
+            block->pos += left;
             continue;
         }
         memcpy(text + cut->len, p, n);

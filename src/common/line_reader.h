@@ -30,6 +30,12 @@ struct LineRules {
 // The logs and the configuration file: CR, LF or both end a line, empty
 // lines are skipped, a line is cut at 1535 characters and the rest dropped.
 extern const LineRules kTextLineRules;
+// The longest log line read whole: 1 MiB.
+constexpr size_t kMaxLogLineLen = size_t{1} << 20;
+// The logs' block reader: as kTextLineRules, but a line of up to
+// kMaxLogLineLen characters is read whole and a longer one is dropped whole
+// (the cut ends in phase 2).
+extern const LineRules kLogLineRules;
 // The passwords file, read in pieces: only an LF ends a line and stays in
 // the piece; a longer line comes in pieces of at most 243 characters.
 extern const LineRules kPieceLineRules;
@@ -45,6 +51,12 @@ struct LineCut {
 // when the block ran out first: refill it and call again, or, at the end of
 // the data, take the line as it stands. text is not terminated here.
 int SplitLine(const LineRules* rules, BlockBuf* block, char* text, LineCut* cut);
+// SplitLineInto's answer when text is full (it holds room characters) and
+// the line goes on within the rules' maxLen: grow text and call again.
+constexpr int kLineNeedsRoom = 2;
+// SplitLine into a text that holds room characters (room <= maxLen; no
+// terminator counted), so that a reader can grow it to the longest line.
+int SplitLineInto(const LineRules* rules, BlockBuf* block, char* text, size_t room, LineCut* cut);
 
 // A line reader over a plain file, with a block of its own.
 struct FileLineReader {

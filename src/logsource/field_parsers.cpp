@@ -276,6 +276,21 @@ void ParseDateTime1Len(const char* text, size_t len, struct tm* t) {
     t->tm_sec = sec;
 }
 
+int ReadStampOffset(const char* text, size_t len, int32_t* seconds) {
+    if (text == nullptr || len < 6) return 0;
+    const char* p = text + len - 6;
+    if (p[0] != ' ' || (p[1] != '+' && p[1] != '-')) return 0;
+    for (int i = 2; i < 6; i++) {
+        if (p[i] < '0' || p[i] > '9') return 0;
+    }
+    const int hours = (p[2] - '0') * 10 + (p[3] - '0');
+    const int minutes = (p[4] - '0') * 10 + (p[5] - '0');
+    if (hours > 23 || minutes > 59) return 0;
+    const int32_t east = hours * 3600 + minutes * 60;
+    *seconds = p[1] == '-' ? -east : east;
+    return 1;
+}
+
 void ParseDate2(DateOrder order, const char* text, struct tm* t) {
     if (text == nullptr || text[0] == '\0') return;
     int32_t n[3];

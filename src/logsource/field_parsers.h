@@ -21,6 +21,11 @@ void ParseEpoch(const ReaderSettings* settings, const char* text, struct tm* t);
 void ParseDateTime1(const char* text, struct tm* t);
 // The same over the len characters of text, which the caller has measured.
 void ParseDateTime1Len(const char* text, size_t len, struct tm* t);
+// The offset from UTC that ends a "dd/Mon/yyyy:hh:mm:ss +hhmm" stamp of len
+// characters: 1 with its seconds east in *seconds ("-0500" is -18000), 0
+// when the stamp does not end in a space, a sign and four digits of an
+// offset (hours to 23, minutes to 59).
+int ReadStampOffset(const char* text, size_t len, int32_t* seconds);
 // Three numbers in the date order (see GuessDateBestEffort).
 void ParseDate2(DateOrder order, const char* text, struct tm* t);
 // Year, month, day.

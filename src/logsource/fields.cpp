@@ -31,9 +31,36 @@ static void EndField(FieldCursor* cursor, char* text, char* end) {
     cursor->validLen = static_cast<int>(end - text);
 }
 
+// 1 when the quote at q is written as \" inside a quoted field that starts
+// at text: an odd run of backslashes stands before it.
+static int IsEscapedQuote(const char* text, const char* q) {
+    const char* p = q;
+    while (p > text && p[-1] == '\\') p--;
+    return ((q - p) & 1) != 0;
+}
+
+// A quoted field as servers that escape write it: \" is a quote and \\ a
+// backslash; any other backslash (\x22 and the like) stays as written.
+// Only a field with a backslash before one of its quotes is read so: the
+// look for a backslash in every field cost a tenth of the parse.
+// Moves the text in place and terminates it; returns its new end.
+static char* UnescapeQuoted(char* text, char* end) {
+    char* in = static_cast<char*>(memchr(text, '\\', static_cast<size_t>(end - text)));
+    if (in == nullptr) return end;
+    char* out = in;
+    while (in < end) {
+        if (in[0] == '\\' && in + 1 < end && (in[1] == '"' || in[1] == '\\')) in++;
+        *out++ = *in++;
+    }
+    *out = '\0';
+    return out;
+}
+
 // Spaces separate; a field opened by '"', '\'' or '[' runs to its closing
 // mate. A closing character between an odd number of double quotes does not
-// close, so quoted spaces inside brackets and plain fields are kept.
+// close, so quoted spaces inside brackets and plain fields are kept. In a
+// quoted field \" does not close (see UnescapeQuoted); a bare quote does,
+// as servers that do not escape write one.
 static void ParseField(FieldCursor* cursor) {
     char* p = cursor->fieldStart;
     char* end = cursor->lineEnd;
@@ -55,8 +82,16 @@ static void ParseField(FieldCursor* cursor) {
     }
     char* lo = cursor->lineStart;
     char* q = text;
+    int escaped = 0;  // a backslash before a quote: the field is unescaped
     for (;;) {
         q = const_cast<char*>(FindEitherByte(lo, q, end, close, '"'));
+        if (q < end && close == '"' && q[-1] == '\\') {
+            escaped = 1;
+            if (IsEscapedQuote(text, q)) {
+                q++;
+                continue;
+            }
+        }
         if (q >= end || *q == close) break;
         // An opening quote: until its mate only the mate matters, and after
         // it the count of quotes is even again.
@@ -68,12 +103,12 @@ static void ParseField(FieldCursor* cursor) {
         q = mate + 1;
     }
     if (q >= end) {
-        EndField(cursor, text, end);
+        EndField(cursor, text, escaped ? UnescapeQuoted(text, end) : end);
         cursor->nextFieldStart = end;
         return;
     }
     *q = '\0';
-    EndField(cursor, text, q);
+    EndField(cursor, text, escaped ? UnescapeQuoted(text, q) : q);
     char* next = q + 1;
     if (close != ' ' && next < end && *next == ' ') next++;
     cursor->nextFieldStart = next;

@@ -33,8 +33,8 @@ inline void NextField(FieldCursor* cursor) {
 void SplitField(FieldCursor* cursor, char sep);
 // Cuts the field just split to 243 characters.
 void CutField(FieldCursor* cursor);
-// A full request line "METHOD URL PROTOCOL" becomes its URL; a field
-// without a space stays whole.
+// A full request line "METHOD URL PROTOCOL" of any length becomes its URL;
+// a field without a space stays whole. The URL is not cut here.
 void TrimFullRequest(FieldCursor* cursor);
 
 }  // namespace tw

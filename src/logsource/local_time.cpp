@@ -160,6 +160,18 @@ int ConvertLineTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t
     return 1;
 }
 
+int ConvertStampTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t,
+                     int32_t utcOffset, int32_t* out) {
+    if (!settings->fixGmt) return ConvertLineTime(settings, memo, t, out);
+    int64_t value;
+    if (!UtcFieldsToTime(*t, &value)) return 0;
+    value -= utcOffset;
+    if (value < INT32_MIN || value > INT32_MAX) return 0;
+    if (!TimeToLocal(memo, value, t)) return 0;
+    *out = static_cast<int32_t>(value);
+    return 1;
+}
+
 int32_t CorrectGmtTime(const ReaderSettings* settings, int32_t stamp) {
     if (!settings->fixGmt) return stamp;
     time_t v = stamp;

@@ -44,6 +44,11 @@ int TimeToLocal(TimeMemo* memo, int64_t value, struct tm* out);
 // split again into local calendar fields in *t. 0 when it fails or the
 // time does not fit 32 bits.
 int ConvertLineTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t, int32_t* out);
+// The same for a stamp that writes its own offset from UTC (utcOffset,
+// seconds east, as "-0500" is -18000): with the GMT correction on, the
+// fields less the offset are the instant; without it, as ConvertLineTime.
+int ConvertStampTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t,
+                     int32_t utcOffset, int32_t* out);
 // A time that a log's stamp gave when read as local time (a log's first or
 // last time), as the instant the stamp names when it is UTC; unchanged
 // without the GMT correction of the settings. Held at the 32-bit ends.

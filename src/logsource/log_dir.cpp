@@ -71,6 +71,7 @@ int FindNextMatch(LogSearch* search, FindData* data) {
     }
     const char* slash = strrchr(path, '/');
     CopyText(data->name, slash != nullptr ? slash + 1 : path);
+    CopyText(data->path, path);
     search->index++;
     return 0;
 }

@@ -19,6 +19,9 @@ struct FindData {
     int32_t timeWrite;
     uint32_t size;         // from stat(), 0 when it fails
     char name[kPathSize];  // the match's own name, without its directory
+    // The match's full path as the pattern spells it: a wildcard in a
+    // directory part gives each match its own directory.
+    char path[kPathSize];
     // The file the match names, through any symbolic link: its identity,
     // and 0 for a regular file or the reason it cannot be a log (an errno of
     // stat(), EISDIR, kNotRegularFile).

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "common/alloc.h"
 #include "logsource/log_links.h"
 
 namespace tw {
@@ -30,6 +32,7 @@ void LogFileReset(LogFile* log) {
     log->bytesRead = SuperLong{0, 0};
     log->limit = -1;
     log->fileRead = 0;
+    log->longLinesSkipped = 0;
 }
 
 int OpenLogFd(const char* path, struct stat* st, int* err) {
@@ -171,14 +174,70 @@ static int RefreshBigBuf(LogFile* log) {
     return got != 0;
 }
 
-int LogFileReadLine(LogFile* log, LineBuf* line) {
-    LineCut cut = {0, 0};
-    while (!SplitLine(&kTextLineRules, &log->block, line->text, &cut)) {
-        if (!RefreshBigBuf(log)) break;
+void LogLineReset(LogLine* line) {
+    line->own[0] = '\0';
+    line->text = line->own;
+    line->len = 0;
+    line->heap = nullptr;
+    line->heapCap = 0;
+}
+
+void LogLineRelease(LogLine* line) {
+    free(line->heap);
+    LogLineReset(line);
+}
+
+// The line's heap with room for more than len characters and a terminator,
+// holding the len characters already read into text.
+static char* GrowLine(LogLine* line, const char* text, size_t len) {
+    if (line->heapCap <= len + 1) {
+        // Doubling from 64 KiB: a line of 1 MiB costs five copies at most.
+        size_t cap = line->heapCap == 0 ? size_t{64} * 1024 : line->heapCap * 2;
+        while (cap <= len + 1) cap *= 2;
+        if (cap > kMaxLogLineLen + 1) cap = kMaxLogLineLen + 1;
+        void* grown = realloc(line->heap, cap);
+        if (grown == nullptr) OutOfMemory();
+        line->heap = static_cast<char*>(grown);
+        line->heapCap = cap;
     }
-    line->len = static_cast<int>(cut.len);
-    line->text[cut.len] = '\0';
-    return line->len;
+    if (text == line->own) memcpy(line->heap, line->own, len);
+    return line->heap;
+}
+
+void LogLineTake(LogLine* line, const char* text, size_t len) {
+    if (len > kMaxLogLineLen) len = kMaxLogLineLen;
+    char* to = len < sizeof line->own ? line->own : GrowLine(line, line->heap, len);
+    memcpy(to, text, len);
+    to[len] = '\0';
+    line->text = to;
+    line->len = static_cast<int>(len);
+}
+
+int LogFileReadLine(LogFile* log, LogLine* line) {
+    for (;;) {
+        LineCut cut = {0, 0};
+        char* text = line->own;
+        size_t room = sizeof line->own - 1;
+        int got;
+        while ((got = SplitLineInto(&kLogLineRules, &log->block, text, room, &cut)) != 1) {
+            if (got == kLineNeedsRoom) {
+                text = GrowLine(line, text, cut.len);
+                room = line->heapCap - 1;
+            } else if (!RefreshBigBuf(log)) {
+                break;
+            }
+        }
+        text[cut.len] = '\0';
+        line->text = text;
+        line->len = static_cast<int>(cut.len);
+        // Never parsed in part: the rest of its fields would be lost.
+        if (cut.phase != 2) return line->len;
+        log->longLinesSkipped++;
+        line->own[0] = '\0';
+        line->text = line->own;
+        line->len = 0;
+        if (got != 1) return 0;
+    }
 }
 
 // The direct readers' walk over any character source; next() gives the next

@@ -21,6 +21,25 @@ struct LineBuf {
     int len;
 };
 
+// One line of a log read whole, without its CR/LF: at most kMaxLogLineLen
+// characters. A usual line stays in own; a longer one is read into heap,
+// which grows to the longest line read and is kept for the next ones.
+struct LogLine {
+    char* text;  // own or heap, terminated; valid until the next read
+    int len;
+    char* heap;
+    size_t heapCap;  // bytes of heap, its terminator counted
+    char own[kLineSize];
+};
+
+// An empty line; heap is forgotten, not freed (see LogLineRelease).
+void LogLineReset(LogLine* line);
+// Frees the line's heap and empties it.
+void LogLineRelease(LogLine* line);
+// Copies len bytes of text into the line (cut at kMaxLogLineLen), so that
+// it can be split in place.
+void LogLineTake(LogLine* line, const char* text, size_t len);
+
 // The open log of a reader and its block in hand.
 struct LogFile {
     BlockBuf block;
@@ -33,6 +52,8 @@ struct LogFile {
     SuperLong bytesRead;  // bytes read from log files since the last reset
     int64_t limit;        // bytes a plain file may still give; -1: to its end
     int64_t fileRead;     // bytes read from the open plain file
+    // Lines longer than kMaxLogLineLen skipped since the last reset.
+    int64_t longLinesSkipped;
 };
 
 // The reason code of a match that is neither a regular file nor a
@@ -64,10 +85,10 @@ int LogFileOpenRange(LogFile* log, const char* path, int64_t start, int64_t leng
 // where it was opened: what the block reader read from it less what is
 // still unread in its block.
 int64_t LogFileConsumed(const LogFile* log);
-// Next non-empty line of the open log into *line; returns its length, 0 at
-// the end of the file. Lines end at CR or LF; a longer line is cut at 1535
-// characters and its rest dropped.
-int LogFileReadLine(LogFile* log, LineBuf* line);
+// Next non-empty line of the open log into *line, read whole; returns its
+// length, 0 at the end of the file. Lines end at CR or LF; a line longer
+// than kMaxLogLineLen is skipped whole and counted in longLinesSkipped.
+int LogFileReadLine(LogFile* log, LogLine* line);
 
 // 1 when the open file begins with the gzip magic; its position is kept.
 int LogSourceIsCompressedLog(FILE* file);

@@ -38,8 +38,7 @@ struct LogMatch {
 static void TakePatterns(LogList* list, ReportRequest* req);
 static int ListEveryMatch(LogSource* source);
 static int DropEntriesNotFound(LogList* list);
-static void CollectMatches(LogSource* source, const char* pattern, const char* dir,
-                           int fromAccessLog);
+static void CollectMatches(LogSource* source, const char* pattern, int fromAccessLog);
 static void MarkPresentEntries(LogList* list);
 static int ListMatch(LogSource* source, const LogMatch* match);
 static LogSummaryItem* FileShouldBeScanned(LogList* list);
@@ -49,8 +48,7 @@ static int SameBytes(int fd, const LogSummaryItem* item);
 static void KeepOpenIfInRange(LogSource* source, LogSummaryItem* item, int fd);
 static int OverlapsRange(const LogSource* source, const LogSummaryItem* item);
 static int OpenListedLog(LogSource* source, LogSummaryItem* item);
-static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern,
-                        const char* dir);
+static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern);
 static void RecordSkipped(LogList* list, const char* path, int err);
 static void ReadSummaryFile(LogList* list);
 static void WriteCannotOpen(const char* path);
@@ -103,9 +101,8 @@ static void TakePatterns(LogList* list, ReportRequest* req) {
 // changed.
 static int ListEveryMatch(LogSource* source) {
     LogList* list = &source->list;
-    CollectMatches(source, list->logPattern, list->logDir, 0);
-    if (list->accessLogPattern[0] != '\0')
-        CollectMatches(source, list->accessLogPattern, list->accessLogDir, 1);
+    CollectMatches(source, list->logPattern, 0);
+    if (list->accessLogPattern[0] != '\0') CollectMatches(source, list->accessLogPattern, 1);
     MarkPresentEntries(list);
     int changed = 0;
     for (size_t i = 0; i < list->matchCount; i++) {
@@ -155,8 +152,7 @@ const SkippedLog* LogSourceSkippedLogs(const LogSource* source) {
     return source->list.skipped;
 }
 
-static void CollectMatches(LogSource* source, const char* pattern, const char* dir,
-                           int fromAccessLog) {
+static void CollectMatches(LogSource* source, const char* pattern, int fromAccessLog) {
     LogList* list = &source->list;
     LogSearch* search = &source->search;
     FindData found;
@@ -174,7 +170,7 @@ static void CollectMatches(LogSource* source, const char* pattern, const char* d
                 room = more;
             }
             LogMatch* match = &list->matches[list->matchCount++];
-            FormatText(match->path, "%s%s", dir, found.name);
+            CopyText(match->path, found.path);
             match->size = found.size;
             match->dev = found.dev;
             match->ino = found.ino;
@@ -397,27 +393,23 @@ static int OpenListedLog(LogSource* source, LogSummaryItem* item) {
         }
         close(fd);
     }
-    if (FindMovedLog(source, item, list->logPattern, list->logDir)) return 1;
-    if (list->accessLogPattern[0] != '\0' &&
-        FindMovedLog(source, item, list->accessLogPattern, list->accessLogDir)) {
+    if (FindMovedLog(source, item, list->logPattern)) return 1;
+    if (list->accessLogPattern[0] != '\0' && FindMovedLog(source, item, list->accessLogPattern)) {
         return 1;
     }
     return 0;
 }
 
-static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern,
-                        const char* dir) {
+static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern) {
     LogSearch* search = &source->search;
     FindData found;
     int opened = 0;
     if (FindFirstMatch(search, pattern, &found) != 0) return 0;
     do {
         if (found.err != 0 || found.dev != item->dev || found.ino != item->ino) continue;
-        char path[kPathSize];
-        FormatText(path, "%s%s", dir, found.name);
         struct stat st;
         int err;
-        int fd = OpenLogFd(path, &st, &err);
+        int fd = OpenLogFd(found.path, &st, &err);
         if (fd < 0) continue;
         if (static_cast<uint64_t>(st.st_dev) == item->dev &&
             static_cast<uint64_t>(st.st_ino) == item->ino) {

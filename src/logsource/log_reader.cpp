@@ -7,17 +7,12 @@ namespace tw {
 
 void LogReaderReset(LogReader* reader, const ReaderSettings* settings) {
     LogFileReset(&reader->file);
-    reader->line.text[0] = '\0';
-    reader->line.len = 0;
+    LogLineReset(&reader->line);
     HitParserReset(&reader->parser, settings);
 }
 
 void LogReaderTakeLine(LogReader* reader, const char* line, size_t len) {
-    LineBuf* buf = &reader->line;
-    if (len > static_cast<size_t>(kLineSize - 1)) len = kLineSize - 1;
-    memcpy(buf->text, line, len);
-    buf->text[len] = '\0';
-    buf->len = static_cast<int>(len);
+    LogLineTake(&reader->line, line, len);
 }
 
 int LogReaderNextHit(LogReader* reader, HitRecord* hit) {
@@ -30,6 +25,7 @@ int LogReaderNextHit(LogReader* reader, HitRecord* hit) {
 
 int LogReaderFeedLine(LogReader* reader, const char* line, size_t len, HitRecord* hit) {
     ClearHit(hit);
+    if (len > kMaxLogLineLen) return 0;
     LogReaderTakeLine(reader, line, len);
     if (reader->line.len == 0) return 0;
     return ParseHitLine(&reader->parser, reader->line.text, hit);

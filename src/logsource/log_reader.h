@@ -12,7 +12,7 @@ namespace tw {
 
 struct LogReader {
     LogFile file;
-    LineBuf line;  // the line the last hit points into
+    LogLine line;  // the line the last hit points into
     HitParser parser;
 };
 
@@ -23,10 +23,10 @@ void LogReaderReset(LogReader* reader, const ReaderSettings* settings);
 // 0 when the file has no more lines.
 int LogReaderNextHit(LogReader* reader, HitRecord* hit);
 // Feeds one line, as if read from the open log, through the header
-// detection and the parser; 1 with a filled *hit. Longer than 1535 bytes
-// is cut.
+// detection and the parser; 1 with a filled *hit. A line longer than
+// kMaxLogLineLen is skipped.
 int LogReaderFeedLine(LogReader* reader, const char* line, size_t len, HitRecord* hit);
-// Copies line into the reader's line buffer, cut at 1535 bytes.
+// Copies line into the reader's line buffer, cut at kMaxLogLineLen bytes.
 void LogReaderTakeLine(LogReader* reader, const char* line, size_t len);
 
 }  // namespace tw

@@ -28,6 +28,7 @@ LogSource* LogSourceCreate(const LogSourceSettings* settings, int debug) {
 void LogSourceDestroy(LogSource* source) {
     if (source == nullptr) return;
     LogFileClose(&source->reader.file);
+    LogLineRelease(&source->reader.line);
     FindCloseMatches(&source->search);
     FreeLogList(&source->list);
     FreeSkippedLogs(&source->list);
@@ -93,6 +94,10 @@ const char* LogSourceKnownFormat(const LogSource* source) {
 
 SuperLong LogSourceGetTotalLogBytesRead(const LogSource* source) {
     return source->reader.file.bytesRead;
+}
+
+int64_t LogSourceLongLinesSkipped(const LogSource* source) {
+    return source->reader.file.longLinesSkipped;
 }
 
 }  // namespace tw

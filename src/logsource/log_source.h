@@ -45,7 +45,8 @@ void LogSourceCloseLog(LogSource* source);
 // Next line of the open log through the block reader; returns its length,
 // 0 at the end of the file.
 int LogSourceReadLogLine(LogSource* source);
-// The line buffer of the reader (at most 1535 characters).
+// The line buffer of the reader (a line read whole, at most kMaxLogLineLen
+// characters).
 const char* LogSourceLineBuf(const LogSource* source);
 // Next usable hit of the open log; 0 at the end of the file.
 int LogSourceParseNextLine(LogSource* source, HitRecord* hit);
@@ -53,7 +54,7 @@ int LogSourceParseNextLine(LogSource* source, HitRecord* hit);
 // LogReaderFeedLine).
 int LogSourceFeedLine(LogSource* source, const char* line, size_t len, HitRecord* hit);
 // Guesses the time value of one line whatever its dialect; 0 or -1: no date.
-// The line is copied to the line buffer (cut at 1535 bytes).
+// The line is copied to the line buffer (cut at kMaxLogLineLen bytes).
 int32_t LogSourceGuessLineTime(LogSource* source, const char* line, size_t len);
 // mktime through the reader's memo of local hours; -1 when it fails or does
 // not fit.
@@ -66,5 +67,8 @@ const char* LogSourceKnownFormat(const LogSource* source);
 // Bytes the reader has read from log files since the source was created
 // (a reading on threads adds its readers' bytes to it).
 SuperLong LogSourceGetTotalLogBytesRead(const LogSource* source);
+// Lines longer than kMaxLogLineLen that the source's readers skipped (a
+// reading on threads adds its readers' counts, as it adds their bytes).
+int64_t LogSourceLongLinesSkipped(const LogSource* source);
 
 }  // namespace tw

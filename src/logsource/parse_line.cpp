@@ -47,6 +47,8 @@ struct LineParts {
     int hasFullUrl;
     int hasUrlParts;
     int explicitHost;
+    int hasOffset;  // the stamp wrote its offset from UTC
+    int32_t utcOffset;
     char* dnsName;
     char* address;
     char* stem;
@@ -64,6 +66,8 @@ static void ReadDateField(const ReaderSettings* settings, char code, const Field
             break;
         case '1':
             ParseDateTime1Len(field, static_cast<size_t>(cursor->validLen), t);
+            parts->hasOffset =
+                ReadStampOffset(field, static_cast<size_t>(cursor->validLen), &parts->utcOffset);
             break;
         case '2':
             ParseDate2(settings->dateOrder, field, t);
@@ -124,7 +128,10 @@ static int ReadField(const ReaderSettings* settings, char code, FieldCursor* cur
             if (field[0] != '-' && field[0] != '\0') parts->address = field;
             break;
         case 'q':
+            // The URL is cut, not the request line: one long URL asked
+            // with two methods stays one text.
             TrimFullRequest(cursor);
+            CutField(cursor);
             hit->url = cursor->validStart;
             hit->urlLen = static_cast<size_t>(cursor->validLen);
             parts->hasFullUrl = 1;
@@ -171,7 +178,7 @@ static int ReadFields(HitParser* parser, char* line, const char* format, LinePar
             continue;
         }
         SplitField(cursor, sep);
-        CutField(cursor);
+        if (code != 'q') CutField(cursor);
         if (!ReadField(settings, code, cursor, parts, hit)) return 0;
         NextField(cursor);
         if (blankRuns) SkipBlankRun(cursor);
@@ -200,6 +207,15 @@ static void AssembleUrl(HitParser* parser, LineParts* parts, HitRecord* hit) {
     }
 }
 
+// The hit's time value from its calendar fields: a stamp's own offset from
+// UTC names the instant under the GMT correction.
+static int ConvertHitTime(HitParser* parser, const LineParts* parts, HitRecord* hit) {
+    if (parts->hasOffset)
+        return ConvertStampTime(parser->settings, &parser->time, &hit->tm, parts->utcOffset,
+                                &hit->time);
+    return ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time);
+}
+
 // Puts the fields together into the hit: 1 when it is usable (a date that
 // converts, a URL other than "-").
 static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
@@ -213,7 +229,7 @@ static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
     if (!parts->hasDate) return 0;
-    if (!ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time)) return 0;
+    if (!ConvertHitTime(parser, parts, hit)) return 0;
     if (hit->time == 0 || hit->time == -1) return 0;
     if (hit->url == nullptr || strcmp(hit->url, DASH) == 0) return 0;
     if (hit->agent != nullptr) {

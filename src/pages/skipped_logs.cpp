@@ -2,6 +2,7 @@
 // reads as one without logs, and the administrator looks in the wrong place.
 #include "pages/skipped_logs.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "common/text.h"
@@ -25,6 +26,15 @@ void ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env,
         }
         fprintf(stderr, "tallywhirl: %s\n", message);
     }
+}
+
+void ReportSkippedLongLines(const ReportRequest* req, const CgiEnvironment* env, int64_t count) {
+    if (count == 0) return;
+    char message[128];
+    FormatTextN(message, sizeof message, "skipped %" PRId64 " line%s longer than %zu characters",
+                count, count == 1 ? "" : "s", kMaxLogLineLen);
+    LogError(req, message);
+    if (env != nullptr && env->commandLine) fprintf(stderr, "tallywhirl: %s\n", message);
 }
 
 }  // namespace tw

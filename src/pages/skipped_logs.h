@@ -1,6 +1,8 @@
 // Naming the logs a run passed over, for the administrator.
 #pragma once
 
+#include <cstdint>
+
 #include "common/request.h"
 #include "logsource/log_list.h"
 
@@ -11,5 +13,9 @@ namespace tw {
 // standard error, one line each, control characters as '?'. A CGI run
 // writes nothing to standard error.
 void ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const SkippedLog* list);
+// Writes "skipped N lines longer than 1048576 characters" to the error log
+// and, from a shell, with "tallywhirl: " to standard error, when count is
+// not 0: such a line is never counted in part.
+void ReportSkippedLongLines(const ReportRequest* req, const CgiEnvironment* env, int64_t count);
 
 }  // namespace tw

@@ -287,9 +287,14 @@ TEST_F(LogDirTest, PatternDirectories) {
     EXPECT_EQ(HandedOut(), std::vector<std::string>{"/a"});
     LogSourceUninit(source);
 
-    // Only the last component may hold wildcards: the rebuilt path names no file.
-    mkdir((dir + "/sub").c_str(), 0755);
-    WriteFile(dir + "/sub/x.log", ClfLine(2, 1, "/x"));
+    // A wildcard in a directory part: each match is read under its own
+    // directory.
+    mkdir((dir + "/sub1").c_str(), 0755);
+    mkdir((dir + "/sub2").c_str(), 0755);
+    mkdir((dir + "/other").c_str(), 0755);
+    WriteFile(dir + "/sub1/x.log", ClfLine(2, 1, "/x1"));
+    WriteFile(dir + "/sub2/x.log", ClfLine(3, 1, "/x2"));
+    WriteFile(dir + "/other/x.log", ClfLine(4, 1, "/other"));
     snprintf(req.logs, sizeof req.logs, "%s/su*/x.log", dir.c_str());
     char* text = nullptr;
     size_t size = 0;
@@ -298,10 +303,13 @@ TEST_F(LogDirTest, PatternDirectories) {
     items = Open();
     SetOutStream(nullptr);
     fclose(out);
-    EXPECT_EQ(std::string(text), "ERROR: couldn't open log file " + dir + "/su*/x.log.<p>\n");
+    EXPECT_EQ(std::string(text), "");
     free(text);
-    EXPECT_EQ(items, std::vector<std::string>{
-                         "su*/x.log:" + std::to_string(ClfLine(2, 1, "/x").size()) + ":0:0"});
+    const std::string line = std::to_string(ClfLine(2, 1, "/x1").size());
+    EXPECT_EQ(items,
+              (std::vector<std::string>{"sub1/x.log:" + line + ":" + At(2, 1) + ":" + At(2, 1),
+                                        "sub2/x.log:" + line + ":" + At(3, 1) + ":" + At(3, 1)}));
+    EXPECT_EQ(HandedOut(), (std::vector<std::string>{"/x1", "/x2"}));
 }
 
 // A summary path cut at the width of a path could name another file of the

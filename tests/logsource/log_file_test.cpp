@@ -21,9 +21,11 @@ class LogFileRangeTest : public ::testing::Test {
         folder = dir;
         path = folder + "/access.log";
         LogFileReset(&log);
+        LogLineReset(&line);
     }
     void TearDown() override {
         LogFileClose(&log);
+        LogLineRelease(&line);
         unlink(path.c_str());
         rmdir(folder.c_str());
     }
@@ -36,7 +38,7 @@ class LogFileRangeTest : public ::testing::Test {
     std::string folder;
     std::string path;
     LogFile log;
-    LineBuf line;
+    LogLine line;
 };
 
 TEST_F(LogFileRangeTest, PieceEndsAtItsLengthAndTellsWhatItsLinesTook) {

@@ -552,27 +552,64 @@ TEST_F(ParseTest, NumbersThatDoNotFitNeverWrap) {
 }
 
 TEST_F(ParseTest, LineReaderFollowsTheLineRules) {
+    // The block reader of the logs reads a line whole up to 1 MiB and skips
+    // a longer one whole; the direct readers of the date passes cut at 1535.
+    const size_t max = kMaxLogLineLen;
     struct Case {
         const char* label;
         std::string bytes;
-        std::vector<std::string> lines;
+        std::vector<std::string> lines;  // the direct readers'
+        std::vector<std::string> whole;  // the block reader's
+        int64_t skipped;
     } cases[] = {
-        {"CR LF and LF", "a\r\nb\n", {"a", "b"}},
-        {"leading blank lines, no final end", "\n\n\nx", {"x"}},
-        {"lone CR", "a\rb\r\rc", {"a", "b", "c"}},
-        {"exactly 1535", std::string(1535, 'x') + "\nnext", {std::string(1535, 'x'), "next"}},
-        {"1536 is cut", std::string(1536, 'y') + "\nnext", {std::string(1535, 'y'), "next"}},
-        {"cut before CR LF", std::string(1536, 'z') + "\r\nnext", {std::string(1535, 'z'), "next"}},
-        {"long line dropped to its end",
+        {"CR LF and LF", "a\r\nb\n", {"a", "b"}, {"a", "b"}, 0},
+        {"leading blank lines, no final end", "\n\n\nx", {"x"}, {"x"}, 0},
+        {"lone CR", "a\rb\r\rc", {"a", "b", "c"}, {"a", "b", "c"}, 0},
+        {"exactly 1535",
+         std::string(1535, 'x') + "\nnext",
+         {std::string(1535, 'x'), "next"},
+         {std::string(1535, 'x'), "next"},
+         0},
+        {"1536",
+         std::string(1536, 'y') + "\nnext",
+         {std::string(1535, 'y'), "next"},
+         {std::string(1536, 'y'), "next"},
+         0},
+        {"1536 before CR LF",
+         std::string(1536, 'z') + "\r\nnext",
+         {std::string(1535, 'z'), "next"},
+         {std::string(1536, 'z'), "next"},
+         0},
+        {"100000",
          std::string(100000, 'w') + "\nafter",
-         {std::string(1535, 'w'), "after"}},
+         {std::string(1535, 'w'), "after"},
+         {std::string(100000, 'w'), "after"},
+         0},
+        {"1 MiB exactly",
+         std::string(max, 'm') + "\r\nafter",
+         {std::string(1535, 'm'), "after"},
+         {std::string(max, 'm'), "after"},
+         0},
+        {"1 MiB and one skipped whole",
+         "before\n" + std::string(max + 1, 'n') + "\nafter",
+         {"before", std::string(1535, 'n'), "after"},
+         {"before", "after"},
+         1},
+        {"a longer last line without its end",
+         "before\n" + std::string(max + 5000, 'e'),
+         {"before", std::string(1535, 'e')},
+         {"before"},
+         1},
         {"0xFF belongs to the line",
          "a\xff"
          "b\n",
          {"a\xff"
-          "b"}},
-        {"empty file", "", {}},
-        {"only line ends", "\r\n\r\n\n", {}},
+          "b"},
+         {"a\xff"
+          "b"},
+         0},
+        {"empty file", "", {}, {}, 0},
+        {"only line ends", "\r\n\r\n\n", {}, {}, 0},
     };
     std::string path = testing::TempDir() + "/tw_reader_test.log";
     for (const Case& c : cases) {
@@ -587,11 +624,14 @@ TEST_F(ParseTest, LineReaderFollowsTheLineRules) {
                 while (ReadLineInto(in, &line) > 0) got.push_back(line.text);
                 fclose(in);
             } else {
+                Reset();
                 ASSERT_TRUE(LogSourceOpenLog(source, path.c_str()));
                 while (LogSourceReadLogLine(source) > 0) got.push_back(LogSourceLineBuf(source));
                 LogSourceCloseLog(source);
+                EXPECT_EQ(LogSourceLongLinesSkipped(source), c.skipped) << c.label;
             }
-            EXPECT_EQ(got, c.lines) << c.label << (direct ? " (direct)" : " (block)");
+            EXPECT_EQ(got, direct ? c.lines : c.whole)
+                << c.label << (direct ? " (direct)" : " (block)");
         }
     }
     // A line across a block boundary, and the byte count of whole files.
