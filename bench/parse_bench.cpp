@@ -100,6 +100,43 @@ PassResult ParsePass(const char* path) {
     return r;
 }
 
+// Writes one JSON string value, escaping what JSON requires.
+void WriteJsonText(FILE* out, const char* text) {
+    fputc('"', out);
+    for (const char* p = text != nullptr ? text : "-"; *p != '\0'; p++) {
+        if (*p == '"' || *p == '\\') fputc('\\', out);
+        fputc(*p, out);
+    }
+    fputc('"', out);
+}
+
+// Writes the hits of the log at path as nginx-style JSON lines to jsonPath,
+// so that both forms are read for the same hits. 0 when a file fails.
+int WriteJsonLinesLog(const char* path, const char* jsonPath) {
+    tw::LogSource* source = NewSource();
+    FILE* out = fopen(jsonPath, "w");
+    if (out == nullptr || !tw::LogSourceOpenLog(source, path)) {
+        if (out != nullptr) fclose(out);
+        tw::LogSourceDestroy(source);
+        return 0;
+    }
+    tw::HitRecord hit;
+    while (tw::LogSourceParseNextLine(source, &hit)) {
+        fprintf(out, "{\"remote_addr\":");
+        WriteJsonText(out, hit.host);
+        fprintf(out, ",\"ts\":%ld,\"request_uri\":", static_cast<long>(hit.time));
+        WriteJsonText(out, hit.url);
+        fprintf(out, ",\"status\":%d,\"body_bytes_sent\":%u,\"http_referer\":",
+                static_cast<int>(hit.status), hit.bytes);
+        WriteJsonText(out, hit.referrer);
+        fprintf(out, ",\"http_user_agent\":");
+        WriteJsonText(out, hit.agent);
+        fprintf(out, "}\n");
+    }
+    tw::LogSourceDestroy(source);
+    return fclose(out) == 0;
+}
+
 void Print(const char* name, const PassResult& r, uint64_t lines) {
     double s = r.seconds > 0 ? r.seconds : 1e-9;
     printf("%-6s %8.3f s  %12.0f lines/s  %8.1f MB/s  hits %" PRIu64 "  allocations %" PRIu64 "\n",
@@ -173,9 +210,26 @@ int main(int argc, char** argv) {
         PassResult r = ParsePass(path);
         if (i == 0 || r.seconds < best_parse.seconds) best_parse = r;
     }
+    // The same hits as JSON lines, read by the JSON-lines parser.
+    char jsonPath[] = "/tmp/tw_bench_json_XXXXXX";
+    int jsonFd = mkstemp(jsonPath);
+    PassResult best_json{};
+    if (jsonFd >= 0 && (close(jsonFd), WriteJsonLinesLog(path, jsonPath))) {
+        ReadPass(jsonPath);
+        for (int i = 0; i < runs; i++) {
+            PassResult r = ParsePass(jsonPath);
+            if (i == 0 || r.seconds < best_json.seconds) best_json = r;
+        }
+    }
+    if (jsonFd >= 0) unlink(jsonPath);
     printf("best of %d runs\n", runs);
     Print("read", best_read, best_read.lines);
     Print("parse", best_parse, best_read.lines);
+    Print("json", best_json, best_json.hits);
+    if (best_json.seconds > 0 && best_parse.seconds > 0)
+        printf("json lines read at %.2f of the Combined hits/s\n",
+               (static_cast<double>(best_json.hits) / best_json.seconds) /
+                   (static_cast<double>(best_parse.hits) / best_parse.seconds));
     printf("checksum %" PRIu64 "\n", best_parse.checksum);
     if (path == generated && !keep) unlink(generated);
     return best_parse.hits == 0 ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "logsource/fields.h"
+#include "logsource/form_detect.h"
 #include "logsource/settings.h"
 
 namespace tw {
@@ -18,6 +19,13 @@ static const char LOG_FORMAT_STR_ELF[] = "Shmw1qrcfa";
 static const char LOG_FORMAT_STR_WLF[] = "T4h?mw?uf?arc?";
 static const char LOG_FORMAT_STR_IIS[] = "Chw29v?m??cr??xefa";
 static const char LOG_FORMAT_STR_MacHTTP[] = "T29khxc";
+// CloudFront's fields in the W3C extended codes: date, time, edge, bytes,
+// client, method, host, stem, status, referrer, agent, query.
+static const char LOG_FORMAT_STR_CloudFront[] = "T39?cp?mxrfae";
+// An object store's fields: owner, bucket, [date], client, requester, id,
+// operation, key, request, status, error, bytes, size, two timings,
+// referrer, agent.
+static const char LOG_FORMAT_STR_S3[] = "S??1h????qr?c???fa";
 
 static const char* const mpW3cFieldStrs[] = {
     "DATE",        "TIME",        "RESULT",      "HOSTNAME",      "URL",       "BYTES_SENT",
@@ -123,6 +131,27 @@ static void UseCombinedFormat(FormatState* fs, const ReaderSettings* settings, c
                          "CLF/ELF: forwarded-for<br>");
 }
 
+// Today's forms are told by their first data line before the separators
+// are counted: their lines hold enough spaces to pass for Combined ones.
+// JSON, balancer and syslog lines are read by parsers of their own and
+// keep no format string.
+static int UseLineForm(FormatState* fs, const ReaderSettings* settings, const char* line) {
+    if (FindJsonObject(line) != nullptr)
+        UseBuiltinFormat(fs, settings, "", Dialect::kJsonLines, "JSON lines<br>");
+    else if (IsLoadBalancerLine(line))
+        UseBuiltinFormat(fs, settings, "", Dialect::kLoadBalancer, "AWS load balancer<br>");
+    else if (IsS3Line(line))
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_S3, Dialect::kS3Access, "AWS S3<br>");
+    else if (IsCloudFrontLine(line))
+        UseBuiltinFormat(fs, settings, LOG_FORMAT_STR_CloudFront, Dialect::kCloudFront,
+                         "CloudFront<br>");
+    else if (IsSyslogLine(line))
+        UseBuiltinFormat(fs, settings, "", Dialect::kHaproxySyslog, "HAProxy syslog<br>");
+    else
+        return 0;
+    return 1;
+}
+
 static int GrokLineFormat(FormatState* fs, const ReaderSettings* settings, const char* line) {
     const char* site = SiteLogFormat(settings);
     if (site != nullptr) {
@@ -135,6 +164,7 @@ static int GrokLineFormat(FormatState* fs, const ReaderSettings* settings, const
         }
         return 1;
     }
+    if (UseLineForm(fs, settings, line)) return 1;
     int spaces = 0;
     int tabs = 0;
     int commas = 0;

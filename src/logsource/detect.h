@@ -10,20 +10,25 @@ namespace tw {
 // dialects have always had (the debugging rows and older tools name them
 // so); new ones are numbered after the described ones.
 enum class Dialect : int {
-    kNone = 0,                  // not known yet
-    kWebStarLogFormat = 1,      // a WebSTAR "!!LOG_FORMAT" header
-    kWebStarFields = 2,         // a WebSTAR "#Fields:" header
-    kIis = 3,                   // IIS/PWS comma-separated
-    kW3cIis4 = 4,               // W3C, written by IIS 4
-    kWebSite = 5,               // WebSite Windows Log Format
-    kWebStarMacHttp = 6,        // WebSTAR/MacHTTP tab-separated
-    kNetscape = 7,              // Netscape "format=" header
-    kSiteFormat = 8,            // the site's own format string
-    kW3cWebStar21 = 9,          // W3C, written by WebSTAR 2.1
-    kCombined = 10,             // CLF/ELF
-    kW3cExtended = 11,          // W3C extended of any software
-    kCombinedVirtualHost = 12,  // CLF/ELF behind a virtual host
-    kCombinedForwardedFor = 13  // CLF/ELF with forwarded-for lists
+    kNone = 0,                   // not known yet
+    kWebStarLogFormat = 1,       // a WebSTAR "!!LOG_FORMAT" header
+    kWebStarFields = 2,          // a WebSTAR "#Fields:" header
+    kIis = 3,                    // IIS/PWS comma-separated
+    kW3cIis4 = 4,                // W3C, written by IIS 4
+    kWebSite = 5,                // WebSite Windows Log Format
+    kWebStarMacHttp = 6,         // WebSTAR/MacHTTP tab-separated
+    kNetscape = 7,               // Netscape "format=" header
+    kSiteFormat = 8,             // the site's own format string
+    kW3cWebStar21 = 9,           // W3C, written by WebSTAR 2.1
+    kCombined = 10,              // CLF/ELF
+    kW3cExtended = 11,           // W3C extended of any software
+    kCombinedVirtualHost = 12,   // CLF/ELF behind a virtual host
+    kCombinedForwardedFor = 13,  // CLF/ELF with forwarded-for lists
+    kJsonLines = 14,             // one JSON object a line (nginx, Caddy, Traefik)
+    kLoadBalancer = 15,          // AWS application or classic load balancer
+    kS3Access = 16,              // AWS S3 server access log
+    kCloudFront = 17,            // CloudFront lines without a #Fields header
+    kHaproxySyslog = 18          // HAProxy's httplog lines inside syslog lines
 };
 
 // What one reader knows of the dialect of the log it reads.

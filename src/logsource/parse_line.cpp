@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "logsource/balancer_lines.h"
 #include "logsource/field_parsers.h"
+#include "logsource/haproxy_lines.h"
+#include "logsource/json_lines.h"
 
 namespace tw {
 
@@ -237,7 +240,8 @@ static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
         // An agent that holds a space was written as it came, not encoded,
         // and a '+' in it is no space.
         if (dialect == Dialect::kW3cIis4 ||
-            (dialect == Dialect::kW3cExtended && strchr(hit->agent, ' ') == nullptr))
+            ((dialect == Dialect::kW3cExtended || dialect == Dialect::kCloudFront) &&
+             strchr(hit->agent, ' ') == nullptr))
             decode(hit->agent);
     }
     return 1;
@@ -256,11 +260,31 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
     return FinishHit(parser, &parts, hit);
 }
 
+// Forms whose lines no format string describes have readers of their own;
+// the host and the time are finished here as for every other dialect.
+static int ParseOwnFormLine(HitParser* parser, Dialect dialect, char* line, HitRecord* hit) {
+    int read;
+    if (dialect == Dialect::kJsonLines)
+        read = ReadJsonLine(parser->settings, line, hit);
+    else if (dialect == Dialect::kLoadBalancer)
+        read = ReadLoadBalancerLine(&parser->cursor, line, hit);
+    else
+        read = ReadHaproxyLine(&parser->cursor, line, hit);
+    if (!read) return 0;
+    TrimPort(hit->host);
+    TrimTrailingDot(hit->host);
+    if (!ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time)) return 0;
+    return hit->time != 0 && hit->time != -1;
+}
+
 int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     ClearHit(hit);
     FormatState* fs = &parser->format;
     if (!RouteLine(parser->settings, fs, line)) return 0;
     Dialect dialect = fs->curLogFormat;
+    if (dialect == Dialect::kJsonLines || dialect == Dialect::kLoadBalancer ||
+        dialect == Dialect::kHaproxySyslog)
+        return ParseOwnFormLine(parser, dialect, line, hit);
     PrefixedLine prefixed;
     if ((dialect != Dialect::kCombined && dialect != Dialect::kCombinedVirtualHost &&
          dialect != Dialect::kCombinedForwardedFor) ||
