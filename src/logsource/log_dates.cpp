@@ -54,7 +54,7 @@ static int SkipPartialLine(FILE* file, off_t windowStart, off_t windowEnd) {
 }
 
 int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem* item,
-                          uint32_t listedSize) {
+                          uint64_t listedSize) {
     // The caller keeps its descriptor: the readers work on a twin of it.
     if (lseek(fd, 0, SEEK_SET) != 0) return 0;
     int twin = dup(fd);
@@ -85,10 +85,10 @@ int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem
         }
     }
     if (item->firstTime != 0) {
-        // The windows end at the file's real end, which the 32-bit size of
-        // the list may not reach.
+        // The windows end at the file's real end, which may have grown
+        // since the listing.
         struct stat st;
-        off_t windowEnd = listedSize;
+        off_t windowEnd = static_cast<off_t>(listedSize);
         if (fstat(fileno(file), &st) == 0 && st.st_size > windowEnd) windowEnd = st.st_size;
         while (windowEnd > 0) {
             off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;

@@ -19,6 +19,6 @@ namespace tw {
 // line rules, and a damaged stream gives the dates of the lines before the
 // fault. 0 when the file cannot be read.
 int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem* item,
-                          uint32_t listedSize);
+                          uint64_t listedSize);
 
 }  // namespace tw
