@@ -9,7 +9,7 @@ namespace tw {
 // Writes "cannot read PATH: REASON" for every log of list to the error log
 // and, in a run from a shell, as "tallywhirl: cannot read PATH: REASON" to
 // standard error, one line each, control characters as '?'. A CGI run
-// writes nothing to standard error.
-void ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const SkippedLog* list);
+// writes nothing to standard error. Returns how many logs list holds.
+int ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const SkippedLog* list);
 
 }  // namespace tw

@@ -118,5 +118,37 @@ TEST_F(SummaryFileTest, LogOfFourGibibytesIsListedAndKept) {
     EXPECT_EQ(step.opened, 1);
 }
 
+TEST_F(SummaryFileTest, DatesOfAFormsSettingsStayOutOfTheSummary) {
+    // A comma log's dates read by the date order in force: 10/2/00 is
+    // 10 February for a visitor's DMY, 2 October for the site.
+    std::string line =
+        "192.0.2.1, -, 10/2/00, 10:00:00, W3SVC1, WWW, 192.0.2.9, 10, 100, 200, 200, 0, GET, "
+        "/a.html, -,\n";
+    WriteFile(P("iis.log"), line);
+    std::string size = std::to_string(line.size());
+    for (bool dayFirst : {true, false}) {
+        settings = LogSourceSettings{};
+        if (dayFirst)
+            SetDateOrder(&settings, "DMY", kLevelForm);
+        else
+            SetSiteLogFormat(&settings, "T2u", kLevelForm);
+        std::string feb10 = std::to_string(LocalTime(2000, 2, 10, 10));
+        std::vector<std::string> listed = Open();
+        ASSERT_EQ(listed.size(), 1u) << dayFirst;
+        if (dayFirst) {
+            EXPECT_EQ(listed[0], "iis.log:" + size + ":" + feb10 + ":" + feb10);
+        }
+        EXPECT_EQ(access(P("s_log.TWS").c_str(), F_OK), -1) << dayFirst;
+    }
+    // The administrator's report then dates the log by the site's order,
+    // and its dates are the ones kept.
+    settings = LogSourceSettings{};
+    std::string oct2 = std::to_string(LocalTime(2000, 10, 2, 10));
+    std::string site = "iis.log:" + size + ":" + oct2 + ":" + oct2;
+    EXPECT_EQ(Open(), std::vector<std::string>{site});
+    EXPECT_NE(Summary().find("," + P("iis.log") + "\n"), std::string::npos);
+    EXPECT_EQ(Open(), std::vector<std::string>{site});
+}
+
 }  // namespace
 }  // namespace tw
