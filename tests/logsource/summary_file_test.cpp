@@ -150,5 +150,23 @@ TEST_F(SummaryFileTest, DatesOfAFormsSettingsStayOutOfTheSummary) {
     EXPECT_EQ(Open(), std::vector<std::string>{site});
 }
 
+TEST_F(SummaryFileTest, ForgedDatesDoNotMoveALogOutOfItsRange) {
+    // A forwarded-for list in the client field holds whatever a visitor
+    // sent: a date of 2037 in the first line, of 1999 in the last one.
+    std::string first =
+        "[01/Jan/2037:00:00:00 +0000], 203.0.113.5 - - [02/Oct/2000:01:00:00 +0000] "
+        "\"GET /f HTTP/1.0\" 200 5\n";
+    std::string last =
+        "[01/Jan/1999:00:00:00 +0000], 203.0.113.5 - - [06/Oct/2000:01:00:00 +0000] "
+        "\"GET /l HTTP/1.0\" 200 5\n";
+    std::string text = first + ClfLine(3, 1, "/a") + ClfLine(5, 1, "/b") + last;
+    WriteFile(P("access.log"), text);
+    // The date guess reads the forged text of those two lines, so neither
+    // gives a date; the lines between them do.
+    EXPECT_EQ(Open(), std::vector<std::string>{"access.log:" + std::to_string(text.size()) + ":" +
+                                               std::to_string(LocalTime(2000, 10, 3, 1)) + ":" +
+                                               std::to_string(LocalTime(2000, 10, 5, 1))});
+}
+
 }  // namespace
 }  // namespace tw
