@@ -89,8 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i->firstTime == -1 || i->lastTime == -1) abort();
     }
     // Seeking windows and a single pass read the same lines by the same
-    // rules, so they must agree on both dates.
-    if (b != nullptr && (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) abort();
+    // rules, so they must agree on both dates. An input that is itself a
+    // gzip member is read decompressed as the plain log, while its packed
+    // twin decompresses to the member's own bytes: they hold other lines.
+    bool inputIsGzip = size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
+    if (b != nullptr && !inputIsGzip &&
+        (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) {
+        abort();
+    }
 
     tw::HitRecord hit;
     while (tw::LogSourceNextLogFile(source)) {

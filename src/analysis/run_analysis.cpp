@@ -74,7 +74,7 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
     run->source = LogSourceCreate(&req->logSource, req->debug);
     LogSource* source = run->source;
     LogSourceInit(source, req, state->startTime, state->endTime);
-    ReportSkippedLogs(req, env, LogSourceSkippedLogs(source));
+    run->logsNotRead = ReportSkippedLogs(req, env, LogSourceSkippedLogs(source));
     if (LogSourceLogFilesFound(source) == 0) ServerError(kNoLogFilesError, env, req);
     PrepareCounting(req, state);
     size_t findLen = CompleteFindPath(req);

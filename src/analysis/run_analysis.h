@@ -17,6 +17,7 @@ struct AnalysisRun {
     AnalysisState state;
     time_t started;          // when the run began: the report's date and its timing
     int logsInRange;         // some log reaches the requested range
+    int logsNotRead;         // files of the patterns passed over, each named
     int threads;             // AnalysisThreadCount of the request
     SuperLong logBytesRead;  // what the log source read, on every thread
     LogSource* source;       // the run's, from RunAnalysis to EndAnalysis

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "logsource/guess_date.h"
 #include "logsource/log_file.h"
@@ -14,29 +15,40 @@
 namespace tw {
 
 static constexpr long kDateWindow = 2000;
+// A log's dates may run a little ahead of the clock (a zone, a skewed
+// host); anything further is text that a visitor put into the line.
+static constexpr int64_t kDateSlack = int64_t{24} * 60 * 60;
+
+// A first date later than tomorrow is no log's own: one hostile request
+// must not move the log out of every real range.
+static int PlausibleFirst(int32_t t, time_t now) {
+    return t != 0 && t != -1 && static_cast<int64_t>(t) <= static_cast<int64_t>(now) + kDateSlack;
+}
+
+// A last date is neither later than tomorrow nor more than a day before
+// the log's first.
+static int PlausibleLast(int32_t t, int32_t first, time_t now) {
+    return PlausibleFirst(t, now) && static_cast<int64_t>(t) >= first - kDateSlack;
+}
 
 static void CompressedDates(const ReaderSettings* settings, gzFile gz, int32_t* first,
                             int32_t* last) {
     LineBuf buf;
     const char* line = buf.text;
     int32_t lastSeen = 0;
+    time_t now = time(nullptr);
     while (ReadCompressedLine(gz, &buf) > 0) {
         // The rules of the two passes over a plain log: '#' lines never
         // count, "!!" lines neither, a single '!' only for the last date.
         if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
         int mayBeFirst = line[0] != '!';
         int32_t t = GuessDateTimeFromLine(settings, buf.text);
-        if (t == 0 || t == -1) continue;
-        if (*first == 0 && mayBeFirst) *first = t;
-        lastSeen = t;
+        if (*first == 0 && mayBeFirst && PlausibleFirst(t, now)) *first = t;
+        if (*first != 0 && PlausibleLast(t, *first, now)) lastSeen = t;
     }
     gzclose(gz);
     // As in the backward pass, no last date is looked for without a first.
     if (*first != 0) *last = lastSeen;
-}
-
-static int DatedLine(int32_t t) {
-    return t != 0 && t != -1;
 }
 
 // Discards the partial line at the window's start, looking no further than
@@ -54,7 +66,7 @@ static int SkipPartialLine(FILE* file, off_t windowStart, off_t windowEnd) {
 }
 
 int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem* item,
-                          uint32_t listedSize) {
+                          uint64_t listedSize) {
     // The caller keeps its descriptor: the readers work on a twin of it.
     if (lseek(fd, 0, SEEK_SET) != 0) return 0;
     int twin = dup(fd);
@@ -76,19 +88,20 @@ int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem
     }
     LineBuf buf;
     const char* line = buf.text;
+    time_t now = time(nullptr);
     while (ReadLineInto(file, &buf) > 0) {
         if (line[0] == '#' || line[0] == '!') continue;
         int32_t t = GuessDateTimeFromLine(settings, buf.text);
-        if (DatedLine(t)) {
+        if (PlausibleFirst(t, now)) {
             item->firstTime = t;
             break;
         }
     }
     if (item->firstTime != 0) {
-        // The windows end at the file's real end, which the 32-bit size of
-        // the list may not reach.
+        // The windows end at the file's real end, which may have grown
+        // since the listing.
         struct stat st;
-        off_t windowEnd = listedSize;
+        off_t windowEnd = static_cast<off_t>(listedSize);
         if (fstat(fileno(file), &st) == 0 && st.st_size > windowEnd) windowEnd = st.st_size;
         while (windowEnd > 0) {
             off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;
@@ -114,7 +127,7 @@ int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem
                 if (ReadLineInto(file, &buf) == 0) break;
                 if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
                 int32_t t = GuessDateTimeFromLine(settings, buf.text);
-                if (DatedLine(t)) item->lastTime = t;
+                if (PlausibleLast(t, item->firstTime, now)) item->lastTime = t;
             }
             if (item->lastTime != 0) break;
             windowEnd = windowStart;

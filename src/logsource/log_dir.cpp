@@ -57,7 +57,8 @@ int FindNextMatch(LogSearch* search, FindData* data) {
     memset(data, 0, sizeof *data);
     struct stat st;
     if (stat(path, &st) == 0) {
-        data->size = static_cast<uint32_t>(st.st_size);
+        data->size = static_cast<uint64_t>(st.st_size);
+        data->mtime = static_cast<int64_t>(st.st_mtime);
         data->dev = static_cast<uint64_t>(st.st_dev);
         data->ino = static_cast<uint64_t>(st.st_ino);
         if (S_ISDIR(st.st_mode))

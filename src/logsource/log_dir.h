@@ -17,7 +17,8 @@ struct FindData {
     int32_t timeCreate;
     int32_t timeAccess;
     int32_t timeWrite;
-    uint32_t size;         // from stat(), 0 when it fails
+    uint64_t size;         // from stat(), 0 when it fails
+    int64_t mtime;         // from stat(), 0 when it fails
     char name[kPathSize];  // the match's own name, without its directory
     // The match's full path as the pattern spells it: a wildcard in a
     // directory part gives each match its own directory.

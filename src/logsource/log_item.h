@@ -9,13 +9,21 @@ namespace tw {
 
 constexpr uint32_t LOG_ITEM_FROM_SUMMARY = 1;
 constexpr uint32_t LOG_ITEM_FOUND = 4;
+// Its file could not be opened, read or dated in this run: it has no dates,
+// is never written to the summary file and is tried again on the next run.
+constexpr uint32_t LOG_ITEM_UNREAD = 8;
 
 // One log file of the log list, in the order files are handed out.
 struct LogSummaryItem {
     char path[kPathSize];
-    uint32_t size;
+    uint64_t size;
     int32_t firstTime;  // 0: no date found
     int32_t lastTime;   // 0: no date found
+    // The file the dates were read from: its modification time and inode
+    // then. Both 0 for an entry of an older summary file, which knew only
+    // the size.
+    int64_t datedMtime;
+    uint64_t datedInode;
     uint32_t status;
     // Never in the summary file: which file of this run the item is, so that
     // a log renamed during the run is still the one read, and the log held

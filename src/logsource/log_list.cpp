@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,7 +29,8 @@ static constexpr int kMaxHeldLogs = 256;
 // One match of the two patterns, in search order.
 struct LogMatch {
     char path[kPathSize];
-    uint32_t size;
+    uint64_t size;
+    int64_t mtime;
     uint64_t dev;
     uint64_t ino;
     int err;  // 0: a regular file; else why it is no log (see FindData)
@@ -36,6 +38,7 @@ struct LogMatch {
 };
 
 static void TakePatterns(LogList* list, ReportRequest* req);
+static int SettingsFromForm(const LogSourceSettings* settings);
 static int ListEveryMatch(LogSource* source);
 static int DropEntriesNotFound(LogList* list);
 static void CollectMatches(LogSource* source, const char* pattern, int fromAccessLog);
@@ -53,6 +56,9 @@ static void RecordSkipped(LogList* list, const char* path, int err);
 static void ReadSummaryFile(LogList* list);
 static void WriteCannotOpen(const char* path);
 static void FillScratchItem(LogList* list, const LogMatch* match);
+static void TakeOpenedIdentity(LogSummaryItem* scratch, const struct stat* st);
+static int ListUnread(LogList* list, const char* path, int err);
+static int SameIdentity(const LogSummaryItem* item, const LogSummaryItem* scratch);
 
 void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t last) {
     LogList* list = &source->list;
@@ -63,6 +69,7 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
     list->current = nullptr;
     list->handingOutStarted = 0;
     list->logsInRange = 0;
+    list->summaryIsOlder = 0;
     list->rangeFirst = first;
     list->rangeLast = last;
     LogSourceUseSettings(source, &req->logSource, req->debug);
@@ -72,7 +79,16 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
     RemoveStaleSummaryTemps(list->summaryPath);
     int changed = ListEveryMatch(source);
     if (DropEntriesNotFound(list)) changed = 1;
-    if (changed) WriteSummaryFile(list->summaryPath, list->root);
+    if (list->summaryIsOlder) changed = 1;
+    if (changed && !SettingsFromForm(&req->logSource))
+        WriteSummaryFile(list->summaryPath, list->root);
+}
+
+// Dates read under a date order or log format that one request chose are
+// that request's own: in the shared summary file they would misdate the
+// logs for every later report, the administrator's among them.
+static int SettingsFromForm(const LogSourceSettings* settings) {
+    return settings->dateOrderLevel == kLevelForm || settings->siteFormatLevel == kLevelForm;
 }
 
 // The patterns of the request, their directories and the summary file's
@@ -172,6 +188,7 @@ static void CollectMatches(LogSource* source, const char* pattern, int fromAcces
             LogMatch* match = &list->matches[list->matchCount++];
             CopyText(match->path, found.path);
             match->size = found.size;
+            match->mtime = found.mtime;
             match->dev = found.dev;
             match->ino = found.ino;
             match->err = found.err;
@@ -210,10 +227,7 @@ static int ListMatch(LogSource* source, const LogMatch* match) {
     if (match->err != 0) {
         // Not a log at all, and never opened: a FIFO or a device would block
         // the run or never end. Listed without dates, as an unreadable log.
-        RecordSkipped(list, match->path, match->err);
-        WriteCannotOpen(match->path);
-        LogsListAppend(list);
-        return 1;
+        return ListUnread(list, match->path, match->err);
     }
     struct stat st;
     int err = 0;
@@ -223,10 +237,11 @@ static int ListMatch(LogSource* source, const LogMatch* match) {
     if (fd >= 0 && !sameFile) {
         // Renamed between the search and the opening: the open file is the
         // one listed, with its own size and dates.
-        list->scratch.size = static_cast<uint32_t>(st.st_size);
+        list->scratch.size = static_cast<uint64_t>(st.st_size);
         list->scratch.dev = static_cast<uint64_t>(st.st_dev);
         list->scratch.ino = static_cast<uint64_t>(st.st_ino);
     }
+    if (fd >= 0) TakeOpenedIdentity(&list->scratch, &st);
     if (!match->fromAccessLog && (fd < 0 || sameFile)) {
         LogSummaryItem* trusted = FileShouldBeScanned(list);
         if (trusted != nullptr) {
@@ -239,15 +254,12 @@ static int ListMatch(LogSource* source, const LogMatch* match) {
             return 0;
         }
     }
-    if (fd < 0) {
-        RecordSkipped(list, match->path, err);
-        WriteCannotOpen(match->path);
-        LogsListAppend(list);
-        return 1;
-    }
+    if (fd < 0) return ListUnread(list, match->path, err);
     LogSourceResetFormatState(source);
     if (!GetLogFileDateRangeFd(&source->settings, fd, &list->scratch, list->scratch.size)) {
-        WriteCannotOpen(match->path);
+        int readErr = errno;
+        close(fd);
+        return ListUnread(list, match->path, readErr);
     }
     if (IsCopyOfListed(list, fd)) {
         close(fd);
@@ -261,11 +273,33 @@ static int ListMatch(LogSource* source, const LogMatch* match) {
     return 1;
 }
 
+// A file that could not be opened, read or dated: named with its reason and
+// listed without dates, but never in the summary file, so that the next run
+// tries it again. 1: the list changed.
+static int ListUnread(LogList* list, const char* path, int err) {
+    RecordSkipped(list, path, err);
+    WriteCannotOpen(path);
+    list->scratch.firstTime = 0;
+    list->scratch.lastTime = 0;
+    list->scratch.status |= LOG_ITEM_UNREAD;
+    LogsListAppend(list);
+    return 1;
+}
+
+// The opened file is the one dated: its own time and inode go with the
+// dates into the summary.
+static void TakeOpenedIdentity(LogSummaryItem* scratch, const struct stat* st) {
+    scratch->datedMtime = static_cast<int64_t>(st->st_mtime);
+    scratch->datedInode = static_cast<uint64_t>(st->st_ino);
+}
+
 static void FillScratchItem(LogList* list, const LogMatch* match) {
     CopyText(list->scratch.path, match->path);
     list->scratch.size = match->size;
     list->scratch.firstTime = 0;
     list->scratch.lastTime = 0;
+    list->scratch.datedMtime = match->mtime;
+    list->scratch.datedInode = match->ino;
     list->scratch.status = LOG_ITEM_FOUND;
     list->scratch.dev = match->dev;
     list->scratch.ino = match->ino;
@@ -273,16 +307,30 @@ static void FillScratchItem(LogList* list, const LogMatch* match) {
     list->scratch.next = nullptr;
 }
 
-// The listed item whose path and size the scratch item has, marked found;
-// null when the file has to be read for its dates.
+// The listed item whose path and identity the scratch item has, marked
+// found; null when the file has to be read for its dates.
 static LogSummaryItem* FileShouldBeScanned(LogList* list) {
     for (LogSummaryItem* item = list->root; item != nullptr; item = item->next) {
         if (strcmp(item->path, list->scratch.path) != 0) continue;
-        if (item->size != list->scratch.size) return nullptr;
+        if (!SameIdentity(item, &list->scratch)) return nullptr;
         item->status = LOG_ITEM_FOUND;
+        // An older summary's entry is written again with the identity.
+        item->datedMtime = list->scratch.datedMtime;
+        item->datedInode = list->scratch.datedInode;
         return item;
     }
     return nullptr;
+}
+
+// Equal sizes alone prove nothing: a rotation renames logs of equal size
+// over each other. An older summary's entry knew only the size, and one
+// without dates may be a log that the older format kept from ever being
+// read again after a failed open: it is dated again.
+static int SameIdentity(const LogSummaryItem* item, const LogSummaryItem* scratch) {
+    if (item->size != scratch->size) return 0;
+    if (item->datedMtime == 0 && item->datedInode == 0)
+        return item->size == 0 || item->firstTime != 0;
+    return item->datedMtime == scratch->datedMtime && item->datedInode == scratch->datedInode;
 }
 
 // The scratch item replaces the listed one of its path, or is appended;
@@ -295,6 +343,8 @@ static LogSummaryItem* LogsListAppend(LogList* list) {
             item->size = list->scratch.size;
             item->firstTime = list->scratch.firstTime;
             item->lastTime = list->scratch.lastTime;
+            item->datedMtime = list->scratch.datedMtime;
+            item->datedInode = list->scratch.datedInode;
             item->status = list->scratch.status;
             item->dev = list->scratch.dev;
             item->ino = list->scratch.ino;
@@ -500,9 +550,11 @@ static void ReadSummaryFile(LogList* list) {
     FILE* file = OpenSummaryFile(list->summaryPath);
     if (file == nullptr) return;
     LineBuf line;
+    SummaryFormat format = SummaryFormat::kOlder;
     // Entries of equal size and dates under two paths both stand: whether
     // one is a copy of the other is for the search to tell.
-    while (ReadSummaryEntry(file, &line, &list->scratch)) {
+    while (ReadSummaryEntry(file, &line, &format, &list->scratch)) {
+        if (format == SummaryFormat::kOlder) list->summaryIsOlder = 1;
         list->scratch.dev = 0;
         list->scratch.ino = 0;
         list->scratch.fd = -1;

@@ -14,25 +14,28 @@
 
 namespace tw {
 
-static const char kSummaryVersion[] = "1.5";
+static const char kSummaryVersion[] = "1.6";
+// The last version whose entries carry no identity but the size.
+static const char kOlderSummaryVersion[] = "1.5";
 static const char kSummaryYear0[] = "!Year0=1970";
 // mkstemp's six characters after the summary's own name.
 static const char kTempSuffix[] = ".XXXXXX";
 // A temporary file this old belongs to no run still writing it.
 static constexpr time_t kStaleTempSeconds = 600;
 
+static void ReadEntryFields(const char* line, SummaryFormat format, LogSummaryItem* item);
 static void SyncDirectoryOf(const char* path);
 
 // Every character of a number other than ',' and '-' adds to it as a digit
-// would, whatever it is; a '-' anywhere makes it negative. Wraps in 32 bits.
-static const char* ReadSummaryNumber(const char* p, uint32_t* value) {
-    uint32_t v = 0;
+// would, whatever it is; a '-' anywhere makes it negative. Wraps in 64 bits.
+static const char* ReadSummaryNumber(const char* p, uint64_t* value) {
+    uint64_t v = 0;
     int negative = 0;
     while (*p != '\0' && *p != ',') {
         if (*p == '-')
             negative = 1;
         else
-            v = v * 10u + static_cast<uint32_t>(static_cast<unsigned char>(*p) - '0');
+            v = v * 10u + static_cast<uint64_t>(static_cast<unsigned char>(*p) - '0');
         p++;
     }
     if (*p == ',') p++;
@@ -40,39 +43,37 @@ static const char* ReadSummaryNumber(const char* p, uint32_t* value) {
     return p;
 }
 
+// A date wraps in 32 bits, as the older files' readers read it.
+static int32_t SummaryDate(uint64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 FILE* OpenSummaryFile(const char* path) {
     if (path[0] == '\0') return nullptr;
     return fopen(path, "rb");
 }
 
-int ReadSummaryEntry(FILE* file, LineBuf* buf, LogSummaryItem* item) {
+int ReadSummaryEntry(FILE* file, LineBuf* buf, SummaryFormat* format, LogSummaryItem* item) {
     char line[kLineSize];
     while (ReadLineInto(file, buf) > 0) {
         CopyText(line, buf->text);
         if (line[0] == '\0' || line[0] == '#') continue;
         if (strncmp(line, "!Version=", 9) == 0) {
-            if (strcmp(line + 9, kSummaryVersion) == 0) continue;
+            if (strcmp(line + 9, kSummaryVersion) == 0) {
+                *format = SummaryFormat::kCurrent;
+                continue;
+            }
+            if (strcmp(line + 9, kOlderSummaryVersion) == 0) {
+                *format = SummaryFormat::kOlder;
+                continue;
+            }
             return 0;
         }
         if (strncmp(line, "!Year0=", 7) == 0) {
             if (strcmp(line, kSummaryYear0) == 0) continue;
             return 0;
         }
-        uint32_t size;
-        uint32_t firstTime;
-        uint32_t lastTime;
-        const char* p = ReadSummaryNumber(line, &size);
-        p = ReadSummaryNumber(p, &firstTime);
-        p = ReadSummaryNumber(p, &lastTime);
-        char path[kLineSize];
-        CopyText(path, p);
-        TrimEolChars(path);
-        CopyText(item->path, path);
-        item->size = size;
-        item->firstTime = static_cast<int32_t>(firstTime);
-        item->lastTime = static_cast<int32_t>(lastTime);
-        item->status = LOG_ITEM_FROM_SUMMARY;
-        item->next = nullptr;
+        ReadEntryFields(line, *format, item);
         return 1;
     }
     return 0;
@@ -118,7 +119,10 @@ void WriteSummaryFile(const char* path, const LogSummaryItem* list) {
     }
     WriteSummaryFileHeaders(file);
     for (const LogSummaryItem* item = list; item != nullptr; item = item->next) {
-        fprintf(file, "%u,%d,%d,%s\n", item->size, item->firstTime, item->lastTime, item->path);
+        if (item->status & LOG_ITEM_UNREAD) continue;
+        fprintf(file, "%llu,%d,%d,%lld,%llu,%s\n", static_cast<unsigned long long>(item->size),
+                item->firstTime, item->lastTime, static_cast<long long>(item->datedMtime),
+                static_cast<unsigned long long>(item->datedInode), item->path);
     }
     // Flushed to the disk before the rename, and the directory after it:
     // after a power loss the summary is the old one or the new one, never
@@ -130,6 +134,32 @@ void WriteSummaryFile(const char* path, const LogSummaryItem* list) {
         return;
     }
     SyncDirectoryOf(path);
+}
+
+static void ReadEntryFields(const char* line, SummaryFormat format, LogSummaryItem* item) {
+    uint64_t size;
+    uint64_t firstTime;
+    uint64_t lastTime;
+    uint64_t mtime = 0;
+    uint64_t inode = 0;
+    const char* p = ReadSummaryNumber(line, &size);
+    p = ReadSummaryNumber(p, &firstTime);
+    p = ReadSummaryNumber(p, &lastTime);
+    if (format == SummaryFormat::kCurrent) {
+        p = ReadSummaryNumber(p, &mtime);
+        p = ReadSummaryNumber(p, &inode);
+    }
+    char path[kLineSize];
+    CopyText(path, p);
+    TrimEolChars(path);
+    CopyText(item->path, path);
+    item->size = size;
+    item->firstTime = SummaryDate(firstTime);
+    item->lastTime = SummaryDate(lastTime);
+    item->datedMtime = static_cast<int64_t>(mtime);
+    item->datedInode = inode;
+    item->status = LOG_ITEM_FROM_SUMMARY;
+    item->next = nullptr;
 }
 
 static void SyncDirectoryOf(const char* path) {

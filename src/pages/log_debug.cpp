@@ -68,7 +68,7 @@ void WriteLogDebugStep(const LogStep* step) {
     if (item == nullptr) return;
     OutText("<tr><td>");
     OutHtml(item->path);
-    OutF("</td><td align=right>%u</td>", item->size);
+    OutF("</td><td align=right>%llu</td>", static_cast<unsigned long long>(item->size));
     if (step->kind == kLogStepInvalid) {
         OutText(
             "<td colspan=2 align=center>invalid size or dates. probably not a log "

@@ -11,9 +11,10 @@
 
 namespace tw {
 
-void ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env,
-                       const SkippedLog* list) {
+int ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const SkippedLog* list) {
+    int count = 0;
     for (const SkippedLog* s = list; s != nullptr; s = s->next) {
+        count++;
         char message[kPathSize + 128];
         FormatTextN(message, sizeof message, "cannot read %s: %s", s->path, LogSkipReason(s->err));
         LogError(req, message);
@@ -26,6 +27,7 @@ void ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env,
         }
         fprintf(stderr, "tallywhirl: %s\n", message);
     }
+    return count;
 }
 
 void ReportSkippedLongLines(const ReportRequest* req, const CgiEnvironment* env, int64_t count) {

@@ -11,8 +11,8 @@ namespace tw {
 // Writes "cannot read PATH: REASON" for every log of list to the error log
 // and, in a run from a shell, as "tallywhirl: cannot read PATH: REASON" to
 // standard error, one line each, control characters as '?'. A CGI run
-// writes nothing to standard error.
-void ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const SkippedLog* list);
+// writes nothing to standard error. Returns how many logs list holds.
+int ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const SkippedLog* list);
 // Writes "skipped N lines longer than 1048576 characters" to the error log
 // and, from a shell, with "tallywhirl: " to standard error, when count is
 // not 0: such a line is never counted in part.

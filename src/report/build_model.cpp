@@ -64,6 +64,7 @@ static void BuildHeader(const ReportRequest* req, const AnalysisRun* run, Report
     header->dateOrder = DateOrderOf(&req->logSource);
     header->reportTime = run->started;
     header->logsInRange = run->logsInRange;
+    header->logsNotRead = run->logsNotRead;
     header->hits = run->state.hits;
     header->bytes = run->state.bytes;
     header->logBytesRead = run->logBytesRead;

@@ -18,6 +18,7 @@ static void WriteTitleRows(const ReportRequest* req, const ModelHeader* header);
 static void WriteRequestRows(const ModelHeader* header);
 static void WriteTotalsRows(const ModelHeader* header);
 static void WriteMemoryWarning(const ModelHeader* header);
+static void WriteLogsNotReadRow(const ModelHeader* header);
 static void WriteRobotsFilterRow(const ModelHeader* header);
 static void WriteHeaderRow(const char* label, const char* value);
 static void WriteOptionalRow(const char* label, const char* value);
@@ -28,6 +29,7 @@ void DisplayHeader(const ReportRequest* req, const ModelHeader* header) {
     WriteExtraHeader(req);
     WriteTitleRows(req, header);
     WriteRequestRows(header);
+    WriteLogsNotReadRow(header);
     if (header->logsInRange == 0) {
         OutText(
             "<tr>\n<td colspan=2><hr><font color=red><b>No log files found containing date "
@@ -133,6 +135,16 @@ static void WriteTotalsRows(const ModelHeader* header) {
     OutF("<td width=\"50%%\"><b>Log Bytes Read:</b></td><td width=\"50%%\">%s", number);
     PrintMbGbSuffix(read.high, read.low);
     OutText("</td>\n</tr>\n");
+}
+
+// Without this line a report that left logs out reads as a whole one; the
+// logs themselves are named where the administrator looks for errors.
+static void WriteLogsNotReadRow(const ModelHeader* header) {
+    if (header->logsNotRead == 0) return;
+    OutText("<tr>\n");
+    OutF("<td colspan=2><font color=red><b>%d %s could not be read.</b></font></td>\n",
+         header->logsNotRead, header->logsNotRead == 1 ? "log" : "logs");
+    OutText("</tr>\n");
 }
 
 // The warning that the memory cap dropped items, naming the lists it

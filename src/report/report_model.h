@@ -89,6 +89,7 @@ struct ModelHeader {
     DateOrder dateOrder;  // how the pages write dates
     time_t reportTime;    // when the run started: the date of the report
     int logsInRange;      // 0: no log reaches the range, and no section
+    int logsNotRead;      // logs passed over, named on standard error or in the error log
     int32_t hits;
     SuperLong bytes;
     SuperLong logBytesRead;

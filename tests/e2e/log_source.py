@@ -7,6 +7,10 @@
 2. A log and a log folder that the running user may not read (the program
    runs as an unprivileged user): each is named with the system's reason
    on standard error and in the error log.
+3. 300 logs of which every tenth cannot be opened, then can: the first run
+   counts the others and names each unreadable log, on standard error and
+   in a line of the page's header; once the modes are mended the next run
+   counts every log (no unreadable log is kept in the summary).
 
 Usage: log_source.py --program PATH
 """
@@ -119,6 +123,42 @@ def unreadable(program, tmp, failures):
         failures.append("closed folder: stderr %r" % done.stderr)
 
 
+def unreadable_then_mended(program, tmp, failures):
+    prefix = [] if os.geteuid() != 0 else drop_privileges()
+    if prefix is None:
+        print("skipped the mended-log check: neither setpriv nor runuser exists")
+        return
+    root = os.path.join(tmp, "mended")
+    write_site(root, 1)
+    locked = []
+    for n in range(1, 300):
+        path = os.path.join(root, "logs", "access.log.%d" % n)
+        with open(path, "w") as f:
+            f.write(LINE % (n % 60, n))
+        if n % 10 == 0:
+            os.chmod(path, 0)
+            locked.append(path)
+    os.chmod(os.path.join(root, "logs"), 0o777)
+    os.chmod(root, 0o777)
+    os.chmod(tmp, 0o755)
+    done = run(prefix + [program] + ARGS, root)
+    if requests_of(done.stdout) != str(300 - len(locked)):
+        failures.append("locked logs: HTTP Requests %r, want %d" %
+                        (requests_of(done.stdout), 300 - len(locked)))
+    if done.stderr.count(b": Permission denied\n") != len(locked):
+        failures.append("locked logs: stderr %r" % done.stderr)
+    if b"<b>%d logs could not be read.</b>" % len(locked) not in done.stdout:
+        failures.append("locked logs: no line in the page's header")
+    for path in locked:
+        os.chmod(path, 0o644)
+    done = run(prefix + [program] + ARGS, root)
+    if requests_of(done.stdout) != "300" or done.stderr != b"":
+        failures.append("mended logs: HTTP Requests %r, want 300; stderr %r" %
+                        (requests_of(done.stdout), done.stderr))
+    if b"could not be read" in done.stdout:
+        failures.append("mended logs: the header still names unread logs")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -127,6 +167,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         special_files(program, tmp, failures)
         unreadable(program, tmp, failures)
+        unreadable_then_mended(program, tmp, failures)
     for failure in failures:
         print(failure)
     return 1 if failures else 0

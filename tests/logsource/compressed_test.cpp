@@ -162,15 +162,18 @@ TEST_F(CompressedLogTest, UnchangedCompressedLogIsNotReadAgain) {
     std::vector<std::string> expected{Item("old.log.gz", gz.size(), 3, 7)};
     EXPECT_EQ(Open(), expected);
     std::string summary = ReadFile(dir + "/s_logs.TWS");
-    std::string entry = std::to_string(gz.size()) + "," +
-                        std::to_string(LocalTime(2000, 10, 3, 1)) + "," +
-                        std::to_string(LocalTime(2000, 10, 7, 1)) + "," + path + "\n";
+    std::string entry =
+        std::to_string(gz.size()) + "," + std::to_string(LocalTime(2000, 10, 3, 1)) + "," +
+        std::to_string(LocalTime(2000, 10, 7, 1)) + "," + SummaryIdentity(path) + "," + path + "\n";
     EXPECT_NE(summary.find("\n" + entry), std::string::npos) << summary;
 
     // The same size with contents that no longer decompress: the summary's
     // dates stand, so the file was not opened for its dates again.
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
     std::string spoiled = gz.substr(0, 2) + std::string(gz.size() - 2, 'x');
     WriteFile(path, spoiled);
+    SetMtime(path, before.st_mtime);
     LogSourceUninit(source);
     EXPECT_EQ(Open(), expected);
     EXPECT_EQ(ReadFile(dir + "/s_logs.TWS"), summary);  // not rewritten either

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,21 @@ inline int32_t LocalTime(int year, int month, int day, int hour = 0, int min = 0
     t.tm_sec = sec;
     t.tm_isdst = -1;
     return static_cast<int32_t>(mktime(&t));
+}
+
+// "mtime,inode" of path as a summary entry writes them; "" when it is gone.
+inline std::string SummaryIdentity(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return "";
+    return std::to_string(static_cast<long long>(st.st_mtime)) + "," +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
+// Sets path's modification time, so that a file rewritten in place keeps
+// the identity it had, or takes a new one, whatever second it is.
+inline void SetMtime(const std::string& path, time_t when) {
+    struct utimbuf times = {when, when};
+    utime(path.c_str(), &times);
 }
 
 inline std::string TmText(const struct tm& t) {
