@@ -135,7 +135,8 @@ struct Pool {
     size_t next;     // the next of the first stretches to hand out
     size_t firsts;   // the first stretches
     size_t made;     // stretches made so far
-    size_t started;  // workers that have taken their arena
+    size_t started;  // workers that have tried to take their arena
+    size_t working;  // those of them that have one and take stretches
     // Set when the run reads one file, whose merge is then the lists' last.
     const HeadRows* const* heads;
 };
@@ -165,7 +166,8 @@ static size_t MakeFirstStretches(std::vector<FileWork>* files, std::vector<Stret
 static void StartWorkers(Pool* pool, size_t count, std::vector<std::thread>* workers);
 static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gathered);
 static void Worker(Pool* pool);
-static void TakeArena();
+static void TakeStretches(Pool* pool);
+static int TakeArena();
 static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisState* state,
                         size_t findLen, const std::vector<FileWork>& files, int32_t* hitsRead);
 static Stretch* SplitStretch(Pool* pool);
@@ -194,6 +196,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
                         size_t findLen, int threads, int32_t* hitsRead,
                         const HeadRows* const* heads) {
     *hitsRead = 0;
+    threads = ThreadsWithinAddressSpace(threads);
     // The filters cut their lists on first use; that happens here, before
     // any thread can use them.
     NotFilteredDomain(req, ".");
@@ -225,6 +228,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
     pool.firsts = firsts;
     pool.made = firsts;
     pool.started = 0;
+    pool.working = 0;
     pool.heads = files.size() == 1 ? heads : nullptr;
     std::vector<std::thread> workers;
     StartWorkers(&pool, static_cast<size_t>(threads) < pieces ? threads : pieces, &workers);
@@ -237,7 +241,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
         pool.changed.wait(hold, [&pool, &workers] { return pool.started == workers.size(); });
     }
     // Without any, this thread reads every piece before it gathers them.
-    if (workers.empty()) Worker(&pool);
+    if (pool.working == 0) TakeStretches(&pool);
 
     // The files' results gather in a local record first: should any of them
     // depend on the order of the library's time conversions, the run is
@@ -383,10 +387,15 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
 }
 
 // The allocator gives a thread its arena at the thread's first allocation
-// (volatile: the compiler drops an allocation that nothing uses).
-static void TakeArena() {
-    void* volatile block = malloc(1);
+// (volatile: the compiler drops an allocation that nothing uses). A thread
+// that cannot have the first blocks it needs (a share and a reader) is not
+// used: the others take its work, rather than the run ending for want of
+// memory that fewer threads never ask for.
+static int TakeArena() {
+    void* volatile block = malloc(sizeof(AnalysisState) + sizeof(LogReader));
+    if (block == nullptr) return 0;
     free(block);
+    return 1;
 }
 
 // The one-thread reading over the files already listed, through the
@@ -409,12 +418,19 @@ static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisSta
 }
 
 static void Worker(Pool* pool) {
-    TakeArena();
+    const int usable = TakeArena();
     {
         std::lock_guard<std::mutex> hold(pool->lock);
         pool->started++;
+        pool->working += usable;
     }
     pool->changed.notify_all();
+    if (usable) TakeStretches(pool);
+}
+
+// Reads stretch after stretch, the first ones in order and then the
+// splits, until no stretch has a piece left to give.
+static void TakeStretches(Pool* pool) {
     for (;;) {
         Stretch* stretch;
         {
