@@ -20,10 +20,12 @@
 #include "analysis/parallel.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -61,11 +63,16 @@ static constexpr int64_t kReadBlock = sizeof(BlockBuf::data);
 // The files as the log list hands them out.
 struct FileWork {
     const char* path;
-    // The file the log list opened, held through a descriptor of our own:
-    // the pieces open it again through /proc/self/fd, so that a log rotated
-    // or renamed while the run reads is still the file that was listed.
+    // The file the log list opened, held through a descriptor of our own
+    // while the descriptor limit leaves room: the pieces open it again
+    // through /proc/self/fd, so that a log rotated or renamed while the run
+    // reads is still the file that was listed. Beyond that room a piece
+    // opens the path and reads it only when it is still that file (dev,
+    // ino), so that no run over thousands of logs holds one descriptor each.
     int fd;
     char heldPath[32];
+    uint64_t dev;
+    uint64_t ino;
     int64_t size;
     int split;          // 1: cut in several pieces
     int64_t probeEnd;   // split files: offset after the line that fixed the dialect
@@ -106,6 +113,7 @@ struct Stretch {
     int64_t leftAt;  // split files: offset just after the line of that hit
     int64_t bytesRead;
     int headerSeen;      // a header line where it could change the dialect
+    int lost;            // its file could not be opened as the listed one
     int orderDependent;  // a time conversion that the calls before decide
     // kStretchReading until read, then idle or being merged; the stretches
     // of a file are linked in file order.
@@ -184,7 +192,10 @@ static int64_t NextLineStart(int fd, int64_t from, int64_t size);
 static LogReader* NewReader(const ReaderSettings* settings);
 static int IsHeaderLine(const char* line);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
-static void HoldListedFile(FileWork* file, int fd);
+static void HoldListedFile(FileWork* file, int fd, int* held);
+static int HeldFilesAllowed();
+static int OpenPiece(const FileWork& file, LogFile* log, int64_t start, int64_t length);
+static int IsListedFile(const FileWork& file, const LogFile* log);
 static void ReleaseHeldFiles(std::vector<FileWork>* files);
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
@@ -271,6 +282,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
 // ones, which may be cut.
 static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files) {
     int64_t splittable = 0;
+    int held = HeldFilesAllowed();
     LogStep step;
     while (LogSourceNextLogItem(source, &step)) {
         if (!step.opened) continue;
@@ -279,12 +291,17 @@ static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files) 
         file.path = step.item->path;
         file.fd = -1;
         file.cutFd = -1;
+        const int fd = open->file != nullptr ? fileno(open->file) : open->gzFd;
         struct stat st;
-        if (open->file != nullptr && fstat(fileno(open->file), &st) == 0) {
-            file.size = static_cast<int64_t>(st.st_size);
-            splittable += file.size;
+        if (fstat(fd, &st) == 0) {
+            file.dev = static_cast<uint64_t>(st.st_dev);
+            file.ino = static_cast<uint64_t>(st.st_ino);
+            if (open->file != nullptr) {
+                file.size = static_cast<int64_t>(st.st_size);
+                splittable += file.size;
+            }
         }
-        HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
+        HoldListedFile(&file, fd, &held);
         files->push_back(file);
     }
     LogSourceNextLogFileDone(source);
@@ -354,15 +371,17 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
         pool->changed.wait(
             hold, [root] { return root->state == kStretchIdle && root->after == nullptr; });
     }
-    if (root->headerSeen) {
+    if (root->headerSeen || root->lost) {
         // A header line may change the dialect after the first stretch
-        // started: read the file again, whole, on this thread.
+        // started, or a piece could not open its file (descriptors short
+        // for a moment, say): read the file again, whole, on this thread.
         DiscardShare(root->share);
         file->split = 0;
         root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
         root->hitsRead = 0;
         root->left = 0;
         root->headerSeen = 0;
+        root->lost = 0;
         root->orderDependent = 0;
         ReadStretch(pool, root);
     }
@@ -523,7 +542,7 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
         root->state = kStretchMerging;
     }
     std::vector<AnalysisState*> shares;
-    int ended = root->left || root->headerSeen;
+    int ended = root->left || root->headerSeen || root->lost;
     for (Stretch* block : later) {
         if (ended) {
             DiscardShare(block->share);
@@ -535,8 +554,9 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
         root->left = block->left;
         root->leftAt = block->leftAt;
         root->headerSeen = block->headerSeen;
+        root->lost = block->lost;
         root->orderDependent |= block->orderDependent;
-        ended = root->left || root->headerSeen;
+        ended = root->left || root->headerSeen || root->lost;
     }
     MergeManyOnThreads(root->share, shares.data(), static_cast<int>(shares.size()), pool->req,
                        pool->threads, pool->heads);
@@ -560,10 +580,9 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     const int fromFileStart = at == file.firstPiece;
     const int64_t start = file.split ? PieceStart(pool, file, at) : 0;
     LogReader* reader = NewReader(pool->settings);
-    int opened =
-        file.split ? LogFileOpenRange(&reader->file, file.path, start, PieceLength(pool, file, at))
-                   : LogFileOpen(&reader->file, file.path);
-    if (opened) {
+    const int64_t length = file.split ? PieceLength(pool, file, at) : -1;
+    if (!OpenPiece(file, &reader->file, start, length)) stretch->lost = 1;
+    if (!stretch->lost) {
         if (!fromFileStart) {
             reader->parser = *file.parser;
             reader->parser.time.orderDependent = 0;
@@ -739,23 +758,61 @@ static SuperLong AddBytes(SuperLong total, int64_t bytes) {
     return total;
 }
 
-// Keeps a descriptor of the file the log list opened, when the system can
-// name it again through /proc/self/fd as the same file; otherwise the pieces
-// open the listed path.
-static void HoldListedFile(FileWork* file, int fd) {
-    if (fd < 0) return;
-    int held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (held < 0) return;
-    FormatText(file->heldPath, "/proc/self/fd/%d", held);
+// The listed files the reader may hold: a quarter of the descriptor limit
+// (the log list holds up to another quarter while it hands its logs out).
+static int HeldFilesAllowed() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    constexpr rlim_t kMostHeld = 1 << 20;
+    rlim_t room = limit.rlim_cur == RLIM_INFINITY ? kMostHeld : limit.rlim_cur / 4;
+    return static_cast<int>(room < kMostHeld ? room : kMostHeld);
+}
+
+// Keeps a descriptor of the file the log list opened while *held allows
+// one more, when the system can name it again through /proc/self/fd as the
+// same file; otherwise the pieces open the listed path.
+static void HoldListedFile(FileWork* file, int fd, int* held) {
+    if (fd < 0 || *held <= 0) return;
+    int twin = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (twin < 0) return;
+    FormatText(file->heldPath, "/proc/self/fd/%d", twin);
     struct stat viaFd;
     struct stat viaPath;
-    if (fstat(held, &viaFd) == 0 && stat(file->heldPath, &viaPath) == 0 &&
+    if (fstat(twin, &viaFd) == 0 && stat(file->heldPath, &viaPath) == 0 &&
         viaFd.st_dev == viaPath.st_dev && viaFd.st_ino == viaPath.st_ino) {
-        file->fd = held;
+        file->fd = twin;
+        (*held)--;
         return;
     }
-    close(held);
+    close(twin);
     file->heldPath[0] = '\0';
+}
+
+// Opens the piece's file, the whole file when it is not split; 0 when it
+// cannot be had as the listed file. A failed open is tried again a few
+// times: the descriptors other threads hold for a moment may be what it
+// lacked.
+static int OpenPiece(const FileWork& file, LogFile* log, int64_t start, int64_t length) {
+    constexpr int kOpenTries = 5;
+    for (int tries = 0; tries < kOpenTries; tries++) {
+        int opened = file.split ? LogFileOpenRange(log, file.path, start, length)
+                                : LogFileOpen(log, file.path);
+        if (opened && IsListedFile(file, log)) return 1;
+        LogFileClose(log);
+        if (opened) return 0;  // another file under its path: trying again gives the same
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 << tries));
+    }
+    return 0;
+}
+
+// 1 when the log's open file is the one the log list handed out; a file
+// held since then is.
+static int IsListedFile(const FileWork& file, const LogFile* log) {
+    if (file.fd >= 0) return 1;
+    const int fd = log->file != nullptr ? fileno(log->file) : log->gzFd;
+    struct stat st;
+    return fd >= 0 && fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == file.dev &&
+           static_cast<uint64_t>(st.st_ino) == file.ino;
 }
 
 static void ReleaseHeldFiles(std::vector<FileWork>* files) {

@@ -68,6 +68,15 @@ def main():
         total = write_site(root, 3, 60000)
         check("ulimit -v 400000", run(program, root, [(resource.RLIMIT_AS, 400000 * 1024)]),
               total, failures)
+        root = os.path.join(tmp, "descriptors-64")
+        total = write_site(root, 300, 10)
+        check("300 logs, ulimit -n 64", run(program, root, [(resource.RLIMIT_NOFILE, 64)]),
+              total, failures)
+        check("300 logs, then no descriptor limit", run(program, root, []), total, failures)
+        root = os.path.join(tmp, "descriptors-1024")
+        total = write_site(root, 10000, 3)
+        check("10,000 logs, ulimit -n 1024",
+              run(program, root, [(resource.RLIMIT_NOFILE, 1024)]), total, failures)
     for failure in failures:
         print("FAIL:", failure)
     print("resource_limits: %d failures" % len(failures))
