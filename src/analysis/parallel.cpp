@@ -429,7 +429,10 @@ static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisSta
         while (LogSourceParseNextLine(source, &hit)) {
             (*hitsRead)++;
             if (hit.time < state->startTime) continue;
-            if (hit.time > state->endTime) break;
+            if (hit.time > state->endTime) {
+                if (EndsReading(hit.time, state->endTime)) break;
+                continue;
+            }
             CountHit(req, state, &hit, findLen);
         }
         LogSourceCloseLog(source);
@@ -605,6 +608,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
             hitsRead++;
             if (hit.time < main->startTime) continue;
             if (hit.time > main->endTime) {
+                if (!EndsReading(hit.time, main->endTime)) continue;
                 stretch->left = 1;
                 stretch->leftAt = start + LogFileConsumed(&reader->file);
                 break;
