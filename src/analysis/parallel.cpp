@@ -20,10 +20,12 @@
 #include "analysis/parallel.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "analysis/count_hit.h"
+#include "analysis/piece_files.h"
 #include "analysis/smart_memory.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
@@ -57,24 +60,6 @@ static constexpr int64_t kPiecesPerStretch = 64;
 // The block size of the log reader: a one-thread reading that leaves a file
 // has read whole blocks up to the one holding the end of its last line.
 static constexpr int64_t kReadBlock = sizeof(BlockBuf::data);
-
-// The files as the log list hands them out.
-struct FileWork {
-    const char* path;
-    // The file the log list opened, held through a descriptor of our own:
-    // the pieces open it again through /proc/self/fd, so that a log rotated
-    // or renamed while the run reads is still the file that was listed.
-    int fd;
-    char heldPath[32];
-    int64_t size;
-    int split;          // 1: cut in several pieces
-    int64_t probeEnd;   // split files: offset after the line that fixed the dialect
-    HitParser* parser;  // split files: the parser state there
-    int cutFd;          // split files: the descriptor the cuts are looked for through
-    size_t firstPiece;
-    size_t pieces;
-    size_t firstStretch;  // its first stretch, which ends up holding the file
-};
 
 // Piece k of a split file starts just after the first line feed at or after
 // k times the piece size and after the line that fixed the dialect (the
@@ -107,6 +92,7 @@ struct Stretch {
     int64_t bytesRead;
     int64_t longLinesSkipped;
     int headerSeen;      // a header line where it could change the dialect
+    int lost;            // its file could not be opened as the listed one
     int orderDependent;  // a time conversion that the calls before decide
     // kStretchReading until read, then idle or being merged; the stretches
     // of a file are linked in file order.
@@ -136,7 +122,8 @@ struct Pool {
     size_t next;     // the next of the first stretches to hand out
     size_t firsts;   // the first stretches
     size_t made;     // stretches made so far
-    size_t started;  // workers that have taken their arena
+    size_t started;  // workers that have tried to take their arena
+    size_t working;  // those of them that have one and take stretches
     // Set when the run reads one file, whose merge is then the lists' last.
     const HeadRows* const* heads;
 };
@@ -167,7 +154,8 @@ static size_t MakeFirstStretches(std::vector<FileWork>* files, std::vector<Stret
 static void StartWorkers(Pool* pool, size_t count, std::vector<std::thread>* workers);
 static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gathered);
 static void Worker(Pool* pool);
-static void TakeArena();
+static void TakeStretches(Pool* pool);
+static int TakeArena();
 static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisState* state,
                         size_t findLen, const std::vector<FileWork>& files, int32_t* hitsRead);
 static Stretch* SplitStretch(Pool* pool);
@@ -180,12 +168,8 @@ static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, in
                             HitParser** parser);
 static void CutFile(const ReaderSettings* settings, FileWork* file, size_t firstPiece,
                     int64_t pieceSize, int64_t probeWithin);
-static int64_t NextLineStart(int fd, int64_t from, int64_t size);
 static LogReader* NewReader(const ReaderSettings* settings);
-static int IsHeaderLine(const char* line);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
-static void HoldListedFile(FileWork* file, int fd);
-static void ReleaseHeldFiles(std::vector<FileWork>* files);
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
     return threads > 1 && req->debug == 0 && state->dnsMode == DnsMode::kOff &&
@@ -196,6 +180,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
                         size_t findLen, int threads, int32_t* hitsRead,
                         const HeadRows* const* heads) {
     *hitsRead = 0;
+    threads = ThreadsWithinAddressSpace(threads);
     // The filters cut their lists on first use; that happens here, before
     // any thread can use them.
     NotFilteredDomain(req, ".");
@@ -227,6 +212,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
     pool.firsts = firsts;
     pool.made = firsts;
     pool.started = 0;
+    pool.working = 0;
     pool.heads = files.size() == 1 ? heads : nullptr;
     std::vector<std::thread> workers;
     StartWorkers(&pool, static_cast<size_t>(threads) < pieces ? threads : pieces, &workers);
@@ -239,7 +225,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
         pool.changed.wait(hold, [&pool, &workers] { return pool.started == workers.size(); });
     }
     // Without any, this thread reads every piece before it gathers them.
-    if (workers.empty()) Worker(&pool);
+    if (pool.working == 0) TakeStretches(&pool);
 
     // The files' results gather in a local record first: should any of them
     // depend on the order of the library's time conversions, the run is
@@ -270,6 +256,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
 // ones, which may be cut.
 static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files) {
     int64_t splittable = 0;
+    int held = HeldFilesAllowed();
     LogStep step;
     while (LogSourceNextLogItem(source, &step)) {
         if (!step.opened) continue;
@@ -278,12 +265,17 @@ static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files) 
         file.path = step.item->path;
         file.fd = -1;
         file.cutFd = -1;
+        const int fd = open->file != nullptr ? fileno(open->file) : open->gzFd;
         struct stat st;
-        if (open->file != nullptr && fstat(fileno(open->file), &st) == 0) {
-            file.size = static_cast<int64_t>(st.st_size);
-            splittable += file.size;
+        if (fstat(fd, &st) == 0) {
+            file.dev = static_cast<uint64_t>(st.st_dev);
+            file.ino = static_cast<uint64_t>(st.st_ino);
+            if (open->file != nullptr) {
+                file.size = static_cast<int64_t>(st.st_size);
+                splittable += file.size;
+            }
         }
-        HoldListedFile(&file, open->file != nullptr ? fileno(open->file) : open->gzFd);
+        HoldListedFile(&file, fd, &held);
         files->push_back(file);
     }
     LogSourceNextLogFileDone(source);
@@ -353,15 +345,17 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
         pool->changed.wait(
             hold, [root] { return root->state == kStretchIdle && root->after == nullptr; });
     }
-    if (root->headerSeen) {
+    if (root->headerSeen || root->lost) {
         // A header line may change the dialect after the first stretch
-        // started: read the file again, whole, on this thread.
+        // started, or a piece could not open its file (descriptors short
+        // for a moment, say): read the file again, whole, on this thread.
         DiscardShare(root->share);
         file->split = 0;
         root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
         root->hitsRead = 0;
         root->left = 0;
         root->headerSeen = 0;
+        root->lost = 0;
         root->orderDependent = 0;
         ReadStretch(pool, root);
     }
@@ -387,10 +381,15 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
 }
 
 // The allocator gives a thread its arena at the thread's first allocation
-// (volatile: the compiler drops an allocation that nothing uses).
-static void TakeArena() {
-    void* volatile block = malloc(1);
+// (volatile: the compiler drops an allocation that nothing uses). A thread
+// that cannot have the first blocks it needs (a share and a reader) is not
+// used: the others take its work, rather than the run ending for want of
+// memory that fewer threads never ask for.
+static int TakeArena() {
+    void* volatile block = malloc(sizeof(AnalysisState) + sizeof(LogReader));
+    if (block == nullptr) return 0;
     free(block);
+    return 1;
 }
 
 // The one-thread reading over the files already listed, through the
@@ -405,7 +404,10 @@ static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisSta
         while (LogSourceParseNextLine(source, &hit)) {
             (*hitsRead)++;
             if (hit.time < state->startTime) continue;
-            if (hit.time > state->endTime) break;
+            if (hit.time > state->endTime) {
+                if (EndsReading(hit.time, state->endTime)) break;
+                continue;
+            }
             CountHit(req, state, &hit, findLen);
         }
         LogSourceCloseLog(source);
@@ -413,12 +415,19 @@ static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisSta
 }
 
 static void Worker(Pool* pool) {
-    TakeArena();
+    const int usable = TakeArena();
     {
         std::lock_guard<std::mutex> hold(pool->lock);
         pool->started++;
+        pool->working += usable;
     }
     pool->changed.notify_all();
+    if (usable) TakeStretches(pool);
+}
+
+// Reads stretch after stretch, the first ones in order and then the
+// splits, until no stretch has a piece left to give.
+static void TakeStretches(Pool* pool) {
     for (;;) {
         Stretch* stretch;
         {
@@ -511,7 +520,7 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
         root->state = kStretchMerging;
     }
     std::vector<AnalysisState*> shares;
-    int ended = root->left || root->headerSeen;
+    int ended = root->left || root->headerSeen || root->lost;
     for (Stretch* block : later) {
         if (ended) {
             DiscardShare(block->share);
@@ -524,8 +533,9 @@ static void MergeWhenFileRead(Pool* pool, Stretch* stretch) {
         root->left = block->left;
         root->leftAt = block->leftAt;
         root->headerSeen = block->headerSeen;
+        root->lost = block->lost;
         root->orderDependent |= block->orderDependent;
-        ended = root->left || root->headerSeen;
+        ended = root->left || root->headerSeen || root->lost;
     }
     MergeManyOnThreads(root->share, shares.data(), static_cast<int>(shares.size()), pool->req,
                        pool->threads, pool->heads);
@@ -549,10 +559,9 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     const int fromFileStart = at == file.firstPiece;
     const int64_t start = file.split ? PieceStart(pool, file, at) : 0;
     LogReader* reader = NewReader(pool->settings);
-    int opened =
-        file.split ? LogFileOpenRange(&reader->file, file.path, start, PieceLength(pool, file, at))
-                   : LogFileOpen(&reader->file, file.path);
-    if (opened) {
+    const int64_t length = file.split ? PieceLength(pool, file, at) : -1;
+    if (!OpenPiece(file, &reader->file, start, length)) stretch->lost = 1;
+    if (!stretch->lost) {
         if (!fromFileStart) {
             reader->parser = *file.parser;
             reader->parser.time.orderDependent = 0;
@@ -575,6 +584,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
             hitsRead++;
             if (hit.time < main->startTime) continue;
             if (hit.time > main->endTime) {
+                if (!EndsReading(hit.time, main->endTime)) continue;
                 stretch->left = 1;
                 stretch->leftAt = start + LogFileConsumed(&reader->file);
                 break;
@@ -690,38 +700,6 @@ static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, in
     return end;
 }
 
-// Offset just after the first line feed at or after from; -1 when none
-// comes before size.
-static int64_t NextLineStart(int fd, int64_t from, int64_t size) {
-    // A first look of 1 KiB finds the end of a usual line; a longer line
-    // is looked through 16 KiB at a time.
-    char buf[16 * 1024];
-    size_t want = 1024;
-    for (int64_t pos = from; pos < size; want = sizeof buf) {
-        ssize_t got = pread(fd, buf, want, static_cast<off_t>(pos));
-        if (got <= 0) return -1;
-        const void* lf = memchr(buf, '\n', static_cast<size_t>(got));
-        if (lf != nullptr) return pos + (static_cast<const char*>(lf) - buf) + 1;
-        pos += got;
-    }
-    return -1;
-}
-
-// The lines the dialect detection takes as headers.
-static int IsHeaderLine(const char* line) {
-    // Asked of every line: the first character settles nearly all of them.
-    switch (line[0]) {
-        case '#':
-            return 1;
-        case '!':
-            return line[1] == '!';
-        case 'f':
-            return strncmp(line, "format=", 7) == 0;
-        default:
-            return 0;
-    }
-}
-
 static SuperLong AddBytes(SuperLong total, int64_t bytes) {
     while (bytes > 0) {
         uint32_t part = bytes > 1000000000 ? 1000000000u : static_cast<uint32_t>(bytes);
@@ -729,34 +707,6 @@ static SuperLong AddBytes(SuperLong total, int64_t bytes) {
         bytes -= part;
     }
     return total;
-}
-
-// Keeps a descriptor of the file the log list opened, when the system can
-// name it again through /proc/self/fd as the same file; otherwise the pieces
-// open the listed path.
-static void HoldListedFile(FileWork* file, int fd) {
-    if (fd < 0) return;
-    int held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (held < 0) return;
-    FormatText(file->heldPath, "/proc/self/fd/%d", held);
-    struct stat viaFd;
-    struct stat viaPath;
-    if (fstat(held, &viaFd) == 0 && stat(file->heldPath, &viaPath) == 0 &&
-        viaFd.st_dev == viaPath.st_dev && viaFd.st_ino == viaPath.st_ino) {
-        file->fd = held;
-        return;
-    }
-    close(held);
-    file->heldPath[0] = '\0';
-}
-
-static void ReleaseHeldFiles(std::vector<FileWork>* files) {
-    for (FileWork& file : *files) {
-        if (file.fd >= 0) close(file.fd);
-        file.fd = -1;
-        if (file.cutFd >= 0) close(file.cutFd);
-        file.cutFd = -1;
-    }
 }
 
 }  // namespace tw

@@ -215,9 +215,12 @@ static void ReadOnThisThread(const ReportRequest* req, LogSource* source, Analys
                 }
             }
             if (hit.time < state->startTime) continue;
-            // A log is written in time order: nothing later in this file can
-            // fall inside the range again.
-            if (hit.time > state->endTime) break;
+            // A log is written in about time order: nothing a day past the
+            // range's end can be followed by a hit inside it.
+            if (hit.time > state->endTime) {
+                if (EndsReading(hit.time, state->endTime)) break;
+                continue;
+            }
             CountHit(req, state, &hit, findLen);
         }
     }

@@ -15,8 +15,13 @@ void OutOfMemory() {
     // handlers and the static destructors under their feet; _exit ends
     // every thread at once and touches nothing shared but the streams,
     // whose locks make the flush safe. The flush keeps what exit gave: the
-    // part of the page already written reaches the server.
+    // part of the page already written reaches the server, and the line
+    // after it says why the page stops there. write, not stdio: the line
+    // must not need the memory that is gone.
     fflush(nullptr);
+    static const char kLine[] = "tallywhirl: out of memory\n";
+    ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    (void)written;
     _exit(1);
 }
 

@@ -5,7 +5,8 @@
 
 namespace tw {
 
-// Ends the process with status 1 and no more page: nothing sensible can be
+// Ends the process with status 1, no more page and the one line
+// "tallywhirl: out of memory" on standard error: nothing sensible can be
 // written once memory is gone. Every module that cannot go on without the
 // memory it asked for calls this (or the checked forms below). Safe on any
 // thread, also while others run: what the streams hold is flushed, and the

@@ -5,6 +5,9 @@
 // can always finish that call on its own thread.
 #include "common/run_parts.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -54,11 +57,12 @@ int TakePart(Helpers* helpers, Job** job) {
     return -1;
 }
 
-void Help(Helpers* helpers, void (*atStart)()) {
-    if (atStart != nullptr) atStart();
+void Help(Helpers* helpers, int (*atStart)()) {
+    const int usable = atStart == nullptr || atStart();
     std::unique_lock<std::mutex> hold(helpers->lock);
     helpers->started++;
     helpers->done.notify_all();
+    if (!usable) return;
     for (;;) {
         Job* job = nullptr;
         int part = TakePart(helpers, &job);
@@ -88,9 +92,31 @@ void RunOnOwnThreads(int parts, void (*run)(void*, int), void* arg) {
     for (std::thread& thread : threads) thread.join();
 }
 
+// The stack a new thread gets: the library's default, which follows
+// RLIMIT_STACK.
+size_t DefaultStackSize() {
+    constexpr size_t kUsualStack = size_t{8} * 1024 * 1024;
+    pthread_attr_t attr;
+    size_t size = 0;
+    if (pthread_attr_init(&attr) != 0) return kUsualStack;
+    if (pthread_attr_getstacksize(&attr, &size) != 0 || size == 0) size = kUsualStack;
+    pthread_attr_destroy(&attr);
+    return size;
+}
+
 }  // namespace
 
-PartHelpers::PartHelpers(int threads, void (*atStart)()) {
+int ThreadsWithinAddressSpace(int threads) {
+    struct rlimit limit;
+    if (threads <= 1 || getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return threads;
+    const uint64_t perThread = 2 * (static_cast<uint64_t>(DefaultStackSize()) + kArenaHeap);
+    const uint64_t room = static_cast<uint64_t>(limit.rlim_cur) / 2 / perThread;
+    if (room < 1) return 1;
+    return room < static_cast<uint64_t>(threads) ? static_cast<int>(room) : threads;
+}
+
+PartHelpers::PartHelpers(int threads, int (*atStart)()) {
     auto* helpers = new Helpers;
     for (int i = 0; i < threads; i++) {
         try {

@@ -1,9 +1,22 @@
 // Work shared out over a few threads by part number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tw {
+
+// The address space the allocator reserves for each thread's arena (the
+// library's largest arena heap on 64-bit platforms), whether or not the
+// thread ever fills it.
+constexpr size_t kArenaHeap = size_t{64} * 1024 * 1024;
+
+// How many of threads reading threads the address-space limit (RLIMIT_AS)
+// leaves room for, at least 1 and threads when there is no limit. Each
+// reading thread comes with a merge helper, each of the two takes a stack
+// and an arena, and they may use half of the limit: the rest is the
+// counts'.
+int ThreadsWithinAddressSpace(int threads);
 
 // Threads kept for RunParts while one is alive, so that the many short
 // calls of a run (each merge of two large lists makes three) hand their
@@ -16,9 +29,10 @@ namespace tw {
 class PartHelpers {
    public:
     // Starts up to threads helpers (fewer when the system has no more),
-    // each of which runs atStart (when not null) first; returns once all
-    // have run it.
-    PartHelpers(int threads, void (*atStart)());
+    // each of which runs atStart (when not null) first and takes no part
+    // when it returns 0 (its arena could not be had); returns once all have
+    // run it.
+    PartHelpers(int threads, int (*atStart)());
     ~PartHelpers();
     PartHelpers(const PartHelpers&) = delete;
     PartHelpers& operator=(const PartHelpers&) = delete;

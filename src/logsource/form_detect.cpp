@@ -68,7 +68,8 @@ int IsCloudFrontLine(const char* line) {
 // The day may be padded with a space.
 int IsSyslogLine(const char* line) {
     int known = 0;
-    for (int i = 0; i < 12 && !known; i++) known = strncmp(line, kMonthNames + static_cast<ptrdiff_t>(i) * 3, 3) == 0;
+    for (int i = 0; i < 12 && !known; i++)
+        known = strncmp(line, kMonthNames + static_cast<ptrdiff_t>(i) * 3, 3) == 0;
     if (!known || line[3] != ' ') return 0;
     const char* p = line + 4;
     if (!(IsDigit(p[0]) || p[0] == ' ') || !IsDigit(p[1]) || p[2] != ' ') return 0;

@@ -2,6 +2,7 @@
 // the patterns find, and the handing out of the logs that overlap the range.
 #include "logsource/log_list.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +23,12 @@
 namespace tw {
 
 // Logs in the range are held open from the listing on, so that a rotation
-// during the run cannot take a listed log away before it is read; past this
-// many, a log is opened again by its path and found by its identity.
-static constexpr int kMaxHeldLogs = 256;
+// during the run cannot take a listed log away before it is read; past a
+// share of the descriptor limit, a log is opened again by its path and
+// found by its identity. The rest of the limit is the run's: the dating
+// pass's twin descriptors, the threaded reader's held files and pieces,
+// the summary file, the error log.
+static constexpr rlim_t kHeldShareOfLimit = 4;
 
 // One match of the two patterns, in search order.
 struct LogMatch {
@@ -49,6 +53,7 @@ static LogSummaryItem* LogsListAppend(LogList* list);
 static int IsCopyOfListed(const LogList* list, int fd);
 static int SameBytes(int fd, const LogSummaryItem* item);
 static void KeepOpenIfInRange(LogSource* source, LogSummaryItem* item, int fd);
+static int MaxHeldLogs();
 static int OverlapsRange(const LogSource* source, const LogSummaryItem* item);
 static int OpenListedLog(LogSource* source, LogSummaryItem* item);
 static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern);
@@ -415,12 +420,22 @@ static int OverlapsRange(const LogSource* source, const LogSummaryItem* item) {
 static void KeepOpenIfInRange(LogSource* source, LogSummaryItem* item, int fd) {
     LogList* list = &source->list;
     ReleaseHeldLog(list, item);
-    if (list->heldLogs < kMaxHeldLogs && OverlapsRange(source, item)) {
+    if (list->heldLogs < MaxHeldLogs() && OverlapsRange(source, item)) {
         item->fd = fd;
         list->heldLogs++;
     } else {
         close(fd);
     }
+}
+
+// The logs the listing may hold open: a share of the descriptor limit as
+// it stands now (a service's limit may be far below the usual 1024).
+static int MaxHeldLogs() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    constexpr rlim_t kMostHeld = 1 << 20;
+    rlim_t held = limit.rlim_cur == RLIM_INFINITY ? kMostHeld : limit.rlim_cur / kHeldShareOfLimit;
+    return static_cast<int>(held < kMostHeld ? held : kMostHeld);
 }
 
 // Opens a listed log for reading: the file held since the listing, or the

@@ -1,7 +1,9 @@
 // The program's entry: one process serves one report request.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include "common/alloc.h"
+#include "common/run_parts.h"
 #include "request/request_flow.h"
 
 #if defined(__GLIBC__)
@@ -9,9 +11,20 @@
 #endif
 
 #if defined(__GLIBC__)
-// The library's largest arena heap on 64-bit platforms.
-static constexpr int kArenaHeap = 64 * 1024 * 1024;
 static constexpr int kTrimThreshold = 1024 * 1024;
+// Under an address-space limit the pad is at most this share of it: a pad
+// of a whole heap per arena and thread would take the limit long before
+// the counts do.
+static constexpr rlim_t kPadShareOfLimit = 64;
+
+// The top pad: a whole arena heap, or less under an address-space limit.
+static int TopPad() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return static_cast<int>(tw::kArenaHeap);
+    rlim_t pad = limit.rlim_cur / kPadShareOfLimit;
+    return pad < tw::kArenaHeap ? static_cast<int>(pad) : static_cast<int>(tw::kArenaHeap);
+}
 #endif
 
 // The allocator's settings, for the whole process and before its first
@@ -28,7 +41,7 @@ static void TuneAllocator() {
     // other threads and their page faults for a moment. A top pad as large
     // as a heap has each one made writable whole (address space only: a
     // page takes memory when first written).
-    mallopt(M_TOP_PAD, kArenaHeap);
+    mallopt(M_TOP_PAD, TopPad());
 #endif
 }
 

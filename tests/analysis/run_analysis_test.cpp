@@ -180,12 +180,14 @@ TEST_F(Driver, FilteredFileTypeStillListsItsBadUrl) {
     EXPECT_EQ(out.find(">/pic.gif<"), std::string::npos);
 }
 
+// A hit a day or more past the range's end leaves its file (the 24 hours
+// of reading on are over); the next file is still read.
 TEST_F(Driver, HitAfterTheRangeLeavesOnlyItsFile) {
     CopyText(req_.dateEnd, "03062001");
     WriteLog("access_log.1", {
                                  Line("h1", "10:00:00", "/in1.html"),
                                  Line("h1", "10:00:00", "/after.html", 200, 100, "-",
-                                      "Mozilla/4.7 [en]", "-", "-", 7),
+                                      "Mozilla/4.7 [en]", "-", "-", 8),
                                  Line("h1", "12:00:00", "/late.html"),
                              });
     WriteLog(
@@ -685,7 +687,7 @@ TEST_F(Driver, ThreadsSplittingAFewPiecesGiveTheOneThreadPage) {
         lines.push_back(Line("h1", at, url, 200, 100, "http://www.google.com/search?q=tw"));
         if (i == 450)
             lines.push_back(Line("h1", "10:00:00", "/late.html", 200, 100, "-",
-                                 "Mozilla/4.7 [en] (X11; I; Linux)", "-", "-", 6));
+                                 "Mozilla/4.7 [en] (X11; I; Linux)", "-", "-", 7));
     }
     std::string one;
     for (int run = 0; run < 12; run++) {

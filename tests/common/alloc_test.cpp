@@ -1,5 +1,6 @@
 // The out-of-memory exit: status 1 from any thread, the streams flushed,
-// no exit handler run, and a failed operator new taking the same way out.
+// its one line on standard error after them, no exit handler run, and a failed operator new taking
+// the same way out.
 #include "common/alloc.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(OutOfMemoryTest, EndsWithStatusOneAndTheStreamsFlushed) {
             BufferStderr("page so far");
             OutOfMemory();
         },
-        1, "^page so far$");
+        1, "^page so fartallywhirl: out of memory\n$");
 }
 
 // A worker of the reading runs out while the main thread still counts:
@@ -61,7 +62,7 @@ TEST(OutOfMemoryTest, FromAWorkerWhileAnotherThreadRuns) {
             std::thread worker([] { OutOfMemory(); });
             for (;;) spins.fetch_add(1);
         },
-        1, "^page so far$");
+        1, "^page so fartallywhirl: out of memory\n$");
 }
 
 // A failed new ends the run as a failed malloc does. The size cannot be
@@ -80,7 +81,7 @@ TEST(OutOfMemoryTest, FailedNewTakesTheSameWayOut) {
             block[0] = 1;
             fputs("allocated", stderr);
         },
-        1, "^$");
+        1, "^tallywhirl: out of memory\n$");
 #endif
 }
 

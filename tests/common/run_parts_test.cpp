@@ -1,6 +1,8 @@
 #include "common/run_parts.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -48,6 +50,7 @@ TEST(RunPartsTest, HelpersRunTheStartHookFirstAndTakeTheParts) {
         PartHelpers kept(3, [] {
             std::lock_guard<std::mutex> hold(lock);
             hooked.insert(std::this_thread::get_id());
+            return 1;
         });
         std::set<std::thread::id> ranOn;
         {
@@ -68,6 +71,53 @@ TEST(RunPartsTest, HelpersRunTheStartHookFirstAndTakeTheParts) {
         EXPECT_EQ(ranOn.size(), 4u);
         ranOn.erase(std::this_thread::get_id());
         for (const std::thread::id& id : ranOn) EXPECT_EQ(hooked.count(id), 1u);
+    }
+}
+
+// Helpers whose start hook fails (no arena to be had) take no part: every
+// part then runs on the calling thread, and the call still returns.
+TEST(RunPartsTest, HelpersWhoseStartHookFailsTakeNoPart) {
+    PartHelpers kept(3, [] { return 0; });
+    std::set<std::thread::id> ranOn;
+    std::mutex lock;
+    int ran = 0;
+    RunParts(6, [&](int) {
+        std::lock_guard<std::mutex> hold(lock);
+        ranOn.insert(std::this_thread::get_id());
+        ran++;
+    });
+    EXPECT_EQ(ran, 6);
+    ASSERT_EQ(ranOn.size(), 1u);
+    EXPECT_EQ(ranOn.count(std::this_thread::get_id()), 1u);
+}
+
+// The threads an address-space limit leaves room for, each of them with a
+// merge helper, a stack and a 64 MiB arena, in half the limit: one under
+// 400,000 KiB whatever the stack, all under a limit far above their needs
+// or none at all. The limit is set in a child, so this process keeps its own.
+TEST(RunPartsTest, ThreadsWithinAddressSpace) {
+    struct Case {
+        const char* label;
+        rlim_t limit;
+        int threads;
+        int want;
+    } cases[] = {
+        {"400,000 KiB", rlim_t{400000} * 1024, 15, 1},
+        {"64 GiB", rlim_t{64} << 30, 16, 16},
+        {"no limit", RLIM_INFINITY, 15, 15},
+        {"one thread asked", rlim_t{400000} * 1024, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EXIT(
+            {
+                struct rlimit limit;
+                getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = c.limit;
+                if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
+                _exit(ThreadsWithinAddressSpace(c.threads));
+            },
+            ::testing::ExitedWithCode(c.want), "");
     }
 }
 
