@@ -8,6 +8,7 @@
 
 #include "logsource/field_parsers.h"
 #include "logsource/fields.h"
+#include "logsource/parse_line.h"
 #include "logsource/settings.h"
 
 namespace tw {
@@ -101,6 +102,11 @@ static int InGuessEpochWindow(uint32_t v) {
 }
 
 int32_t GuessDateTimeFromLine(const ReaderSettings* settings, char* line) {
+    // The forms with readers of their own keep their time where no shape
+    // below finds it (an ISO stamp inside JSON, a syslog line's own date
+    // without a year): their readers date them.
+    const int32_t own = OwnFormLineTime(settings, line);
+    if (own != 0) return own;
     int tabs = 0;
     int commas = 0;
     for (const char* p = line; *p != '\0'; p++) {

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "logsource/balancer_lines.h"
 #include "logsource/field_parsers.h"
+#include "logsource/form_detect.h"
 #include "logsource/haproxy_lines.h"
 #include "logsource/json_lines.h"
 
@@ -275,6 +276,43 @@ static int ParseOwnFormLine(HitParser* parser, Dialect dialect, char* line, HitR
     TrimTrailingDot(hit->host);
     if (!ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time)) return 0;
     return hit->time != 0 && hit->time != -1;
+}
+
+int32_t OwnFormLineTime(const ReaderSettings* settings, const char* line) {
+    Dialect dialect;
+    if (FindJsonObject(line) != nullptr)
+        dialect = Dialect::kJsonLines;
+    else if (IsLoadBalancerLine(line))
+        dialect = Dialect::kLoadBalancer;
+    else if (IsSyslogLine(line))
+        dialect = Dialect::kHaproxySyslog;
+    else
+        return 0;
+    // The readers split the line in place: the caller's line stays whole.
+    char copy[kLineSize];
+    CopyText(copy, line);
+    HitRecord hit;
+    ClearHit(&hit);
+    FieldCursor cursor;
+    int read;
+    if (dialect == Dialect::kJsonLines)
+        read = ReadJsonLine(settings, copy, &hit);
+    else if (dialect == Dialect::kLoadBalancer)
+        read = ReadLoadBalancerLine(&cursor, copy, &hit);
+    else
+        read = ReadHaproxyLine(&cursor, copy, &hit);
+    if (!read) return 0;
+    // The dating reads a few lines of each log; one memo per thread serves
+    // them all (the zone does not change within a run).
+    static thread_local TimeMemo memo;
+    static thread_local bool memoReady = false;
+    if (!memoReady) {
+        TimeMemoReset(&memo);
+        memoReady = true;
+    }
+    int32_t time = 0;
+    if (!ConvertLineTime(settings, &memo, &hit.tm, &time)) return 0;
+    return time;
 }
 
 int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {

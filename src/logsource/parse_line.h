@@ -39,6 +39,12 @@ void ClearHit(HitRecord* hit);
 // line to skip. The line is split in place.
 int ParseHitLine(HitParser* parser, char* line, HitRecord* hit);
 
+// The time of a line of the forms that have readers of their own (JSON
+// lines, AWS load balancers, HAProxy in syslog), read as the hit parser
+// reads it, for the dating of a log; 0 when line is none of them or gives
+// no time.
+int32_t OwnFormLineTime(const ReaderSettings* settings, const char* line);
+
 // Cuts a host's port: one ':' starts a port; "[addr]:port" gives addr; a
 // host with several ':' is an IPv6 address and stays whole.
 void TrimPort(char* text);

@@ -58,16 +58,28 @@ def check(label, done, want, failures):
                         (label, done.returncode, got, want, done.stderr[:300]))
 
 
+def sanitized(program):
+    """True when the program carries AddressSanitizer or ThreadSanitizer."""
+    with open(program, "rb") as f:
+        data = f.read()
+    return b"__asan_init" in data or b"__tsan_init" in data
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     program = os.path.abspath(parser.parse_args().program)
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
-        root = os.path.join(tmp, "address-space")
-        total = write_site(root, 3, 60000)
-        check("ulimit -v 400000", run(program, root, [(resource.RLIMIT_AS, 400000 * 1024)]),
-              total, failures)
+        # A sanitizer's shadow memory alone is terabytes of address space: no
+        # such build can start under an address-space limit at all.
+        if sanitized(program):
+            print("ulimit -v 400000: skipped, the program is built with a sanitizer")
+        else:
+            root = os.path.join(tmp, "address-space")
+            total = write_site(root, 3, 60000)
+            check("ulimit -v 400000", run(program, root, [(resource.RLIMIT_AS, 400000 * 1024)]),
+                  total, failures)
         root = os.path.join(tmp, "descriptors-64")
         total = write_site(root, 300, 10)
         check("300 logs, ulimit -n 64", run(program, root, [(resource.RLIMIT_NOFILE, 64)]),

@@ -1,9 +1,11 @@
 // Today's log forms: JSON lines, AWS balancer, S3 and CloudFront logs and
 // HAProxy in syslog, one small log each, checked hit by hit.
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "logsource/guess_date.h"
 
 namespace tw {
 
@@ -88,6 +90,31 @@ TEST_F(FormsTest, EachFormIsRecognisedAndReadHitByHit) {
         UseZone("UTC0");
         EXPECT_EQ(ParseFile(source, c.file), c.hits) << c.file;
         EXPECT_EQ(LogSourceCurLogFormat(source), c.dialect) << c.file;
+    }
+}
+
+// The dating of a log (its first and last time for the summary) reads the
+// new forms' lines as their readers do: without it no such log is ever in
+// a report's range.
+TEST_F(FormsTest, EachFormIsDatedByItsReader) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"nginx_json.log", 1728568536},     {"caddy_json.log", 1728568536},
+        {"traefik_json.log", 1728575736},   {"alb.log", 1728568536},
+        {"haproxy_syslog.log", 1728568536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Reset();
+        UseZone("UTC0");
+        std::ifstream in(std::string(TW_TEST_DATA_DIR) + "/data/" + c.first);
+        std::string line;
+        int32_t first = 0;
+        while (first == 0 && std::getline(in, line)) {
+            std::vector<char> text(line.begin(), line.end());
+            text.push_back('\0');
+            first = GuessDateTimeFromLine(&source->settings, text.data());
+        }
+        EXPECT_EQ(c.second, first);
     }
 }
 
