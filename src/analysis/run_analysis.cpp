@@ -75,6 +75,9 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
     LogSource* source = run->source;
     LogSourceInit(source, req, state->startTime, state->endTime);
     run->logsNotRead = ReportSkippedLogs(req, env, LogSourceSkippedLogs(source));
+    const char* summaryPath = nullptr;
+    const int summaryErr = LogSourceSummaryWriteError(source, &summaryPath);
+    ReportSummaryNotWritten(req, env, summaryPath, summaryErr);
     if (LogSourceLogFilesFound(source) == 0) ServerError(kNoLogFilesError, env, req);
     PrepareCounting(req, state);
     size_t findLen = CompleteFindPath(req);

@@ -68,6 +68,8 @@ struct ReportRequest {
     // FollowLogLinks: a link among the logs may lead anywhere, not only into
     // the log directory's own tree.
     int32_t followLogLinks;
+    // SummaryDir: the summary files lie here instead of beside the logs.
+    char summaryDir[kPathSize];
     int32_t configNamed;  // configFile named from a shell: no fallback to the default
     // The configuration file read belongs to the user running the program
     // and no one else may write it (from its fstat when it was read).

@@ -144,6 +144,8 @@ void TrimTrailingBackslash(char* text) {
 static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req) {
     if (EqualNoCase(key, "Networks")) {
         CopyText(req->networks, value);
+    } else if (EqualNoCase(key, "SummaryDir")) {
+        CopyText(req->summaryDir, value);
     } else if (EqualNoCase(key, "FollowLogLinks")) {
         req->followLogLinks = LeadingInt(value);
     } else if (EqualNoCase(key, "ErrorLog")) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,6 +44,7 @@ struct LogMatch {
 
 static void TakePatterns(LogList* list, ReportRequest* req);
 static int SettingsFromForm(const LogSourceSettings* settings);
+static int SummaryNameInDir(char (&out)[kPathSize], const char* logDir, const char* name);
 static int ListEveryMatch(LogSource* source);
 static int DropEntriesNotFound(LogList* list);
 static void CollectMatches(LogSource* source, const char* pattern, int fromAccessLog);
@@ -85,8 +87,9 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
     int changed = ListEveryMatch(source);
     if (DropEntriesNotFound(list)) changed = 1;
     if (list->summaryIsOlder) changed = 1;
+    list->summaryWriteErr = 0;
     if (changed && !SettingsFromForm(&req->logSource))
-        WriteSummaryFile(list->summaryPath, list->root);
+        list->summaryWriteErr = WriteSummaryFile(list->summaryPath, list->root);
 }
 
 // Dates read under a date order or log format that one request chose are
@@ -113,9 +116,37 @@ static void TakePatterns(LogList* list, ReportRequest* req) {
 
     // A summary path cut at the width of a path could name another file of
     // the directory, the log itself among them: it is not used at all.
-    if (FormatText(list->summaryPath, "%s%s.TWS", list->logDir, req->summary) != 0) {
-        list->summaryPath[0] = '\0';
+    int cut;
+    if (req->summaryDir[0] != '\0') {
+        char named[kPathSize];
+        cut = SummaryNameInDir(named, list->logDir, req->summary);
+        if (!cut) cut = FormatText(list->summaryPath, "%s/%s", req->summaryDir, named);
+    } else {
+        cut = FormatText(list->summaryPath, "%s%s.TWS", list->logDir, req->summary);
     }
+    if (cut != 0) list->summaryPath[0] = '\0';
+}
+
+// The name of a log directory's summary inside SummaryDir: the directory's
+// resolved path with "%" written "%25" and "/" written "%2F", then the
+// summary's own name, so that two directories never share a summary. 1 when
+// it does not fit.
+static int SummaryNameInDir(char (&out)[kPathSize], const char* logDir, const char* name) {
+    char resolved[PATH_MAX];
+    if (realpath(logDir[0] != '\0' ? logDir : ".", resolved) == nullptr) return 1;
+    size_t at = 0;
+    for (const char* p = resolved; *p != '\0'; p++) {
+        const char* piece = *p == '/' ? "%2F" : (*p == '%' ? "%25" : nullptr);
+        const size_t len = piece != nullptr ? 3 : 1;
+        if (at + len >= sizeof out) return 1;
+        if (piece != nullptr)
+            memcpy(out + at, piece, 3);
+        else
+            out[at] = *p;
+        at += len;
+    }
+    out[at] = '\0';
+    return FormatTextN(out + at, sizeof out - at, "%%2F%s.TWS", name) != 0 ? 1 : 0;
 }
 
 // Gathers the matches of both patterns, then lists each; 1 when the list
@@ -167,6 +198,11 @@ const LogSummaryItem* LogSourceLogList(const LogSource* source) {
 
 const char* LogSourceSummaryFilename(const LogSource* source) {
     return source->list.summaryPath;
+}
+
+int LogSourceSummaryWriteError(const LogSource* source, const char** path) {
+    *path = source->list.summaryPath;
+    return source->list.summaryWriteErr;
 }
 
 const SkippedLog* LogSourceSkippedLogs(const LogSource* source) {

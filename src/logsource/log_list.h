@@ -49,6 +49,9 @@ void LogSourceUninit(LogSource* source);
 
 // The files passed over by the last LogSourceInit; null when none.
 const SkippedLog* LogSourceSkippedLogs(const LogSource* source);
+// Why the summary file *path could not be written by LogSourceInit (an
+// errno), or 0 when it was written or needed no writing.
+int LogSourceSummaryWriteError(const LogSource* source, const char** path);
 
 // The log list as it stands (for the report and for tests).
 const LogSummaryItem* LogSourceLogList(const LogSource* source);

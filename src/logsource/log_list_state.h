@@ -33,9 +33,10 @@ struct LogList {
     int handingOutStarted;
     int32_t rangeFirst;
     int32_t rangeLast;
-    int logsInRange;     // a listed log was found to overlap the range
-    int heldLogs;        // items whose fd is open
-    int summaryIsOlder;  // entries were read in an older format: rewrite
+    int logsInRange;      // a listed log was found to overlap the range
+    int heldLogs;         // items whose fd is open
+    int summaryWriteErr;  // why the summary could not be written; 0 written or not needed
+    int summaryIsOlder;   // entries were read in an older format: rewrite
     SkippedLog* skipped;
     // The item being listed, before it joins the list.
     LogSummaryItem scratch;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -102,20 +103,21 @@ static void WriteSummaryFileHeaders(FILE* file) {
 
 // A reader must never see half a file: the new contents go to a temporary
 // file beside the old one, which is then renamed over it.
-void WriteSummaryFile(const char* path, const LogSummaryItem* list) {
-    if (path[0] == '\0') return;
+int WriteSummaryFile(const char* path, const LogSummaryItem* list) {
+    if (path[0] == '\0') return 0;
     char temp[kPathSize + 16];
-    if (FormatTextN(temp, sizeof temp, "%s%s", path, kTempSuffix) != 0) return;
+    if (FormatTextN(temp, sizeof temp, "%s%s", path, kTempSuffix) != 0) return ENAMETOOLONG;
     int fd = mkstemp(temp);
-    if (fd < 0) return;
+    if (fd < 0) return errno;
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE* file = fdopen(fd, "w");
     if (file == nullptr) {
+        const int err = errno;
         close(fd);
         unlink(temp);
-        return;
+        return err;
     }
     WriteSummaryFileHeaders(file);
     for (const LogSummaryItem* item = list; item != nullptr; item = item->next) {
@@ -128,12 +130,15 @@ void WriteSummaryFile(const char* path, const LogSummaryItem* list) {
     // after a power loss the summary is the old one or the new one, never
     // an empty file under its name.
     int failed = fflush(file) != 0 || ferror(file) || fsync(fileno(file)) != 0;
-    if (fclose(file) != 0) failed = 1;
-    if (failed || rename(temp, path) != 0) {
+    int err = failed ? errno : 0;
+    if (fclose(file) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(temp, path) != 0) err = errno;
+    if (err != 0) {
         unlink(temp);
-        return;
+        return err != 0 ? err : EIO;
     }
     SyncDirectoryOf(path);
+    return 0;
 }
 
 static void ReadEntryFields(const char* line, SummaryFormat format, LogSummaryItem* item) {

@@ -29,7 +29,7 @@ int ReadSummaryEntry(FILE* file, LineBuf* line, SummaryFormat* format, LogSummar
 // through a temporary file beside it renamed over the old one; items marked
 // LOG_ITEM_UNREAD are left out. Nothing when path is empty or the file
 // cannot be written.
-void WriteSummaryFile(const char* path, const LogSummaryItem* list);
+int WriteSummaryFile(const char* path, const LogSummaryItem* list);
 // Removes the temporary files of WriteSummaryFile for path ("path.XXXXXX",
 // six letters or digits) that a killed run left behind, once they are older
 // than any write could take; nothing else.

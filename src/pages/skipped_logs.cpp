@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "common/text.h"
 #include "logsource/log_file.h"
@@ -28,6 +29,15 @@ int ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const
         fprintf(stderr, "tallywhirl: %s\n", message);
     }
     return count;
+}
+
+void ReportSummaryNotWritten(const ReportRequest* req, const CgiEnvironment* env, const char* path,
+                             int err) {
+    if (err == 0) return;
+    char message[kLogMessageSize];
+    FormatText(message, "cannot write the summary file %s: %s", path, strerror(err));
+    LogError(req, message);
+    if (env != nullptr && env->commandLine) fprintf(stderr, "tallywhirl: %s\n", message);
 }
 
 void ReportSkippedLongLines(const ReportRequest* req, const CgiEnvironment* env, int64_t count) {

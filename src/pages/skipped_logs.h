@@ -16,6 +16,11 @@ int ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const
 // Writes "skipped N lines longer than 1048576 characters" to the error log
 // and, from a shell, with "tallywhirl: " to standard error, when count is
 // not 0: such a line is never counted in part.
+// Writes "cannot write the summary file PATH: REASON" to the error log and,
+// from a shell, with "tallywhirl: " to standard error, when err is not 0:
+// every later run then dates every log again.
+void ReportSummaryNotWritten(const ReportRequest* req, const CgiEnvironment* env, const char* path,
+                             int err);
 void ReportSkippedLongLines(const ReportRequest* req, const CgiEnvironment* env, int64_t count);
 
 }  // namespace tw
