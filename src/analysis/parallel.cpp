@@ -40,6 +40,7 @@
 #include "analysis/smart_memory.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
+#include "common/progress.h"
 #include "common/run_parts.h"
 #include "common/text.h"
 #include "logsource/log_file.h"
@@ -170,6 +171,24 @@ static void CutFile(const ReaderSettings* settings, FileWork* file, size_t first
                     int64_t pieceSize, int64_t probeWithin);
 static LogReader* NewReader(const ReaderSettings* settings);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
+
+// What a reader has added to the progress line so far.
+struct PieceShown {
+    int64_t bytes = 0;
+    int32_t hits = 0;
+};
+// How often the waiting main thread looks at the progress line.
+static constexpr int kProgressWaitMs = 250;
+
+// Adds what the reader has read since it last did to the progress line.
+static void ShowPieceRead(const LogReader* reader, int32_t hitsRead, PieceShown* shown) {
+    if (!ProgressActive()) return;
+    const SuperLong read = reader->file.bytesRead;
+    const int64_t bytes = static_cast<int64_t>(read.high) * 1000000000 + read.low;
+    ProgressCountShared(bytes - shown->bytes, hitsRead - shown->hits);
+    shown->bytes = bytes;
+    shown->hits = hitsRead;
+}
 
 int CanReadInParallel(const ReportRequest* req, const AnalysisState* state, int threads) {
     return threads > 1 && req->debug == 0 && state->dnsMode == DnsMode::kOff &&
@@ -342,8 +361,14 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
     Stretch* root = &(*pool->stretches)[file->firstStretch];
     {
         std::unique_lock<std::mutex> hold(pool->lock);
-        pool->changed.wait(
-            hold, [root] { return root->state == kStretchIdle && root->after == nullptr; });
+        // Waiting, this thread shows the progress line for them all.
+        while (!pool->changed.wait_for(hold, std::chrono::milliseconds(kProgressWaitMs), [root] {
+            return root->state == kStretchIdle && root->after == nullptr;
+        })) {
+            hold.unlock();
+            ProgressShowShared(static_cast<int32_t>(file - &(*pool->files)[0]) + 1);
+            hold.lock();
+        }
     }
     if (root->headerSeen || root->lost) {
         // A header line may change the dialect after the first stretch
@@ -556,6 +581,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     size_t at;
     if (!TakePiece(stretch, &at)) return;
     int32_t hitsRead = 0;
+    PieceShown shown;
     const int fromFileStart = at == file.firstPiece;
     const int64_t start = file.split ? PieceStart(pool, file, at) : 0;
     LogReader* reader = NewReader(pool->settings);
@@ -571,6 +597,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
             ClearHit(&hit);
             if (LogFileReadLine(&reader->file, &reader->line) == 0) {
                 // The piece is read; the next one follows on in the file.
+                ShowPieceRead(reader, hitsRead, &shown);
                 if (!file.split || !TakePiece(stretch, &at)) break;
                 reader->file.limit = PieceLength(pool, file, at);
                 continue;
@@ -592,6 +619,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
             CountHit(pool->req, stretch->share, &hit, pool->findLen);
         }
     }
+    ShowPieceRead(reader, hitsRead, &shown);
     stretch->hitsRead += hitsRead;
     // What is left of the stretch counts nothing: no split takes it on.
     uint64_t todo = stretch->todo.load();

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 
 #include "common/number.h"
@@ -23,6 +24,10 @@ static int32_t mCalls = 0;
 static int64_t mStartMs = 0;
 static int64_t mLastWriteMs = 0;
 static size_t mShownLen = 0;  // length of the line now on the terminal
+// What the readers of a run on threads have read so far; process-wide as
+// the line is.
+static std::atomic<int64_t> mSharedBytes{0};
+static std::atomic<int32_t> mSharedHits{0};
 
 static int64_t NowMs();
 
@@ -33,6 +38,8 @@ void ProgressReset() {
     mStartMs = 0;
     mLastWriteMs = 0;
     mShownLen = 0;
+    mSharedBytes.store(0);
+    mSharedHits.store(0);
 }
 
 void ProgressStart(int commandLine) {
@@ -45,6 +52,23 @@ void ProgressStartOn(FILE* stream, int isTerminal, int commandLine, int64_t nowM
     mpStream = stream;
     mActive = 1;
     mStartMs = nowMs;
+}
+
+int ProgressActive() {
+    return mActive;
+}
+
+void ProgressCountShared(int64_t bytes, int32_t hits) {
+    mSharedBytes.fetch_add(bytes, std::memory_order_relaxed);
+    mSharedHits.fetch_add(hits, std::memory_order_relaxed);
+}
+
+void ProgressShowShared(int32_t files) {
+    if (!mActive) return;
+    const int64_t bytes = mSharedBytes.load(std::memory_order_relaxed);
+    SuperLong total{static_cast<uint32_t>(bytes / 1000000000),
+                    static_cast<uint32_t>(bytes % 1000000000)};
+    ProgressUpdateAt(files, total, mSharedHits.load(std::memory_order_relaxed), NowMs());
 }
 
 void ProgressUpdate(int32_t files, SuperLong bytes, int32_t hits) {

@@ -29,6 +29,15 @@ constexpr int32_t kProgressCallsPerClock = 1024;
 // As ProgressUpdate at the time nowMs, skipping the call counter; for tests.
 void ProgressUpdateAt(int32_t files, SuperLong bytes, int32_t hits, int64_t nowMs);
 
+// A reading on threads: each reader adds what it has read (bytes, and lines
+// read as hits) as it goes, from any thread; the main thread, which waits
+// for the files in list order, shows the totals with ProgressShowShared (at
+// most as often as ProgressUpdate writes). Both cost nothing while the line
+// is off (ProgressActive 0).
+int ProgressActive();
+void ProgressCountShared(int64_t bytes, int32_t hits);
+void ProgressShowShared(int32_t files);
+
 // Wipes the line, if one was written, so that what follows on the terminal
 // starts on a clean line; then disarms. Safe to call when never started.
 void ProgressEnd();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -66,6 +68,24 @@ TEST_F(ProgressTest, ShowsFilesMegabytesAndHits) {
     ProgressStartOn(stream_, 1, 1, 0);
     ProgressUpdateAt(12, Bytes(2, 147483648), 1234567, 1500);  // 2,147,483,648 bytes
     EXPECT_EQ(Written(), "\rReading logs: 12 files, 2048.0 MB, 1,234,567 hits");
+}
+
+// The readers of a run on threads add to shared totals from their own
+// threads; the main thread shows them.
+TEST_F(ProgressTest, ThreadsAddToTheLineTheMainThreadShows) {
+    ProgressStartOn(stream_, 1, 1, 0);  // the clock's origin long past
+    ASSERT_EQ(1, ProgressActive());
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; t++) {
+        readers.emplace_back([] {
+            for (int i = 0; i < 1000; i++) ProgressCountShared(1024, 3);
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    ProgressShowShared(7);
+    EXPECT_EQ(Written(), "\rReading logs: 7 files, 3.9 MB, 12,000 hits");
+    ProgressReset();
+    EXPECT_EQ(0, ProgressActive());
 }
 
 TEST_F(ProgressTest, SingularAndZero) {
