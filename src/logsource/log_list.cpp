@@ -110,6 +110,16 @@ static void TakePatterns(LogList* list, ReportRequest* req) {
 
     CopyText(list->logPattern, req->logs);
     MakeDirWithSlash(list->logDir, list->logPattern);
+    // A wildcard in a directory part ("logs/*/access_log") names no one
+    // directory: the summary lies in the fixed part above it.
+    if (char* wild = strpbrk(list->logDir, "*?[")) {
+        *wild = '\0';
+        char* slash = strrchr(list->logDir, '/');
+        if (slash != nullptr)
+            slash[1] = '\0';
+        else
+            list->logDir[0] = '\0';
+    }
     list->accessLogDir[0] = '\0';
     if (list->accessLogPattern[0] != '\0')
         MakeDirWithSlash(list->accessLogDir, list->accessLogPattern);

@@ -312,6 +312,8 @@ TEST_F(LogDirTest, PatternDirectories) {
               (std::vector<std::string>{"sub1/x.log:" + line + ":" + At(2, 1) + ":" + At(2, 1),
                                         "sub2/x.log:" + line + ":" + At(3, 1) + ":" + At(3, 1)}));
     EXPECT_EQ(HandedOut(), (std::vector<std::string>{"/x1", "/x2"}));
+    // The summary lies in the fixed directory above the wildcard.
+    EXPECT_NE(ReadFile(dir + "/" + req.summary + ".TWS").find("/sub2/x.log"), std::string::npos);
 }
 
 // A summary path cut at the width of a path could name another file of the
