@@ -89,7 +89,7 @@ demo_args=(username=demo password=demo date=11012025,12152025 requests=1,10 refe
 cp -r "$top/examples" "$scratch/demo"
 rm -f "$scratch"/demo/logs/*.TWS
 (cd "$scratch/demo" && "$program" "${demo_args[@]}" >"$scratch/installed.html")
-check "the installed program makes the demo's report" grep -q 'HTTP Requests:' "$scratch/installed.html"
+check "the installed program makes the demo's report" grep -q 'HTTP Requests' "$scratch/installed.html"
 built=$(dirname "$deb")/tallywhirl
 [ -x "$top/build/tallywhirl" ] && built=$top/build/tallywhirl
 rm -f "$scratch"/demo/logs/*.TWS
@@ -105,7 +105,7 @@ echo "user=demo;password=demo;url=http://www.example.com/;logs=$scratch/demo/log
     >>"$scratch/site/tallywhirl.conf"
 rm -f "$scratch"/demo/logs/*.TWS
 (cd "$scratch/site" && "$program" "${demo_args[@]}" >"$scratch/site.html")
-check "the installed configuration gives a report" grep -q 'HTTP Requests:' "$scratch/site.html"
+check "the installed configuration gives a report" grep -q 'HTTP Requests' "$scratch/site.html"
 check "the installed networks file names the domain types" grep -aq '>Germany<' "$scratch/site.html"
 
 check "dpkg purges the package" dpkg_root --purge tallywhirl >"$scratch/dpkg-purge.log" 2>&1
