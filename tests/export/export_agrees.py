@@ -46,8 +46,8 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 def load_compare_reports():
     path = os.path.join(TOP, "scripts", "compare-reports")
     loader = importlib.machinery.SourceFileLoader("compare_reports", path)
-    spec = importlib.util.spec_from_loader("compare_reports", loader)
-    module = importlib.util.module_from_spec(spec)
+    loader_spec = importlib.util.spec_from_loader("compare_reports", loader)
+    module = importlib.util.module_from_spec(loader_spec)
     loader.exec_module(module)
     return module
 

@@ -168,4 +168,21 @@ class LogFolderTest : public LogSourceTest {
     const char* pattern_;
 };
 
+// Every hit of the fixture log data/name, each written by textOf; the
+// format state starts afresh, as at a new file.
+inline std::vector<std::string> ParseFile(LogSource* source, const char* name,
+                                          std::string (*textOf)(const HitRecord&)) {
+    std::string path = std::string(TW_TEST_DATA_DIR) + "/data/" + name;
+    std::vector<std::string> hits;
+    LogSourceResetFormatState(source);
+    if (!LogSourceOpenLog(source, path.c_str())) {
+        ADD_FAILURE() << "cannot open " << path;
+        return hits;
+    }
+    HitRecord hit;
+    while (LogSourceParseNextLine(source, &hit)) hits.push_back(textOf(hit));
+    LogSourceCloseLog(source);
+    return hits;
+}
+
 }  // namespace tw

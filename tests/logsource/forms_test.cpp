@@ -18,20 +18,6 @@ std::string HitText(const HitRecord& h) {
            " " + Text(h.agent);
 }
 
-std::vector<std::string> ParseFile(LogSource* source, const char* name) {
-    std::string path = std::string(TW_TEST_DATA_DIR) + "/data/" + name;
-    std::vector<std::string> hits;
-    LogSourceResetFormatState(source);
-    if (!LogSourceOpenLog(source, path.c_str())) {
-        ADD_FAILURE() << "cannot open " << path;
-        return hits;
-    }
-    HitRecord hit;
-    while (LogSourceParseNextLine(source, &hit)) hits.push_back(HitText(hit));
-    LogSourceCloseLog(source);
-    return hits;
-}
-
 class FormsTest : public LogSourceTest {};
 
 struct FormCase {
@@ -88,7 +74,7 @@ TEST_F(FormsTest, EachFormIsRecognisedAndReadHitByHit) {
     for (const FormCase& c : cases) {
         Reset();
         UseZone("UTC0");
-        EXPECT_EQ(ParseFile(source, c.file), c.hits) << c.file;
+        EXPECT_EQ(ParseFile(source, c.file, HitText), c.hits) << c.file;
         EXPECT_EQ(LogSourceCurLogFormat(source), c.dialect) << c.file;
     }
 }

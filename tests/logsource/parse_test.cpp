@@ -17,20 +17,6 @@ std::string HitText(const HitRecord& h) {
            Text(h.realm) + " " + Text(h.user);
 }
 
-std::vector<std::string> ParseFile(LogSource* source, const char* name) {
-    std::string path = std::string(TW_TEST_DATA_DIR) + "/data/" + name;
-    std::vector<std::string> hits;
-    LogSourceResetFormatState(source);
-    if (!LogSourceOpenLog(source, path.c_str())) {
-        ADD_FAILURE() << "cannot open " << path;
-        return hits;
-    }
-    HitRecord hit;
-    while (LogSourceParseNextLine(source, &hit)) hits.push_back(HitText(hit));
-    LogSourceCloseLog(source);
-    return hits;
-}
-
 class ParseTest : public LogSourceTest {};
 
 struct DialectCase {
@@ -156,7 +142,7 @@ TEST_F(ParseTest, EveryDialectIsRecognisedAndParsed) {
         Reset();
         UseZone("EST5");
         if (c.siteFormat != nullptr) SetFormat(c.siteFormat, kLevelForm);
-        EXPECT_EQ(ParseFile(source, c.file), c.hits) << c.file;
+        EXPECT_EQ(ParseFile(source, c.file, HitText), c.hits) << c.file;
         EXPECT_EQ(static_cast<int>(LogSourceCurLogFormat(source)), c.dialect) << c.file;
         EXPECT_EQ(Text(LogSourceKnownFormat(source)), c.format) << c.file;
     }
