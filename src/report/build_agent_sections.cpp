@@ -104,7 +104,6 @@ static void BuildStatusCodes(const ReportRequest* req, const AgentTallies* talli
 static void BuildFamilies(const ReportRequest* req, const AgentTallies* tallies,
                           ReportModel* model);
 static void BuildSystems(const ReportRequest* req, const AgentTallies* tallies, ReportModel* model);
-static ModelSection* AddAgentSection(ReportModel* model, SectionId id, const ReportSwitch& sw);
 static std::vector<Ranked> RankShown(std::vector<Ranked> ranked, const ReportSwitch& sw);
 static ModelRow RowOf(int64_t rank, int32_t count, int32_t total, const char* text);
 static void AddVersionRows(const AgentTallies* tallies, int family, ModelRow* row,
@@ -129,7 +128,7 @@ void BuildRobotsFilterFigures(const ReportRequest* req, const AnalysisState* sta
 }
 
 static void BuildRobots(const ReportRequest* req, const AgentTallies* tallies, ReportModel* model) {
-    ModelSection* section = AddAgentSection(model, SectionId::kRobots, req->robots);
+    ModelSection* section = AppendTableSection(model, SectionId::kRobots, req->robots);
     section->robotHits = tallies->robotHits;
     section->peopleHits = tallies->peopleHits;
     section->total = tallies->robotHits + tallies->peopleHits;
@@ -154,7 +153,7 @@ static void BuildRobots(const ReportRequest* req, const AgentTallies* tallies, R
 // Every status seen, by code, the hits without one last.
 static void BuildStatusCodes(const ReportRequest* req, const AgentTallies* tallies,
                              ReportModel* model) {
-    ModelSection* section = AddAgentSection(model, SectionId::kStatusCodes, req->statusCodes);
+    ModelSection* section = AppendTableSection(model, SectionId::kStatusCodes, req->statusCodes);
     section->total = tallies->statusHits;
     int64_t rank = 0;
     for (int step = 1; step <= kStatusSlots; step++) {
@@ -179,7 +178,7 @@ static void BuildStatusCodes(const ReportRequest* req, const AgentTallies* talli
 static void BuildFamilies(const ReportRequest* req, const AgentTallies* tallies,
                           ReportModel* model) {
     ModelSection* section =
-        AddAgentSection(model, SectionId::kBrowserFamilies, req->browserFamilies);
+        AppendTableSection(model, SectionId::kBrowserFamilies, req->browserFamilies);
     section->total = tallies->agentHits;
     std::vector<Ranked> ranked;
     for (int i = 0; i < kAgentNameSlots; i++)
@@ -196,7 +195,7 @@ static void BuildFamilies(const ReportRequest* req, const AgentTallies* tallies,
 
 static void BuildSystems(const ReportRequest* req, const AgentTallies* tallies,
                          ReportModel* model) {
-    ModelSection* section = AddAgentSection(model, SectionId::kSystems, req->systems);
+    ModelSection* section = AppendTableSection(model, SectionId::kSystems, req->systems);
     section->total = tallies->agentHits;
     std::vector<Ranked> ranked;
     for (int i = 0; i < kAgentNameSlots; i++)
@@ -206,17 +205,6 @@ static void BuildSystems(const ReportRequest* req, const AgentTallies* tallies,
     int64_t rank = 0;
     for (const Ranked& shown : RankShown(ranked, req->systems))
         section->rows.push_back(RowOf(++rank, shown.count, section->total, shown.name));
-}
-
-static ModelSection* AddAgentSection(ReportModel* model, SectionId id, const ReportSwitch& sw) {
-    model->sections.emplace_back();
-    ModelSection* section = &model->sections.back();
-    section->id = id;
-    section->title = SectionTitle(id);
-    section->top = sw.top;
-    section->topIsPercent = sw.topIsPercent;
-    section->greater = sw.greater;
-    return section;
 }
 
 // Most hits first, ties by name, then cut as a list's table is cut: at the

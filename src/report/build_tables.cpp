@@ -44,7 +44,6 @@ static const ListFacts kListFacts[kListKinds] = {
     {SectionId::kDomainTypes, &AnalysisState::domainTypeHits, RowTexts::kNetwork},
 };
 
-static ModelSection* AddSection(ReportModel* model, SectionId id, const ReportSwitch& sw);
 static void AddShownRows(const ReportRequest* req, CountItem** list, const TopNLimit* limit,
                          RowTexts texts, ModelSection* section, ReportModel* model);
 static void SetRowText(const ReportRequest* req, CountItem* item, RowTexts texts, ModelRow* row,
@@ -64,7 +63,7 @@ void BuildListSection(const ReportRequest* req, AnalysisState* state, ListKind k
     if (!sw.enabled) return;
     const ListFacts& facts = kListFacts[ListIndex(kind)];
     CountItem** list = ListOf(state, kind);
-    ModelSection* section = AddSection(model, facts.id, sw);
+    ModelSection* section = AppendTableSection(model, facts.id, sw);
     section->distinct = ListLength(*list);
     section->total = state->*facts.total;
     if (facts.id == SectionId::kBrowsers) section->brands = BrandShares(state->browserHits);
@@ -74,7 +73,7 @@ void BuildListSection(const ReportRequest* req, AnalysisState* state, ListKind k
 
 void BuildSearchSection(const ReportRequest* req, ReportModel* model) {
     if (!req->search.enabled) return;
-    ModelSection* section = AddSection(model, SectionId::kSearch, req->search);
+    ModelSection* section = AppendTableSection(model, SectionId::kSearch, req->search);
     section->defaultEngines = SearchNoConfigDefinitions() == 1;
     int32_t allHits = SearchHitsSearch();
     for (SearchEngine* engine = SearchFirstEngine(); engine != nullptr; engine = engine->next) {
@@ -98,17 +97,6 @@ void BuildSearchSection(const ReportRequest* req, ReportModel* model) {
         }
         section->engines.push_back(shown);
     }
-}
-
-static ModelSection* AddSection(ReportModel* model, SectionId id, const ReportSwitch& sw) {
-    model->sections.emplace_back();
-    ModelSection* section = &model->sections.back();
-    section->id = id;
-    section->title = SectionTitle(id);
-    section->top = sw.top;
-    section->topIsPercent = sw.topIsPercent;
-    section->greater = sw.greater;
-    return section;
 }
 
 // Sorts *list by count as far as the shown rows go and appends them,

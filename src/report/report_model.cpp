@@ -57,6 +57,17 @@ const char* KeepModelText(ReportModel* model, const char* text) {
     return copy;
 }
 
+ModelSection* AppendTableSection(ReportModel* model, SectionId id, const ReportSwitch& sw) {
+    model->sections.emplace_back();
+    ModelSection* section = &model->sections.back();
+    section->id = id;
+    section->title = SectionTitle(id);
+    section->top = sw.top;
+    section->topIsPercent = sw.topIsPercent;
+    section->greater = sw.greater;
+    return section;
+}
+
 const ModelSection* FindSection(const ReportModel* model, SectionId id) {
     for (const ModelSection& section : model->sections)
         if (section.id == id) return &section;

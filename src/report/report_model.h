@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/request.h"
 #include "common/superlong.h"
 #include "logsource/settings.h"
 
@@ -47,7 +48,7 @@ const char* SectionTitle(SectionId id);
 // 1 for the three time charts, whose rows are a series, not a table.
 int SectionIsChart(SectionId id);
 
-// A figure that a run does not count (bytes per item or per hour today).
+// A figure that a run does not count (bytes per item today).
 constexpr int64_t kNotCounted = -1;
 
 // A calendar date; all 0 when the text it came from is not a date.
@@ -200,6 +201,9 @@ struct ReportModel {
 // A copy of text owned by model, for the life of model. A failed
 // allocation ends the process (EndOnFailedNew).
 const char* KeepModelText(ReportModel* model, const char* text);
+
+// Appends a table section of id to model, with the row limits of sw.
+ModelSection* AppendTableSection(ReportModel* model, SectionId id, const ReportSwitch& sw);
 
 // The section of id in model, or null when it is off.
 const ModelSection* FindSection(const ReportModel* model, SectionId id);
