@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "analysis/count_hit.h"
+#include "analysis/piece_cuts.h"
 #include "analysis/piece_files.h"
 #include "analysis/smart_memory.h"
 #include "classify/filter.h"
@@ -61,15 +62,6 @@ static constexpr int64_t kPiecesPerStretch = 64;
 // The block size of the log reader: a one-thread reading that leaves a file
 // has read whole blocks up to the one holding the end of its last line.
 static constexpr int64_t kReadBlock = sizeof(BlockBuf::data);
-
-// Piece k of a split file starts just after the first line feed at or after
-// k times the piece size and after the line that fixed the dialect (the
-// first piece at the file's start), and ends where the next one starts: a
-// piece within one long line, or after the last line feed, is empty. The
-// starts are looked for as the threads first need them rather than all
-// before any thread starts (a read each, which adds up before the first
-// thread can begin); kCutUnknown until then.
-static constexpr int64_t kCutUnknown = -1;
 
 // A stretch of consecutive pieces of one file, read by one thread into one
 // share; the file's first stretch ends up holding the results of them all.
@@ -112,8 +104,7 @@ struct Pool {
     const AnalysisState* main;
     size_t findLen;
     std::vector<FileWork>* files;
-    int64_t pieceSize;
-    std::atomic<int64_t>* pieceStarts;  // every file's pieces, in list order
+    PieceCuts* cuts;
     // One stretch at most per piece; the first ones are handed out in
     // order, the rest are made by splits.
     std::vector<Stretch>* stretches;
@@ -163,8 +154,6 @@ static Stretch* SplitStretch(Pool* pool);
 static void MergeWhenFileRead(Pool* pool, Stretch* stretch);
 static void ReadStretch(Pool* pool, Stretch* stretch);
 static int TakePiece(Stretch* stretch, size_t* piece);
-static int64_t PieceStart(const Pool* pool, const FileWork& file, size_t piece);
-static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece);
 static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, int64_t within,
                             HitParser** parser);
 static void CutFile(const ReaderSettings* settings, FileWork* file, size_t firstPiece,
@@ -209,11 +198,8 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
     int64_t splittable = ListFilesToRead(source, &files);
     size_t pieces = 0;
     int64_t pieceSize = CutFiles(&source->settings, &files, splittable, threads, &pieces);
-    std::unique_ptr<std::atomic<int64_t>[]> pieceStarts(new std::atomic<int64_t>[pieces]);
-    for (const FileWork& file : files) {
-        for (size_t at = 0; at < file.pieces; at++)
-            pieceStarts[file.firstPiece + at].store(at == 0 ? 0 : kCutUnknown);
-    }
+    PieceCuts cuts;
+    InitPieceCuts(&cuts, files, pieces, pieceSize);
     std::vector<Stretch> stretches(pieces);
     size_t firsts = MakeFirstStretches(&files, &stretches);
 
@@ -223,8 +209,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
     pool.main = state;
     pool.findLen = findLen;
     pool.files = &files;
-    pool.pieceSize = pieceSize;
-    pool.pieceStarts = pieceStarts.get();
+    pool.cuts = &cuts;
     pool.stretches = &stretches;
     pool.threads = threads;
     pool.next = 0;
@@ -583,9 +568,9 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     int32_t hitsRead = 0;
     PieceShown shown;
     const int fromFileStart = at == file.firstPiece;
-    const int64_t start = file.split ? PieceStart(pool, file, at) : 0;
+    const int64_t start = file.split ? PieceStart(pool->cuts, file, at) : 0;
     LogReader* reader = NewReader(pool->settings);
-    const int64_t length = file.split ? PieceLength(pool, file, at) : -1;
+    const int64_t length = file.split ? PieceLength(pool->cuts, file, at) : -1;
     if (!OpenPiece(file, &reader->file, start, length)) stretch->lost = 1;
     if (!stretch->lost) {
         if (!fromFileStart) {
@@ -599,7 +584,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
                 // The piece is read; the next one follows on in the file.
                 ShowPieceRead(reader, hitsRead, &shown);
                 if (!file.split || !TakePiece(stretch, &at)) break;
-                reader->file.limit = PieceLength(pool, file, at);
+                reader->file.limit = PieceLength(pool->cuts, file, at);
                 continue;
             }
             if (file.split && IsHeaderLine(reader->line.text) &&
@@ -669,32 +654,6 @@ static void CutFile(const ReaderSettings* settings, FileWork* file, size_t first
         return;
     }
     file->pieces = static_cast<size_t>(1 + (file->size - 1) / pieceSize);
-}
-
-// The offset a piece of a split file starts at; the file's size when no
-// line starts there (the piece is then empty). Whichever thread asks first
-// looks for it, and every thread goes on with the first answer stored.
-static int64_t PieceStart(const Pool* pool, const FileWork& file, size_t piece) {
-    std::atomic<int64_t>& slot = pool->pieceStarts[piece];
-    int64_t known = slot.load(std::memory_order_acquire);
-    if (known != kCutUnknown) return known;
-    int64_t target = static_cast<int64_t>(piece - file.firstPiece) * pool->pieceSize;
-    int64_t start =
-        NextLineStart(file.cutFd, target > file.probeEnd ? target : file.probeEnd, file.size);
-    if (start < 0 || start > file.size) start = file.size;
-    if (!slot.compare_exchange_strong(known, start, std::memory_order_acq_rel)) return known;
-    return start;
-}
-
-// The bytes of a piece of a split file: up to the next piece's start; -1,
-// to the end of the file (which may have grown since it was measured), for
-// the last piece with lines in it.
-static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece) {
-    int64_t start = PieceStart(pool, file, piece);
-    if (start >= file.size) return 0;
-    if (piece + 1 == file.firstPiece + file.pieces) return -1;
-    int64_t next = PieceStart(pool, file, piece + 1);
-    return next >= file.size ? -1 : next - start;
 }
 
 // Reads the file's first lines, as the one-thread reader would, until the

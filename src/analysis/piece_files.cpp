@@ -15,22 +15,6 @@
 
 namespace tw {
 
-// Offset just after the first line feed at or after from; -1 when none
-// comes before size.
-int64_t NextLineStart(int fd, int64_t from, int64_t size) {
-    // A first look of 1 KiB finds the end of a usual line; a longer line
-    // is looked through 16 KiB at a time.
-    char buf[16 * 1024];
-    size_t want = 1024;
-    for (int64_t pos = from; pos < size; want = sizeof buf) {
-        ssize_t got = pread(fd, buf, want, static_cast<off_t>(pos));
-        if (got <= 0) return -1;
-        const void* lf = memchr(buf, '\n', static_cast<size_t>(got));
-        if (lf != nullptr) return pos + (static_cast<const char*>(lf) - buf) + 1;
-        pos += got;
-    }
-    return -1;
-}
 // The lines the dialect detection takes as headers.
 int IsHeaderLine(const char* line) {
     // Asked of every line: the first character settles nearly all of them.

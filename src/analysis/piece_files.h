@@ -33,9 +33,6 @@ struct FileWork {
     size_t firstStretch;  // its first stretch, which ends up holding the file
 };
 
-// Offset just after the first line feed at or after from; -1 when none
-// comes before size.
-int64_t NextLineStart(int fd, int64_t from, int64_t size);
 // 1 for the lines the dialect detection takes as headers.
 int IsHeaderLine(const char* line);
 // The listed files the reader may hold: a quarter of the descriptor limit.
