@@ -33,6 +33,9 @@ def shared_rounds(bench, sizes, args, programs, work, tallywhirl, t1_name):
         bench.say()
         bench.say("== the shared generator's logs: left out, no %s" % args.shared_generator)
         return []
+    # Against Analog alone: GoAccess takes minutes over these logs and has
+    # its own lines in the size rounds.
+    programs = [p for p in programs if p.kind != "goaccess"]
     summary = []
     for size in sizes:
         log = shared_generated_log(bench, work, size, args.seed, args.shared_generator)
