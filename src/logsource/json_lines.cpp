@@ -32,6 +32,7 @@ enum class JsonRole {
     kBytes,
     kReferrer,
     kAgent,
+    kVirtualHost,
     kNested
 };
 
@@ -49,6 +50,7 @@ static constexpr JsonKey kJsonKeys[] = {
     {"ts", JsonRole::kTime, 1},
     {"uri", JsonRole::kUrl, 1},
     {"date", JsonRole::kTime, 2},
+    {"host", JsonRole::kVirtualHost, 1},
     {"path", JsonRole::kUrl, 2},
     {"size", JsonRole::kBytes, 1},
     {"time", JsonRole::kTime, 2},
@@ -68,6 +70,7 @@ static constexpr JsonKey kJsonKeys[] = {
     {"bytes_sent", JsonRole::kBytes, 2},
     {"time_local", JsonRole::kTime, 1},
     {"user_agent", JsonRole::kAgent, 2},
+    {"RequestHost", JsonRole::kVirtualHost, 1},
     {"RequestPath", JsonRole::kUrl, 1},
     {"remote_addr", JsonRole::kClient, 1},
     {"request_uri", JsonRole::kUrl, 1},
@@ -273,6 +276,8 @@ static void FillHit(JsonParts* parts, char* line, HitRecord* hit) {
     if ((v = Part(parts, JsonRole::kReferrer)) != nullptr)
         hit->referrer = PutText(&out, TextOf(*v));
     if ((v = Part(parts, JsonRole::kAgent)) != nullptr) hit->agent = PutText(&out, TextOf(*v));
+    if ((v = Part(parts, JsonRole::kVirtualHost)) != nullptr)
+        hit->vhost = PutText(&out, TextOf(*v));
     if ((v = Part(parts, JsonRole::kStatus)) != nullptr) {
         int64_t status = NumberOf(*v);
         hit->status = status >= INT32_MIN && status <= INT32_MAX ? static_cast<int32_t>(status) : 0;
