@@ -70,8 +70,10 @@ static void ReadDateField(const ReaderSettings* settings, char code, const Field
             break;
         case '1':
             ParseDateTime1Len(field, static_cast<size_t>(cursor->validLen), t);
-            parts->hasOffset =
-                ReadStampOffset(field, static_cast<size_t>(cursor->validLen), &parts->utcOffset);
+            // Only the GMT correction reads the offset (see ConvertHitTime).
+            if (settings->fixGmt)
+                parts->hasOffset = ReadStampOffset(field, static_cast<size_t>(cursor->validLen),
+                                                   &parts->utcOffset);
             break;
         case '2':
             ParseDate2(settings->dateOrder, field, t);
@@ -248,12 +250,11 @@ static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
     return 1;
 }
 
-// Parses the data line in the buffer with the given format into *hit
-// (cleared first); a preset host stands for an 'h' field. 1 for a usable
-// hit, 0 for a line to skip.
+// Parses the data line in the buffer with the given format into *hit,
+// which the caller has cleared; a preset host stands for an 'h' field. 1
+// for a usable hit, 0 for a line to skip.
 static int ParseLineInBuf(HitParser* parser, char* line, const char* format, char* presetHost,
                           HitRecord* hit) {
-    ClearHit(hit);
     LineParts parts = {};
     parts.explicitHost = presetHost != nullptr;
     hit->host = presetHost;
@@ -335,6 +336,7 @@ int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     memcpy(parser->spareLine, line, len + 1);
     if (ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit)) return 1;
     memcpy(line, parser->spareLine, len + 1);
+    ClearHit(hit);
     int visitorLen = prefixed.visitorLen < kFieldSize - 1 ? prefixed.visitorLen : kFieldSize - 1;
     line[prefixed.visitorStart + visitorLen] = '\0';
     return ParseLineInBuf(parser, line + prefixed.restStart, kCombinedAfterClient,
