@@ -221,7 +221,8 @@ int main(int argc, char** argv) {
             if (i == 0 || r.seconds < best_json.seconds) best_json = r;
         }
     }
-    if (jsonFd >= 0) unlink(jsonPath);
+    if (jsonFd >= 0 && !keep) unlink(jsonPath);
+    if (jsonFd >= 0 && keep) printf("kept the JSON-lines log: %s\n", jsonPath);
     printf("best of %d runs\n", runs);
     Print("read", best_read, best_read.lines);
     Print("parse", best_parse, best_read.lines);

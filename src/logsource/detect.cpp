@@ -360,7 +360,7 @@ int RouteLine(const ReaderSettings* settings, FormatState* fs, char* line) {
         GrokWebStarLine(fs, settings, line);
         return 0;
     }
-    if (StartsWith(line, "format=")) {
+    if (first == 'f' && StartsWith(line, "format=")) {
         GrokNetscapeLine(fs, settings, line);
         return 0;
     }

@@ -183,20 +183,20 @@ static const char* ReadThreeNumbers(const char* p, const char* end, int32_t* n) 
     return p;
 }
 
-void ParseEpoch(const ReaderSettings* settings, const char* text, struct tm* t) {
-    if (text == nullptr || text[0] == '\0') return;
+int32_t PlausibleEpoch(const ReaderSettings* settings, int32_t value) {
     const int32_t epochStart = settings->epochStart;
     const int32_t epochEnd = settings->epochEnd;
-    int32_t v = static_cast<int32_t>(ReadUlong32(text));
-    int32_t chosen = v;
-    if (v < epochStart || v > epochEnd) {
-        // 1904-01-01 to 1970-01-01.
-        const uint32_t shift = 2082844800u;
-        int32_t w = v < epochStart ? static_cast<int32_t>(static_cast<uint32_t>(v) - shift)
-                                   : static_cast<int32_t>(static_cast<uint32_t>(v) + shift);
-        if (w >= epochStart && w <= epochEnd) chosen = w;
-    }
-    time_t value = chosen;
+    if (value >= epochStart && value <= epochEnd) return value;
+    // 1904-01-01 to 1970-01-01.
+    const uint32_t shift = 2082844800u;
+    int32_t w = value < epochStart ? static_cast<int32_t>(static_cast<uint32_t>(value) - shift)
+                                   : static_cast<int32_t>(static_cast<uint32_t>(value) + shift);
+    return w >= epochStart && w <= epochEnd ? w : value;
+}
+
+void ParseEpoch(const ReaderSettings* settings, const char* text, struct tm* t) {
+    if (text == nullptr || text[0] == '\0') return;
+    time_t value = PlausibleEpoch(settings, static_cast<int32_t>(ReadUlong32(text)));
     struct tm local;
     if (localtime_r(&value, &local) != nullptr) *t = local;
 }

@@ -17,6 +17,9 @@ namespace tw {
 // 2082844800 seconds the other way (a 1904-based count), and kept when that
 // fits.
 void ParseEpoch(const ReaderSettings* settings, const char* text, struct tm* t);
+// The count of epoch seconds that ParseEpoch takes value for: value itself
+// within the settings' window, else its 1904-based twin when that fits.
+int32_t PlausibleEpoch(const ReaderSettings* settings, int32_t value);
 // "dd/Mon/yyyy:hh:mm:ss", the time optional.
 void ParseDateTime1(const char* text, struct tm* t);
 // The same over the len characters of text, which the caller has measured.

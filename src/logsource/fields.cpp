@@ -9,8 +9,6 @@
 
 namespace tw {
 
-static constexpr int kMaxFieldLen = kFieldSize - 1;
-
 void StartFields(FieldCursor* cursor, char* line, int start) {
     cursor->lineStart = line;
     cursor->lineEnd = line + strlen(line);
@@ -176,15 +174,6 @@ void SplitField(FieldCursor* cursor, char sep) {
         ParseFieldComma(cursor);
     else
         ParseField(cursor);
-}
-
-// A hit's texts hold at most 243 characters.
-void CutField(FieldCursor* cursor) {
-    if (cursor->validLen > kMaxFieldLen) {
-        cursor->validStart[kMaxFieldLen] = '\0';
-        cursor->validEnd = cursor->validStart + kMaxFieldLen;
-        cursor->validLen = kMaxFieldLen;
-    }
 }
 
 void TrimFullRequest(FieldCursor* cursor) {

@@ -2,6 +2,8 @@
 // splitters of the format strings.
 #pragma once
 
+#include "common/request.h"
+
 namespace tw {
 
 // The cursor of one walk over a line. Splitting writes terminators into the
@@ -31,8 +33,16 @@ inline void NextField(FieldCursor* cursor) {
 // field opened by '"', '\'' or '[' runs to its mate). An empty field at the
 // end of the line has validLen 0.
 void SplitField(FieldCursor* cursor, char sep);
-// Cuts the field just split to 243 characters.
-void CutField(FieldCursor* cursor);
+// Cuts the field just split to 243 characters. Inline: it runs for every
+// field of every line, and a call cost more than the test.
+inline void CutField(FieldCursor* cursor) {
+    constexpr int kMaxFieldLen = kFieldSize - 1;
+    if (cursor->validLen > kMaxFieldLen) {
+        cursor->validStart[kMaxFieldLen] = '\0';
+        cursor->validEnd = cursor->validStart + kMaxFieldLen;
+        cursor->validLen = kMaxFieldLen;
+    }
+}
 // A full request line "METHOD URL PROTOCOL" of any length becomes its URL;
 // a field without a space stays whole. The URL is not cut here.
 void TrimFullRequest(FieldCursor* cursor);

@@ -16,6 +16,7 @@
 #include "logsource/field_parsers.h"
 #include "logsource/form_detect.h"
 #include "logsource/iso_time.h"
+#include "logsource/local_time.h"
 
 namespace tw {
 
@@ -31,6 +32,7 @@ enum class JsonRole {
     kBytes,
     kReferrer,
     kAgent,
+    kVirtualHost,
     kNested
 };
 
@@ -40,54 +42,78 @@ struct JsonKey {
     int rank;  // where two keys name one part, the lower rank wins
 };
 
-// Sorted by name for the binary search. "request" is a request line in
-// nginx's formats and an object in Caddy's: its role follows its type.
+// Grouped by length, so that a key is compared with the few names of its
+// own length only. "request" is a request line in nginx's formats and an
+// object in Caddy's: its role follows its type.
 static constexpr JsonKey kJsonKeys[] = {
-    {"ClientHost", JsonRole::kClient, 1},
-    {"DownstreamContentSize", JsonRole::kBytes, 1},
-    {"DownstreamStatus", JsonRole::kStatus, 1},
-    {"Referer", JsonRole::kReferrer, 1},
-    {"RequestMethod", JsonRole::kMethod, 1},
-    {"RequestPath", JsonRole::kUrl, 1},
-    {"StartLocal", JsonRole::kTime, 1},
-    {"StartUTC", JsonRole::kTime, 3},
-    {"User-Agent", JsonRole::kAgent, 1},
-    {"body_bytes_sent", JsonRole::kBytes, 1},
-    {"bytes_sent", JsonRole::kBytes, 2},
-    {"client_ip", JsonRole::kClient, 1},
-    {"date", JsonRole::kTime, 2},
-    {"headers", JsonRole::kNested, 1},
-    {"http_referer", JsonRole::kReferrer, 1},
-    {"http_user_agent", JsonRole::kAgent, 1},
     {"ip", JsonRole::kClient, 2},
-    {"length", JsonRole::kBytes, 3},
-    {"method", JsonRole::kMethod, 1},
-    {"path", JsonRole::kUrl, 2},
-    {"referrer", JsonRole::kReferrer, 2},
-    {"remote_addr", JsonRole::kClient, 1},
-    {"remote_ip", JsonRole::kClient, 2},
-    {"request", JsonRole::kRequestLine, 1},
-    {"request_Referer", JsonRole::kReferrer, 1},
-    {"request_User-Agent", JsonRole::kAgent, 1},
-    {"request_method", JsonRole::kMethod, 1},
-    {"request_uri", JsonRole::kUrl, 1},
-    {"size", JsonRole::kBytes, 1},
-    {"status", JsonRole::kStatus, 1},
-    {"time", JsonRole::kTime, 2},
-    {"time_iso8601", JsonRole::kTime, 1},
-    {"time_local", JsonRole::kTime, 1},
     {"ts", JsonRole::kTime, 1},
     {"uri", JsonRole::kUrl, 1},
+    {"date", JsonRole::kTime, 2},
+    {"host", JsonRole::kVirtualHost, 1},
+    {"path", JsonRole::kUrl, 2},
+    {"size", JsonRole::kBytes, 1},
+    {"time", JsonRole::kTime, 2},
+    {"length", JsonRole::kBytes, 3},
+    {"method", JsonRole::kMethod, 1},
+    {"status", JsonRole::kStatus, 1},
+    {"Referer", JsonRole::kReferrer, 1},
+    {"headers", JsonRole::kNested, 1},
+    {"request", JsonRole::kRequestLine, 1},
+    {"StartUTC", JsonRole::kTime, 3},
+    {"referrer", JsonRole::kReferrer, 2},
+    {"client_ip", JsonRole::kClient, 1},
+    {"remote_ip", JsonRole::kClient, 2},
+    {"ClientHost", JsonRole::kClient, 1},
+    {"StartLocal", JsonRole::kTime, 1},
+    {"User-Agent", JsonRole::kAgent, 1},
+    {"bytes_sent", JsonRole::kBytes, 2},
+    {"time_local", JsonRole::kTime, 1},
     {"user_agent", JsonRole::kAgent, 2},
+    {"RequestHost", JsonRole::kVirtualHost, 1},
+    {"RequestPath", JsonRole::kUrl, 1},
+    {"remote_addr", JsonRole::kClient, 1},
+    {"request_uri", JsonRole::kUrl, 1},
+    {"http_referer", JsonRole::kReferrer, 1},
+    {"time_iso8601", JsonRole::kTime, 1},
+    {"RequestMethod", JsonRole::kMethod, 1},
+    {"request_method", JsonRole::kMethod, 1},
+    {"body_bytes_sent", JsonRole::kBytes, 1},
+    {"http_user_agent", JsonRole::kAgent, 1},
+    {"request_Referer", JsonRole::kReferrer, 1},
+    {"DownstreamStatus", JsonRole::kStatus, 1},
+    {"request_User-Agent", JsonRole::kAgent, 1},
+    {"DownstreamContentSize", JsonRole::kBytes, 1},
 };
 
-static constexpr bool KeysAreSorted() {
-    for (size_t i = 1; i < sizeof kJsonKeys / sizeof kJsonKeys[0]; i++) {
-        if (!(kJsonKeys[i - 1].name < kJsonKeys[i].name)) return false;
+static constexpr size_t kKeyCount = sizeof kJsonKeys / sizeof kJsonKeys[0];
+static constexpr size_t kLongestKey = kJsonKeys[kKeyCount - 1].name.size();
+
+// Where the names of each length begin in the table; those of length n
+// run up to the start of length n + 1.
+struct KeysByLength {
+    uint8_t start[kLongestKey + 2];
+};
+
+static constexpr KeysByLength IndexKeysByLength() {
+    KeysByLength index{};
+    size_t i = 0;
+    for (size_t len = 0; len <= kLongestKey + 1; len++) {
+        while (i < kKeyCount && kJsonKeys[i].name.size() < len) i++;
+        index.start[len] = static_cast<uint8_t>(i);
+    }
+    return index;
+}
+
+static constexpr bool KeysAreGroupedByLength() {
+    for (size_t i = 1; i < kKeyCount; i++) {
+        if (kJsonKeys[i - 1].name.size() > kJsonKeys[i].name.size()) return false;
     }
     return true;
 }
-static_assert(KeysAreSorted(), "the key table is searched by halves");
+static_assert(KeysAreGroupedByLength(), "the key index needs the names grouped by length");
+
+static constexpr KeysByLength kKeysByLength = IndexKeysByLength();
 
 static constexpr int kRoleCount = static_cast<int>(JsonRole::kNested);
 static constexpr int kNoRank = 1000;
@@ -115,11 +141,16 @@ static JsonScratch* Scratch() {
     return &scratch;
 }
 
+// One comparison for most keys: the names of the same length differ in
+// their first character but for a few.
 static const JsonKey* FindKey(std::string_view name) {
-    const JsonKey* end = kJsonKeys + sizeof kJsonKeys / sizeof kJsonKeys[0];
-    const JsonKey* found = std::lower_bound(
-        kJsonKeys, end, name, [](const JsonKey& k, std::string_view n) { return k.name < n; });
-    return found != end && found->name == name ? found : nullptr;
+    const size_t len = name.size();
+    if (len == 0 || len > kLongestKey) return nullptr;
+    for (size_t i = kKeysByLength.start[len]; i < kKeysByLength.start[len + 1]; i++) {
+        const JsonKey& key = kJsonKeys[i];
+        if (key.name[0] == name[0] && memcmp(key.name.data(), name.data(), len) == 0) return &key;
+    }
+    return nullptr;
 }
 
 static void Keep(JsonParts* parts, JsonRole role, int rank, simdjson::dom::element value) {
@@ -197,20 +228,32 @@ static std::string_view UrlOfRequestLine(std::string_view line) {
     return rest.substr(0, rest.find(' '));
 }
 
-// A stamp as epoch seconds, an ISO 8601 text or a Combined one.
-static int ReadTime(const ReaderSettings* settings, simdjson::dom::element value, struct tm* t) {
+// The count of seconds the decimal text of number gives as ReadUlong32
+// reads it: beyond 32 bits 4294967295, a negative count negated in 32 bits.
+static uint32_t EpochCountOf(int64_t number) {
+    const uint64_t magnitude =
+        number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+    if (magnitude > UINT32_MAX) return UINT32_MAX;
+    const uint32_t count = static_cast<uint32_t>(magnitude);
+    return number < 0 ? 0u - count : count;
+}
+
+// A stamp as epoch seconds, converted here, or as an ISO 8601 or a
+// Combined text, left in *t as calendar fields.
+static JsonTime ReadTime(const ReaderSettings* settings, TimeMemo* memo,
+                         simdjson::dom::element value, HitRecord* hit) {
     if (value.is_number()) {
-        char buf[kNumberTextSize];
-        FormatText(buf, "%lld", static_cast<long long>(NumberOf(value)));
-        t->tm_year = 0;
-        ParseEpoch(settings, buf, t);
-        return t->tm_year != 0;
+        int32_t count = static_cast<int32_t>(EpochCountOf(NumberOf(value)));
+        return ConvertEpochTime(settings, memo, PlausibleEpoch(settings, count), &hit->tm,
+                                &hit->time)
+                   ? JsonTime::kConverted
+                   : JsonTime::kNone;
     }
     std::string_view text = TextOf(value);
-    if (ParseIsoDateTime(text.data(), text.size(), t)) return 1;
-    t->tm_year = 0;
-    ParseDateTime1Len(text.data(), text.size(), t);
-    return t->tm_year != 0;
+    if (ParseIsoDateTime(text.data(), text.size(), &hit->tm)) return JsonTime::kCalendarFields;
+    hit->tm.tm_year = 0;
+    ParseDateTime1Len(text.data(), text.size(), &hit->tm);
+    return hit->tm.tm_year != 0 ? JsonTime::kCalendarFields : JsonTime::kNone;
 }
 
 static simdjson::dom::element* Part(JsonParts* parts, JsonRole role) {
@@ -233,6 +276,8 @@ static void FillHit(JsonParts* parts, char* line, HitRecord* hit) {
     if ((v = Part(parts, JsonRole::kReferrer)) != nullptr)
         hit->referrer = PutText(&out, TextOf(*v));
     if ((v = Part(parts, JsonRole::kAgent)) != nullptr) hit->agent = PutText(&out, TextOf(*v));
+    if ((v = Part(parts, JsonRole::kVirtualHost)) != nullptr)
+        hit->vhost = PutText(&out, TextOf(*v));
     if ((v = Part(parts, JsonRole::kStatus)) != nullptr) {
         int64_t status = NumberOf(*v);
         hit->status = status >= INT32_MIN && status <= INT32_MAX ? static_cast<int32_t>(status) : 0;
@@ -243,9 +288,9 @@ static void FillHit(JsonParts* parts, char* line, HitRecord* hit) {
     }
 }
 
-int ReadJsonLine(const ReaderSettings* settings, char* line, HitRecord* hit) {
+JsonTime ReadJsonLine(const ReaderSettings* settings, TimeMemo* memo, char* line, HitRecord* hit) {
     const char* object = FindJsonObject(line);
-    if (object == nullptr) return 0;
+    if (object == nullptr) return JsonTime::kNone;
     const size_t len = strlen(object);
     JsonScratch* scratch = Scratch();
     if (scratch->padded.size() < len + simdjson::SIMDJSON_PADDING)
@@ -253,16 +298,18 @@ int ReadJsonLine(const ReaderSettings* settings, char* line, HitRecord* hit) {
     memcpy(scratch->padded.data(), object, len);
     simdjson::dom::element root;
     if (scratch->parser.parse(scratch->padded.data(), len, false).get(root) != simdjson::SUCCESS)
-        return 0;
+        return JsonTime::kNone;
     simdjson::dom::object top;
-    if (root.get_object().get(top) != simdjson::SUCCESS) return 0;
+    if (root.get_object().get(top) != simdjson::SUCCESS) return JsonTime::kNone;
     JsonParts parts;
     std::fill(parts.rank, parts.rank + kRoleCount, kNoRank);
     WalkObject(top, 1, &parts);
     simdjson::dom::element* time = Part(&parts, JsonRole::kTime);
-    if (time == nullptr || !ReadTime(settings, *time, &hit->tm)) return 0;
+    if (time == nullptr) return JsonTime::kNone;
+    JsonTime read = ReadTime(settings, memo, *time, hit);
+    if (read == JsonTime::kNone) return read;
     FillHit(&parts, line, hit);
-    return hit->url != nullptr;
+    return hit->url != nullptr ? read : JsonTime::kNone;
 }
 
 }  // namespace tw

@@ -3,16 +3,22 @@
 #pragma once
 
 #include "logsource/hit_record.h"
+#include "logsource/local_time.h"
 #include "logsource/settings.h"
 
 namespace tw {
 
+// What a JSON line gave: no hit, or a hit whose time is either calendar
+// fields still to convert (a written stamp) or already converted into
+// hit->time and hit->tm (a count of epoch seconds).
+enum class JsonTime { kNone, kCalendarFields, kConverted };
+
 // Reads the terminated line (after an optional container prefix, see
-// FindJsonObject) into the fields of a cleared *hit, its time as calendar
-// fields. The whole line must be one valid JSON object. The texts the hit
-// uses are written back, unescaped and cut to 243 characters, into the
-// line itself, which always has room for them. 1 when the line gave a
-// time and a URL, 0 for a line to skip.
-int ReadJsonLine(const ReaderSettings* settings, char* line, HitRecord* hit);
+// FindJsonObject) into the fields of a cleared *hit. The whole line must
+// be one valid JSON object. The texts the hit uses are written back,
+// unescaped and cut to 243 characters, into the line itself, which always
+// has room for them. Epoch seconds are converted through *memo. kNone
+// unless the line gave a time and a URL.
+JsonTime ReadJsonLine(const ReaderSettings* settings, TimeMemo* memo, char* line, HitRecord* hit);
 
 }  // namespace tw

@@ -160,6 +160,18 @@ int ConvertLineTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t
     return 1;
 }
 
+int ConvertEpochTime(const ReaderSettings* settings, TimeMemo* memo, int32_t epoch, struct tm* t,
+                     int32_t* out) {
+    if (!TimeToLocal(memo, epoch, t)) return 0;
+    int64_t value = epoch;
+    if (settings->fixGmt) {
+        if (!UtcFieldsToTime(*t, &value)) return 0;
+        if (!TimeToLocal(memo, value, t)) return 0;
+    }
+    *out = static_cast<int32_t>(value);
+    return 1;
+}
+
 int ConvertStampTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t,
                      int32_t utcOffset, int32_t* out) {
     if (!settings->fixGmt) return ConvertLineTime(settings, memo, t, out);

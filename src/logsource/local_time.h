@@ -44,6 +44,12 @@ int TimeToLocal(TimeMemo* memo, int64_t value, struct tm* out);
 // split again into local calendar fields in *t. 0 when it fails or the
 // time does not fit 32 bits.
 int ConvertLineTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* t, int32_t* out);
+// What ConvertLineTime gives for the local fields of a count of epoch
+// seconds, without a round trip through mktime: the count itself (with the
+// GMT correction on, its local fields read as UTC), split into *t. 0 when
+// the library fails or the corrected time does not fit 32 bits.
+int ConvertEpochTime(const ReaderSettings* settings, TimeMemo* memo, int32_t epoch, struct tm* t,
+                     int32_t* out);
 // The same for a stamp that writes its own offset from UTC (utcOffset,
 // seconds east, as "-0500" is -18000): with the GMT correction on, the
 // fields less the offset are the instant; without it, as ConvertLineTime.

@@ -16,9 +16,13 @@ void LogReaderTakeLine(LogReader* reader, const char* line, size_t len) {
 }
 
 int LogReaderNextHit(LogReader* reader, HitRecord* hit) {
+    // ParseHitLine clears the hit itself; only the end of the log is
+    // left to clear here.
     for (;;) {
-        ClearHit(hit);
-        if (LogFileReadLine(&reader->file, &reader->line) == 0) return 0;
+        if (LogFileReadLine(&reader->file, &reader->line) == 0) {
+            ClearHit(hit);
+            return 0;
+        }
         if (ParseHitLine(&reader->parser, reader->line.text, hit)) return 1;
     }
 }

@@ -70,8 +70,10 @@ static void ReadDateField(const ReaderSettings* settings, char code, const Field
             break;
         case '1':
             ParseDateTime1Len(field, static_cast<size_t>(cursor->validLen), t);
-            parts->hasOffset =
-                ReadStampOffset(field, static_cast<size_t>(cursor->validLen), &parts->utcOffset);
+            // Only the GMT correction reads the offset (see ConvertHitTime).
+            if (settings->fixGmt)
+                parts->hasOffset = ReadStampOffset(field, static_cast<size_t>(cursor->validLen),
+                                                   &parts->utcOffset);
             break;
         case '2':
             ParseDate2(settings->dateOrder, field, t);
@@ -248,12 +250,11 @@ static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
     return 1;
 }
 
-// Parses the data line in the buffer with the given format into *hit
-// (cleared first); a preset host stands for an 'h' field. 1 for a usable
-// hit, 0 for a line to skip.
+// Parses the data line in the buffer with the given format into *hit,
+// which the caller has cleared; a preset host stands for an 'h' field. 1
+// for a usable hit, 0 for a line to skip.
 static int ParseLineInBuf(HitParser* parser, char* line, const char* format, char* presetHost,
                           HitRecord* hit) {
-    ClearHit(hit);
     LineParts parts = {};
     parts.explicitHost = presetHost != nullptr;
     hit->host = presetHost;
@@ -261,20 +262,26 @@ static int ParseLineInBuf(HitParser* parser, char* line, const char* format, cha
     return FinishHit(parser, &parts, hit);
 }
 
-// Forms whose lines no format string describes have readers of their own;
-// the host and the time are finished here as for every other dialect.
+// Forms whose lines no format string describes have readers of their own.
+static JsonTime ReadOwnFormLine(const ReaderSettings* settings, TimeMemo* memo, FieldCursor* cursor,
+                                Dialect dialect, char* line, HitRecord* hit) {
+    if (dialect == Dialect::kJsonLines) return ReadJsonLine(settings, memo, line, hit);
+    int read = dialect == Dialect::kLoadBalancer ? ReadLoadBalancerLine(cursor, line, hit)
+                                                 : ReadHaproxyLine(cursor, line, hit);
+    return read ? JsonTime::kCalendarFields : JsonTime::kNone;
+}
+
+// The host, and a time still in calendar fields, are finished here as for
+// every other dialect.
 static int ParseOwnFormLine(HitParser* parser, Dialect dialect, char* line, HitRecord* hit) {
-    int read;
-    if (dialect == Dialect::kJsonLines)
-        read = ReadJsonLine(parser->settings, line, hit);
-    else if (dialect == Dialect::kLoadBalancer)
-        read = ReadLoadBalancerLine(&parser->cursor, line, hit);
-    else
-        read = ReadHaproxyLine(&parser->cursor, line, hit);
-    if (!read) return 0;
+    JsonTime read =
+        ReadOwnFormLine(parser->settings, &parser->time, &parser->cursor, dialect, line, hit);
+    if (read == JsonTime::kNone) return 0;
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
-    if (!ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time)) return 0;
+    if (read == JsonTime::kCalendarFields &&
+        !ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time))
+        return 0;
     return hit->time != 0 && hit->time != -1;
 }
 
@@ -288,20 +295,6 @@ int32_t OwnFormLineTime(const ReaderSettings* settings, const char* line) {
         dialect = Dialect::kHaproxySyslog;
     else
         return 0;
-    // The readers split the line in place: the caller's line stays whole.
-    char copy[kLineSize];
-    CopyText(copy, line);
-    HitRecord hit;
-    ClearHit(&hit);
-    FieldCursor cursor;
-    int read;
-    if (dialect == Dialect::kJsonLines)
-        read = ReadJsonLine(settings, copy, &hit);
-    else if (dialect == Dialect::kLoadBalancer)
-        read = ReadLoadBalancerLine(&cursor, copy, &hit);
-    else
-        read = ReadHaproxyLine(&cursor, copy, &hit);
-    if (!read) return 0;
     // The dating reads a few lines of each log; one memo per thread serves
     // them all (the zone does not change within a run).
     static thread_local TimeMemo memo;
@@ -310,9 +303,17 @@ int32_t OwnFormLineTime(const ReaderSettings* settings, const char* line) {
         TimeMemoReset(&memo);
         memoReady = true;
     }
-    int32_t time = 0;
-    if (!ConvertLineTime(settings, &memo, &hit.tm, &time)) return 0;
-    return time;
+    // The readers split the line in place: the caller's line stays whole.
+    char copy[kLineSize];
+    CopyText(copy, line);
+    HitRecord hit;
+    ClearHit(&hit);
+    FieldCursor cursor;
+    JsonTime read = ReadOwnFormLine(settings, &memo, &cursor, dialect, copy, &hit);
+    if (read == JsonTime::kNone) return 0;
+    if (read == JsonTime::kCalendarFields && !ConvertLineTime(settings, &memo, &hit.tm, &hit.time))
+        return 0;
+    return hit.time;
 }
 
 int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
@@ -335,6 +336,7 @@ int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     memcpy(parser->spareLine, line, len + 1);
     if (ParseLineInBuf(parser, line, fs->knownFormat, nullptr, hit)) return 1;
     memcpy(line, parser->spareLine, len + 1);
+    ClearHit(hit);
     int visitorLen = prefixed.visitorLen < kFieldSize - 1 ? prefixed.visitorLen : kFieldSize - 1;
     line[prefixed.visitorStart + visitorLen] = '\0';
     return ParseLineInBuf(parser, line + prefixed.restStart, kCombinedAfterClient,

@@ -125,6 +125,32 @@ TEST_F(FormsTest, JsonTextsAreUnescapedAndCut) {
         EXPECT_EQ(LogSourceFeedLine(source, text, strlen(text), &hit), 0) << text;
 }
 
+// The virtual host of each JSON form's own key, nested in Caddy's request.
+TEST_F(FormsTest, JsonLinesNameTheirVirtualHost) {
+    const std::string longHost(300, 'h');
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"ts\":1728568536,\"uri\":\"/a\",\"host\":\"www.example.org\"}", "www.example.org"},
+        {"{\"ts\":1728568536,\"request\":{\"uri\":\"/a\",\"host\":\"example.com\"}}",
+         "example.com"},
+        {"{\"StartUTC\":\"2024-10-10T13:55:36Z\",\"RequestPath\":\"/a\",\"RequestHost\":"
+         "\"localhost\"}",
+         "localhost"},
+        {"{\"ts\":1728568536,\"uri\":\"/a\",\"host\":\"-\"}", "(null)"},
+        {"{\"ts\":1728568536,\"uri\":\"/a\"}", "(null)"},
+        {"{\"ts\":1728568536,\"uri\":\"/a\",\"host\":\"" + longHost + "\"}",
+         longHost.substr(0, kFieldSize - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Reset();
+        UseZone("UTC0");
+        HitRecord hit;
+        ASSERT_EQ(LogSourceFeedLine(source, c.first.c_str(), c.first.size(), &hit), 1);
+        EXPECT_EQ(Text(hit.vhost), c.second);
+        EXPECT_EQ(Text(hit.url), "/a");
+    }
+}
+
 TEST_F(FormsTest, OlderDialectsAreNotTakenForNewForms) {
     struct Case {
         const char* label;

@@ -1,5 +1,7 @@
 // The GMT correction of a hit's time: a stamp's own offset from UTC, and
 // today's rule for a stamp without one.
+#include "logsource/local_time.h"
+
 #include "fixture.h"
 
 namespace tw {
@@ -56,6 +58,44 @@ TEST_F(LocalTimeTest, StampOffsetIsIgnoredWithoutTheGmtCorrection) {
     ASSERT_EQ(Feed("h - - [10/Oct/2000:13:55:36 +0900] \"GET /a HTTP/1.0\" 200 1", &hit), 1);
     EXPECT_EQ(hit.time, LocalTime(2000, 10, 10, 13, 55, 36));
     EXPECT_EQ(TmText(hit.tm), "2000-10-10 13:55:36");
+}
+
+// A count of epoch seconds is split without the round trip through mktime
+// that the local fields of the count would take; across the hours a change
+// of offset skips or repeats, the result must still be the round trip's.
+TEST_F(LocalTimeTest, EpochCountGivesWhatItsLocalFieldsGive) {
+    // 2000-04-02 07:00 and 2000-10-29 06:00 UTC in New York, 2000-03-26
+    // 01:00 and 2000-10-29 01:00 UTC in London.
+    const std::pair<const char*, int32_t> changes[] = {{"America/New_York", 954658800},
+                                                       {"America/New_York", 972799200},
+                                                       {"Europe/London", 954032400},
+                                                       {"Europe/London", 972781200}};
+    for (const auto& change : changes) {
+        for (const char* gmt : {"0", "1"}) {
+            SCOPED_TRACE(std::string(change.first) + " fixgmt=" + gmt);
+            Reset();
+            SetGmt(gmt, kLevelForm);
+            UseZone(change.first);
+            TimeMemo fast;
+            TimeMemoReset(&fast);
+            for (int32_t v = change.second - 3 * 3600; v <= change.second + 3 * 3600; v += 599) {
+                TimeMemo reference;
+                TimeMemoReset(&reference);
+                time_t value = v;
+                struct tm expected;
+                ASSERT_NE(localtime_r(&value, &expected), nullptr);
+                int32_t expectedTime = 0;
+                ASSERT_EQ(ConvertLineTime(&source->settings, &reference, &expected, &expectedTime),
+                          1);
+                struct tm got;
+                int32_t gotTime = 0;
+                ASSERT_EQ(ConvertEpochTime(&source->settings, &fast, v, &got, &gotTime), 1);
+                EXPECT_EQ(gotTime, expectedTime) << v;
+                EXPECT_EQ(TmText(got), TmText(expected)) << v;
+                EXPECT_EQ(got.tm_isdst, expected.tm_isdst) << v;
+            }
+        }
+    }
 }
 
 }  // namespace tw
