@@ -14,6 +14,7 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "config/filename.h"
+#include "logsource/line_dater.h"
 #include "logsource/local_time.h"
 #include "logsource/log_dates.h"
 #include "logsource/log_dir.h"
@@ -49,7 +50,7 @@ static int ListEveryMatch(LogSource* source);
 static int DropEntriesNotFound(LogList* list);
 static void CollectMatches(LogSource* source, const char* pattern, int fromAccessLog);
 static void MarkPresentEntries(LogList* list);
-static int ListMatch(LogSource* source, const LogMatch* match);
+static int ListMatch(LogSource* source, LineDater* dater, const LogMatch* match);
 static LogSummaryItem* FileShouldBeScanned(LogList* list);
 static LogSummaryItem* LogsListAppend(LogList* list);
 static int IsCopyOfListed(const LogList* list, int fd);
@@ -92,11 +93,13 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
         list->summaryWriteErr = WriteSummaryFile(list->summaryPath, list->root);
 }
 
-// Dates read under a date order or log format that one request chose are
-// that request's own: in the shared summary file they would misdate the
+// Dates read under a date order, log format or GMT correction that one
+// request chose are that request's own (the correction moves each date by
+// its stamp's offset): in the shared summary file they would misdate the
 // logs for every later report, the administrator's among them.
 static int SettingsFromForm(const LogSourceSettings* settings) {
-    return settings->dateOrderLevel == kLevelForm || settings->siteFormatLevel == kLevelForm;
+    return settings->dateOrderLevel == kLevelForm || settings->siteFormatLevel == kLevelForm ||
+           settings->fixGmtLevel == kLevelForm;
 }
 
 // The patterns of the request, their directories and the summary file's
@@ -167,9 +170,11 @@ static int ListEveryMatch(LogSource* source) {
     if (list->accessLogPattern[0] != '\0') CollectMatches(source, list->accessLogPattern, 1);
     MarkPresentEntries(list);
     int changed = 0;
+    LineDater* dater = NewLineDater(&source->settings);
     for (size_t i = 0; i < list->matchCount; i++) {
-        if (ListMatch(source, &list->matches[i])) changed = 1;
+        if (ListMatch(source, dater, &list->matches[i])) changed = 1;
     }
+    FreeLineDater(dater);
     free(list->matches);
     list->matches = nullptr;
     list->matchCount = 0;
@@ -272,7 +277,7 @@ static void MarkPresentEntries(LogList* list) {
 }
 
 // Lists one match; 1 when the list changed.
-static int ListMatch(LogSource* source, const LogMatch* match) {
+static int ListMatch(LogSource* source, LineDater* dater, const LogMatch* match) {
     LogList* list = &source->list;
     FillScratchItem(list, match);
     if (match->err != 0) {
@@ -306,8 +311,7 @@ static int ListMatch(LogSource* source, const LogMatch* match) {
         }
     }
     if (fd < 0) return ListUnread(list, match->path, err);
-    LogSourceResetFormatState(source);
-    if (!GetLogFileDateRangeFd(&source->settings, fd, &list->scratch, list->scratch.size)) {
+    if (!GetLogFileDateRangeFd(dater, fd, &list->scratch, list->scratch.size)) {
         int readErr = errno;
         close(fd);
         return ListUnread(list, match->path, readErr);
