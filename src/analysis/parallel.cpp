@@ -19,7 +19,6 @@
 // reading would have taken follow from the block size.
 #include "analysis/parallel.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,7 +164,7 @@ static void ReadStretch(Pool* pool, Stretch* stretch);
 static int TakePiece(Stretch* stretch, size_t* piece);
 static int64_t PieceStart(const Pool* pool, const FileWork& file, size_t piece);
 static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece);
-static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, int64_t within,
+static int64_t ProbeDialect(const ReaderSettings* settings, const FileWork& file, int64_t within,
                             HitParser** parser);
 static void CutFile(const ReaderSettings* settings, FileWork* file, size_t firstPiece,
                     int64_t pieceSize, int64_t probeWithin);
@@ -659,9 +658,8 @@ static void CutFile(const ReaderSettings* settings, FileWork* file, size_t first
                     int64_t pieceSize, int64_t probeWithin) {
     file->firstPiece = firstPiece;
     file->pieces = 1;
-    if (file->split)
-        file->probeEnd = ProbeDialect(settings, file->path, probeWithin, &file->parser);
-    if (file->split && file->probeEnd >= 0) file->cutFd = open(file->path, O_RDONLY | O_CLOEXEC);
+    if (file->split) file->probeEnd = ProbeDialect(settings, *file, probeWithin, &file->parser);
+    if (file->split && file->probeEnd >= 0) file->cutFd = OpenListedFd(*file);
     if (file->cutFd < 0) {
         free(file->parser);
         file->parser = nullptr;
@@ -700,13 +698,13 @@ static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece)
 // Reads the file's first lines, as the one-thread reader would, until the
 // dialect is known; returns the offset just after that line and the parser
 // state there, or -1 when the file is better read whole: no dialect within
-// the first `within` bytes.
-static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, int64_t within,
+// the first `within` bytes, or another file under its path by now.
+static int64_t ProbeDialect(const ReaderSettings* settings, const FileWork& file, int64_t within,
                             HitParser** parser) {
     *parser = nullptr;
     LogReader* reader = NewReader(settings);
     int64_t end = -1;
-    if (LogFileOpen(&reader->file, path) && reader->file.file != nullptr) {
+    if (OpenPiece(file, &reader->file, 0, -1) && reader->file.file != nullptr) {
         HitRecord hit;
         while (LogFileReadLine(&reader->file, &reader->line) != 0) {
             ParseHitLine(&reader->parser, reader->line.text, &hit);
