@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -107,6 +108,7 @@ static constexpr int kStretchAbsorbed = 3;
 
 struct Pool {
     const ReportRequest* req;
+    LogSource* source;               // for the files gone since the listing
     const ReaderSettings* settings;  // the log source's, for every reader
     const AnalysisState* main;
     size_t findLen;
@@ -161,6 +163,7 @@ static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisSta
 static Stretch* SplitStretch(Pool* pool);
 static void MergeWhenFileRead(Pool* pool, Stretch* stretch);
 static void ReadStretch(Pool* pool, Stretch* stretch);
+static void ReadFileAgainWhole(Pool* pool, FileWork* file, Stretch* root);
 static int TakePiece(Stretch* stretch, size_t* piece);
 static int64_t PieceStart(const Pool* pool, const FileWork& file, size_t piece);
 static int64_t PieceLength(const Pool* pool, const FileWork& file, size_t piece);
@@ -218,6 +221,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
 
     Pool pool;
     pool.req = req;
+    pool.source = source;
     pool.settings = &source->settings;
     pool.main = state;
     pool.findLen = findLen;
@@ -369,20 +373,10 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
             hold.lock();
         }
     }
-    if (root->headerSeen || root->lost) {
-        // A header line may change the dialect after the first stretch
-        // started, or a piece could not open its file (descriptors short
-        // for a moment, say): read the file again, whole, on this thread.
-        DiscardShare(root->share);
-        file->split = 0;
-        root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
-        root->hitsRead = 0;
-        root->left = 0;
-        root->headerSeen = 0;
-        root->lost = 0;
-        root->orderDependent = 0;
-        ReadStretch(pool, root);
-    }
+    // A header line may change the dialect after the first stretch
+    // started, or a piece could not open its file (descriptors short for a
+    // moment, say): read the file again, whole, on this thread.
+    if (root->headerSeen || root->lost) ReadFileAgainWhole(pool, file, root);
     if (root->orderDependent) gathered->orderDependent = 1;
     if (firstFile) {
         // Into the empty record the first share moves as it is.
@@ -402,6 +396,36 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
         fileBytes = taken < end ? taken : end;
     }
     gathered->bytes += fileBytes;
+}
+
+// Empties the file's first stretch and reads the file whole into it.
+static void ReadWholeInto(Pool* pool, FileWork* file, Stretch* root) {
+    DiscardShare(root->share);
+    file->split = 0;
+    root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
+    root->hitsRead = 0;
+    root->left = 0;
+    root->headerSeen = 0;
+    root->lost = 0;
+    root->orderDependent = 0;
+    ReadStretch(pool, root);
+}
+
+// Reads the file whole on this thread; one that its path no longer names
+// is read where a rotation has moved it, and one gone altogether is named
+// among the logs that could not be read.
+static void ReadFileAgainWhole(Pool* pool, FileWork* file, Stretch* root) {
+    ReadWholeInto(pool, file, root);
+    if (!root->lost) return;
+    const char* listed = file->path;
+    char moved[kPathSize];
+    if (LogSourceFindMovedLog(pool->source, file->dev, file->ino, moved)) {
+        file->path = moved;
+        ReadWholeInto(pool, file, root);
+        file->path = listed;
+        if (!root->lost) return;
+    }
+    LogSourceNameUnreadLog(pool->source, listed, ENOENT);
 }
 
 // The allocator gives a thread its arena at the thread's first allocation
