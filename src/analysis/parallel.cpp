@@ -442,13 +442,28 @@ static int TakeArena() {
 
 // The one-thread reading over the files already listed, through the
 // source's reader, whose time memo is the one a one-thread run goes on with.
+// Opens the file with the source's own reader as the listed file: under its
+// path while that names it, else where a rotation has moved it; a file
+// gone altogether is named among the logs that could not be read.
+static int OpenInOrder(LogSource* source, const FileWork& file) {
+    if (LogSourceOpenLog(source, file.path) && IsListedFile(file, &source->reader.file)) return 1;
+    LogSourceCloseLog(source);
+    char moved[kPathSize];
+    if (LogSourceFindMovedLog(source, file.dev, file.ino, moved) &&
+        LogSourceOpenLog(source, moved) && IsListedFile(file, &source->reader.file))
+        return 1;
+    LogSourceCloseLog(source);
+    LogSourceNameUnreadLog(source, file.path, ENOENT);
+    return 0;
+}
+
 static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisState* state,
                         size_t findLen, const std::vector<FileWork>& files, int32_t* hitsRead) {
     *hitsRead = 0;
     HitRecord hit;
     for (const FileWork& file : files) {
         LogSourceResetFormatState(source);
-        if (!LogSourceOpenLog(source, file.path)) continue;
+        if (!OpenInOrder(source, file)) continue;
         while (LogSourceParseNextLine(source, &hit)) {
             (*hitsRead)++;
             if (hit.time < state->startTime) continue;
