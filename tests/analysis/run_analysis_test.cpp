@@ -717,6 +717,7 @@ TEST_F(Driver, LogsChangedBetweenListingAndReadingLoseNoHit) {
                 WriteLog(name, lines);
             }
             req_.threads = threads;
+            FormatText(req_.errorLog, "%s/error.log", dir_.c_str());
             Change c = {dir_, renumber};
             SetAfterListingHookForTests(change, &c);
             struct rlimit low = saved;
@@ -728,6 +729,22 @@ TEST_F(Driver, LogsChangedBetweenListingAndReadingLoseNoHit) {
             EXPECT_EQ(HeaderCell(page, "HTTP Requests:"), renumber ? "90" : "60");
             EXPECT_EQ(page.find("could not be read") == std::string::npos, renumber);
             EXPECT_EQ(page.find(">10 logs could not be read.") != std::string::npos, !renumber);
+            // Each removed log is named with its reason in the error log.
+            FILE* log = fopen((dir_ + "/error.log").c_str(), "r");
+            int named = 0;
+            char text[1024];
+            while (log != nullptr && fgets(text, sizeof text, log) != nullptr) {
+                const std::string entry = text;
+                for (int n = 20; n < 30; n++) {
+                    const std::string want = "cannot read " + dir_ + "/access_log." +
+                                             std::to_string(n) + ": No such file or directory\n";
+                    if (entry.size() >= want.size() &&
+                        entry.compare(entry.size() - want.size(), want.size(), want) == 0)
+                        named++;
+                }
+            }
+            if (log != nullptr) fclose(log);
+            EXPECT_EQ(named, renumber ? 0 : 10);
         }
     }
 }
