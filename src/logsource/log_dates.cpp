@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "logsource/local_time.h"
@@ -122,8 +123,27 @@ static int32_t LastDateInWindow(LineDater* dater, const FormatState* dialect, FI
     return last;
 }
 
+static int SameDialect(const FormatState* a, const FormatState* b) {
+    return a->formatKnown == b->formatKnown && strcmp(a->knownFormat, b->knownFormat) == 0 &&
+           a->curLogFormat == b->curLogFormat && a->w3cSepPending == b->w3cSepPending &&
+           a->blankRuns == b->blankRuns;
+}
+
+// The last plausible date of the lines from the file's position to its
+// end, read in the dialect as it stands; last when none is found.
+static int32_t LastDateToEnd(LineDater* dater, FILE* file, int32_t first, int32_t last) {
+    LineBuf buf;
+    while (ReadLineInto(file, &buf) > 0) {
+        int32_t t = LineDaterTime(dater, buf.text);
+        if (PlausibleLast(t, first, dater->now)) last = t;
+    }
+    return last;
+}
+
 // The last plausible date, from windows read backwards from the file's
-// end; the first when none is found.
+// end; the first when none is found. A window whose header lines changed
+// the dialect has the windows after it, which gave no date in the old
+// one, read again in the new one.
 static int32_t LastDate(LineDater* dater, FILE* file, uint64_t listedSize, int32_t first) {
     const FormatState dialect = dater->parser.format;
     // The windows end at the file's real end, which may have grown since
@@ -137,6 +157,8 @@ static int32_t LastDate(LineDater* dater, FILE* file, uint64_t listedSize, int32
         if (found < 0) break;
         if (found) {
             int32_t last = LastDateInWindow(dater, &dialect, file, windowEnd, first);
+            if (last != 0 && !SameDialect(&dater->parser.format, &dialect))
+                return LastDateToEnd(dater, file, first, last);
             if (last != 0) return last;
         }
         windowEnd = windowStart;

@@ -18,7 +18,9 @@ namespace tw {
 // a day is taken for neither, nor for the last one more than a day before
 // the first: the next dated line is taken. A line starting with a single
 // '!' counts only for the last date. The backward windows end at the
-// file's end or at listedSize, whichever is larger. A compressed log is
+// file's end or at listedSize, whichever is larger; each is read in the
+// dialect of the first date, and once one gives a date after header lines
+// that changed the dialect, the lines after it are read in the new one. A compressed log is
 // read in one pass from its start with the same line rules, and a damaged
 // stream gives the dates of the lines before the fault. 0 when the file
 // cannot be read.

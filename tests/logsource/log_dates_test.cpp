@@ -10,6 +10,12 @@
 namespace tw {
 namespace {
 
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; i++) out += text;
+    return out;
+}
+
 class LogDatesTest : public LogFolderTest {
    protected:
     LogDatesTest() : LogFolderTest("tw_dates", "*.log") {}
@@ -50,6 +56,11 @@ TEST_F(LogDatesTest, DatesComeFromTheDateFieldOnly) {
         {"a field list changed before the last line",
          "#Fields: date time cs-uri-stem\n2000-10-02 01:00:00 /a\n"
          "#Fields: cs-uri-stem date time\n/b 2000-10-06 01:00:00\n",
+         2, 6},
+        {"a field list changed before a long tail",
+         "#Fields: date time cs-uri-stem\n2000-10-02 01:00:00 /a\n"
+         "#Fields: cs-uri-stem date time\n" +
+             Repeat("/b 2000-10-04 01:00:00\n", 200) + "/b 2000-10-06 01:00:00\n",
          2, 6},
         // The parser reads no hit under a field list without a date, and
         // neither does the dating.
