@@ -19,12 +19,12 @@
 // reading would have taken follow from the block size.
 #include "analysis/parallel.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -100,6 +100,7 @@ static constexpr int kStretchAbsorbed = 3;
 
 struct Pool {
     const ReportRequest* req;
+    LogSource* source;               // for the files gone since the listing
     const ReaderSettings* settings;  // the log source's, for every reader
     const AnalysisState* main;
     size_t findLen;
@@ -153,8 +154,9 @@ static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisSta
 static Stretch* SplitStretch(Pool* pool);
 static void MergeWhenFileRead(Pool* pool, Stretch* stretch);
 static void ReadStretch(Pool* pool, Stretch* stretch);
+static void ReadFileAgainWhole(Pool* pool, FileWork* file, Stretch* root);
 static int TakePiece(Stretch* stretch, size_t* piece);
-static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, int64_t within,
+static int64_t ProbeDialect(const ReaderSettings* settings, const FileWork& file, int64_t within,
                             HitParser** parser);
 static void CutFile(const ReaderSettings* settings, FileWork* file, size_t firstPiece,
                     int64_t pieceSize, int64_t probeWithin);
@@ -205,6 +207,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
 
     Pool pool;
     pool.req = req;
+    pool.source = source;
     pool.settings = &source->settings;
     pool.main = state;
     pool.findLen = findLen;
@@ -355,20 +358,10 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
             hold.lock();
         }
     }
-    if (root->headerSeen || root->lost) {
-        // A header line may change the dialect after the first stretch
-        // started, or a piece could not open its file (descriptors short
-        // for a moment, say): read the file again, whole, on this thread.
-        DiscardShare(root->share);
-        file->split = 0;
-        root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
-        root->hitsRead = 0;
-        root->left = 0;
-        root->headerSeen = 0;
-        root->lost = 0;
-        root->orderDependent = 0;
-        ReadStretch(pool, root);
-    }
+    // A header line may change the dialect after the first stretch
+    // started, or a piece could not open its file (descriptors short for a
+    // moment, say): read the file again, whole, on this thread.
+    if (root->headerSeen || root->lost) ReadFileAgainWhole(pool, file, root);
     if (root->orderDependent) gathered->orderDependent = 1;
     if (firstFile) {
         // Into the empty record the first share moves as it is.
@@ -390,6 +383,36 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
     gathered->bytes += fileBytes;
 }
 
+// Empties the file's first stretch and reads the file whole into it.
+static void ReadWholeInto(Pool* pool, FileWork* file, Stretch* root) {
+    DiscardShare(root->share);
+    file->split = 0;
+    root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
+    root->hitsRead = 0;
+    root->left = 0;
+    root->headerSeen = 0;
+    root->lost = 0;
+    root->orderDependent = 0;
+    ReadStretch(pool, root);
+}
+
+// Reads the file whole on this thread; one that its path no longer names
+// is read where a rotation has moved it, and one gone altogether is named
+// among the logs that could not be read.
+static void ReadFileAgainWhole(Pool* pool, FileWork* file, Stretch* root) {
+    ReadWholeInto(pool, file, root);
+    if (!root->lost) return;
+    const char* listed = file->path;
+    char moved[kPathSize];
+    if (LogSourceFindMovedLog(pool->source, file->dev, file->ino, moved)) {
+        file->path = moved;
+        ReadWholeInto(pool, file, root);
+        file->path = listed;
+        if (!root->lost) return;
+    }
+    LogSourceNameUnreadLog(pool->source, listed, ENOENT);
+}
+
 // The allocator gives a thread its arena at the thread's first allocation
 // (volatile: the compiler drops an allocation that nothing uses). A thread
 // that cannot have the first blocks it needs (a share and a reader) is not
@@ -404,13 +427,28 @@ static int TakeArena() {
 
 // The one-thread reading over the files already listed, through the
 // source's reader, whose time memo is the one a one-thread run goes on with.
+// Opens the file with the source's own reader as the listed file: under its
+// path while that names it, else where a rotation has moved it; a file
+// gone altogether is named among the logs that could not be read.
+static int OpenInOrder(LogSource* source, const FileWork& file) {
+    if (LogSourceOpenLog(source, file.path) && IsListedFile(file, &source->reader.file)) return 1;
+    LogSourceCloseLog(source);
+    char moved[kPathSize];
+    if (LogSourceFindMovedLog(source, file.dev, file.ino, moved) &&
+        LogSourceOpenLog(source, moved) && IsListedFile(file, &source->reader.file))
+        return 1;
+    LogSourceCloseLog(source);
+    LogSourceNameUnreadLog(source, file.path, ENOENT);
+    return 0;
+}
+
 static void ReadInOrder(const ReportRequest* req, LogSource* source, AnalysisState* state,
                         size_t findLen, const std::vector<FileWork>& files, int32_t* hitsRead) {
     *hitsRead = 0;
     HitRecord hit;
     for (const FileWork& file : files) {
         LogSourceResetFormatState(source);
-        if (!LogSourceOpenLog(source, file.path)) continue;
+        if (!OpenInOrder(source, file)) continue;
         while (LogSourceParseNextLine(source, &hit)) {
             (*hitsRead)++;
             if (hit.time < state->startTime) continue;
@@ -644,9 +682,8 @@ static void CutFile(const ReaderSettings* settings, FileWork* file, size_t first
                     int64_t pieceSize, int64_t probeWithin) {
     file->firstPiece = firstPiece;
     file->pieces = 1;
-    if (file->split)
-        file->probeEnd = ProbeDialect(settings, file->path, probeWithin, &file->parser);
-    if (file->split && file->probeEnd >= 0) file->cutFd = open(file->path, O_RDONLY | O_CLOEXEC);
+    if (file->split) file->probeEnd = ProbeDialect(settings, *file, probeWithin, &file->parser);
+    if (file->split && file->probeEnd >= 0) file->cutFd = OpenListedFd(*file);
     if (file->cutFd < 0) {
         free(file->parser);
         file->parser = nullptr;
@@ -659,13 +696,13 @@ static void CutFile(const ReaderSettings* settings, FileWork* file, size_t first
 // Reads the file's first lines, as the one-thread reader would, until the
 // dialect is known; returns the offset just after that line and the parser
 // state there, or -1 when the file is better read whole: no dialect within
-// the first `within` bytes.
-static int64_t ProbeDialect(const ReaderSettings* settings, const char* path, int64_t within,
+// the first `within` bytes, or another file under its path by now.
+static int64_t ProbeDialect(const ReaderSettings* settings, const FileWork& file, int64_t within,
                             HitParser** parser) {
     *parser = nullptr;
     LogReader* reader = NewReader(settings);
     int64_t end = -1;
-    if (LogFileOpen(&reader->file, path) && reader->file.file != nullptr) {
+    if (OpenPiece(file, &reader->file, 0, -1) && reader->file.file != nullptr) {
         HitRecord hit;
         while (LogFileReadLine(&reader->file, &reader->line) != 0) {
             ParseHitLine(&reader->parser, reader->line.text, &hit);

@@ -82,6 +82,16 @@ int IsListedFile(const FileWork& file, const LogFile* log) {
     return fd >= 0 && fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == file.dev &&
            static_cast<uint64_t>(st.st_ino) == file.ino;
 }
+int OpenListedFd(const FileWork& file) {
+    int fd = open(file.path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || file.fd >= 0) return fd;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == file.dev &&
+        static_cast<uint64_t>(st.st_ino) == file.ino)
+        return fd;
+    close(fd);
+    return -1;
+}
 void ReleaseHeldFiles(std::vector<FileWork>* files) {
     for (FileWork& file : *files) {
         if (file.fd >= 0) close(file.fd);

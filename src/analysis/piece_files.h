@@ -45,6 +45,9 @@ void HoldListedFile(FileWork* file, int fd, int* held);
 int OpenPiece(const FileWork& file, LogFile* log, int64_t start, int64_t length);
 // 1 when the log's open file is the one the log list handed out.
 int IsListedFile(const FileWork& file, const LogFile* log);
+// A descriptor of the file, opened by its path: -1 when it cannot be opened
+// or another file has taken the path since the listing.
+int OpenListedFd(const FileWork& file);
 // Closes every descriptor held for files.
 void ReleaseHeldFiles(std::vector<FileWork>* files);
 

@@ -13,6 +13,7 @@
 #include "analysis/count_hit.h"
 #include "analysis/list.h"
 #include "analysis/parallel.h"
+#include "analysis/run_analysis_for_tests.h"
 #include "analysis/smart_memory.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
@@ -51,6 +52,16 @@ static void WriteKeepAliveSpace();
 static void TableHeads(const ReportRequest* req, HeadRows (&rows)[kListKinds],
                        const HeadRows* (&heads)[kListKinds]);
 static void WriteNoLogsInRangeLine(const LogSource* source);
+static const SkippedLog* SkippedAfter(const SkippedLog* list, int count);
+
+// Process-wide, as the tests that set it are; only tests set it.
+static void (*gAfterListingHook)(void* data) = nullptr;
+static void* gAfterListingData = nullptr;
+
+void SetAfterListingHookForTests(void (*hook)(void* data), void* data) {
+    gAfterListingHook = hook;
+    gAfterListingData = data;
+}
 
 int AnalysisThreadCount(const ReportRequest* req) {
     long n = req->threads;
@@ -60,6 +71,7 @@ int AnalysisThreadCount(const ReportRequest* req) {
 }
 
 void ResetAnalysis() {
+    SetAfterListingHookForTests(nullptr, nullptr);
     ReleaseListsLeftForExit();
     // The threads' items are in lists no longer: their pool goes last.
     BumpPoolReleaseAll();
@@ -87,12 +99,16 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
             "<tr><td colspan=6 align=center><font size=\"+1\"><b>Debugging "
             "Information</b></font></td></tr>\n");
     }
+    if (gAfterListingHook != nullptr) gAfterListingHook(gAfterListingData);
     ProgressStart(env->commandLine);
     if (CanReadInParallel(req, state, run->threads))
         ReadOnThreads(req, source, state, findLen, run->threads);
     // After a reading on threads the list is used up and this finds nothing.
     ReadOnThisThread(req, source, state, findLen);
     ProgressEnd();
+    // Logs gone between the listing and their reading join those named.
+    run->logsNotRead +=
+        ReportSkippedLogs(req, env, SkippedAfter(LogSourceSkippedLogs(source), run->logsNotRead));
     SmartMemoryReadingDone();
     run->logsInRange = LogSourceLogsInRange(source);
     run->logBytesRead = LogSourceGetTotalLogBytesRead(source);
@@ -298,6 +314,12 @@ static void AllocateDayCounts(AnalysisState* state) {
         static_cast<int32_t*>(CheckedCalloc(static_cast<size_t>(days), sizeof(int32_t)));
     state->dayBytes =
         static_cast<int64_t*>(CheckedCalloc(static_cast<size_t>(days), sizeof(int64_t)));
+}
+
+// The skipped logs after the first count of list; null when none.
+static const SkippedLog* SkippedAfter(const SkippedLog* list, int count) {
+    for (int i = 0; i < count && list != nullptr; i++) list = list->next;
+    return list;
 }
 
 }  // namespace tw

@@ -378,7 +378,7 @@ static const char* TokenEnd(const char* p) {
 // field tells them apart cheaply: a list ends in ',', a virtual host in ':'
 // and a port. 0 for a line that cannot be a prefixed one.
 static int MayBePrefixed(const char* line) {
-    if (line[0] == '"') return 1;
+    if (line[0] == '"' || line[0] == '[') return 1;
     const char* space = strchr(line, ' ');
     if (space == nullptr || space == line) return 0;
     if (space[-1] == ',') return 1;
@@ -456,16 +456,69 @@ static int FieldsBeforeDate(const char* p, const char* (&fields)[3]) {
     return count;
 }
 
+// The space before the token that ends just before end; null when the
+// token is empty or reaches the line's start.
+static const char* SpaceBeforeToken(const char* line, const char* end) {
+    const char* p = end;
+    while (p > line && p[-1] != ' ') p--;
+    if (p == end || p == line) return nullptr;
+    return p - 1;
+}
+
+// A forwarded-for list holds whatever a visitor sent, spaces too
+// ("[01/Jan/2037:00:00:00 +0000], 203.0.113.5"): such a list is found from
+// its other side, as what stands before the identity and user fields of
+// the bracketed date that precedes the request. Servers escape a quote in
+// a header they log, so the line's first quote opens the request; a list
+// that holds an escaped one is not read.
+static int ReadSpacedListPrefix(const char* line, Prefix* prefix) {
+    const char* quote = strchr(line, '"');
+    if (quote == nullptr || quote - line < 4 || quote[-1] != ' ' || quote[-2] != ']') return 0;
+    const char* open = quote - 2;
+    while (open > line && *open != '[') open--;
+    if (open == line || open[-1] != ' ') return 0;
+    const char* user = SpaceBeforeToken(line, open - 1);
+    const char* ident = user != nullptr ? SpaceBeforeToken(line, user) : nullptr;
+    if (ident == nullptr) return 0;
+    const char* comma =
+        static_cast<const char*>(memchr(line, ',', static_cast<size_t>(ident - line)));
+    // A list ends in an entry: a client field that ends in ',' is one
+    // field too few before the date.
+    if (comma == nullptr || comma == line || ident[-1] == ',') return 0;
+    prefix->first = line;
+    prefix->firstEnd = comma;
+    prefix->end = ident;
+    prefix->list = 1;
+    prefix->quoted = 0;
+    return 1;
+}
+
+// Reads the prefix and the fields between it and the date into fields:
+// their count, or -1 when no prefix fits.
+static int ReadPrefix(const char* line, Prefix* prefix, const char* (&fields)[3]) {
+    int read = line[0] == '"' ? ReadQuotedPrefix(line, prefix) : ReadPlainPrefix(line, prefix);
+    int count = read ? FieldsBeforeDate(prefix->end, fields) : -1;
+    if (count >= 2 || line[0] == '"') return count;
+    if (!ReadSpacedListPrefix(line, prefix)) return -1;
+    return FieldsBeforeDate(prefix->end, fields);
+}
+
 // Only shapes that the Combined reading itself cannot read are taken: the
 // bracketed date must stand where a prefix pushed it, one field or a list
 // later than usual.
+static int ReadPrefixedLine(const char* line, PrefixedLine* found);
+
+// Most lines leave at the cheap test: the reading of a prefix stays out of
+// line, so that its frame is set up only for the lines that may have one.
 int FindPrefixedLine(const char* line, PrefixedLine* found) {
     if (!MayBePrefixed(line)) return 0;
+    return ReadPrefixedLine(line, found);
+}
+
+__attribute__((noinline)) static int ReadPrefixedLine(const char* line, PrefixedLine* found) {
     Prefix prefix;
-    int read = line[0] == '"' ? ReadQuotedPrefix(line, &prefix) : ReadPlainPrefix(line, &prefix);
-    if (!read) return 0;
     const char* fields[3];
-    int count = FieldsBeforeDate(prefix.end, fields);
+    int count = ReadPrefix(line, &prefix, fields);
     const char* visitor;
     const char* visitorEnd;
     const char* rest;

@@ -196,4 +196,15 @@ int32_t CorrectGmtTime(const ReaderSettings* settings, int32_t stamp) {
     return stamp < 0 ? INT32_MIN : INT32_MAX;
 }
 
+int32_t UncorrectGmtTime(const ReaderSettings* settings, int32_t instant) {
+    if (!settings->fixGmt || instant == 0) return instant;
+    time_t v = instant;
+    struct tm fields;
+    if (gmtime_r(&v, &fields) == nullptr) return instant;
+    fields.tm_isdst = -1;
+    time_t local = mktime(&fields);
+    if (local < INT32_MIN || local > INT32_MAX) return local < 0 ? INT32_MIN : INT32_MAX;
+    return static_cast<int32_t>(local);
+}
+
 }  // namespace tw

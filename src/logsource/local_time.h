@@ -59,5 +59,11 @@ int ConvertStampTime(const ReaderSettings* settings, TimeMemo* memo, struct tm* 
 // last time), as the instant the stamp names when it is UTC; unchanged
 // without the GMT correction of the settings. Held at the 32-bit ends.
 int32_t CorrectGmtTime(const ReaderSettings* settings, int32_t stamp);
+// The inverse of CorrectGmtTime: the time whose correction is instant (a
+// hit's time under the GMT correction), so that a log's dates read as the
+// hit parser reads them are kept as the stamps' local times. Unchanged
+// without the correction, and where the zone repeats the local hour the
+// correction of the result may differ from instant by that hour.
+int32_t UncorrectGmtTime(const ReaderSettings* settings, int32_t instant);
 
 }  // namespace tw

@@ -1,15 +1,17 @@
 // Reading the first and last dates of a log: a forward pass to the first
 // dated line and backward windows to the last one for a plain log, one pass
-// for a compressed one.
+// for a compressed one. Each line is dated by the dialect's date field, as
+// the hit parser reads it.
 #include "logsource/log_dates.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
-#include "logsource/guess_date.h"
+#include "logsource/local_time.h"
 #include "logsource/log_file.h"
 
 namespace tw {
@@ -31,24 +33,44 @@ static int PlausibleLast(int32_t t, int32_t first, time_t now) {
     return PlausibleFirst(t, now) && static_cast<int64_t>(t) >= first - kDateSlack;
 }
 
-static void CompressedDates(const ReaderSettings* settings, gzFile gz, int32_t* first,
-                            int32_t* last) {
+// A line that a single '!' starts may end a log but never begins one; "!!"
+// lines are headers, which the dater reads for the dialect.
+static int MayBeFirstLine(const char* line) {
+    return line[0] != '!' || line[1] == '!';
+}
+
+// The summary keeps the times the stamps give read as local time; the GMT
+// correction is made again whenever the dates are compared.
+static void StoreDates(const LineDater* dater, int32_t first, int32_t last, LogSummaryItem* item) {
+    item->firstTime = UncorrectGmtTime(&dater->settings, first);
+    item->lastTime = UncorrectGmtTime(&dater->settings, last);
+}
+
+static void CompressedDates(LineDater* dater, gzFile gz, LogSummaryItem* item) {
     LineBuf buf;
-    const char* line = buf.text;
+    int32_t first = 0;
     int32_t lastSeen = 0;
-    time_t now = time(nullptr);
     while (ReadCompressedLine(gz, &buf) > 0) {
-        // The rules of the two passes over a plain log: '#' lines never
-        // count, "!!" lines neither, a single '!' only for the last date.
-        if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
-        int mayBeFirst = line[0] != '!';
-        int32_t t = GuessDateTimeFromLine(settings, buf.text);
-        if (*first == 0 && mayBeFirst && PlausibleFirst(t, now)) *first = t;
-        if (*first != 0 && PlausibleLast(t, *first, now)) lastSeen = t;
+        int mayBeFirst = MayBeFirstLine(buf.text);
+        int32_t t = LineDaterTime(dater, buf.text);
+        if (first == 0 && mayBeFirst && PlausibleFirst(t, dater->now)) first = t;
+        if (first != 0 && PlausibleLast(t, first, dater->now)) lastSeen = t;
     }
     gzclose(gz);
     // As in the backward pass, no last date is looked for without a first.
-    if (*first != 0) *last = lastSeen;
+    if (first != 0) StoreDates(dater, first, lastSeen, item);
+}
+
+// The first plausible date from the file's start, the dialect learnt on
+// the way; 0 without one.
+static int32_t FirstDate(LineDater* dater, FILE* file) {
+    LineBuf buf;
+    while (ReadLineInto(file, &buf) > 0) {
+        int mayBeFirst = MayBeFirstLine(buf.text);
+        int32_t t = LineDaterTime(dater, buf.text);
+        if (mayBeFirst && PlausibleFirst(t, dater->now)) return t;
+    }
+    return 0;
 }
 
 // Discards the partial line at the window's start, looking no further than
@@ -65,8 +87,87 @@ static int SkipPartialLine(FILE* file, off_t windowStart, off_t windowEnd) {
     return 0;
 }
 
-int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem* item,
-                          uint64_t listedSize) {
+// Places the file at the first whole line that starts inside the window;
+// -1 when seeking fails, 0 when no line starts inside.
+static int SeekWindowStart(FILE* file, off_t windowStart, off_t windowEnd) {
+    clearerr(file);
+    // Only a partial line is dropped: when the byte before the window ends
+    // a line, the line at its start is whole, and the next window back
+    // would never reach it.
+    int before = EOF;
+    if (windowStart > 0) {
+        if (fseeko(file, windowStart - 1, SEEK_SET) != 0) return -1;
+        before = getc(file);
+    } else if (fseeko(file, 0, SEEK_SET) != 0) {
+        return -1;
+    }
+    if (before == '\r' || before == '\n') return 1;
+    return SkipPartialLine(file, windowStart, windowEnd);
+}
+
+// The last plausible date of the lines that start inside the window; 0
+// without one. Each window is read in the dialect the first date was read
+// in, whatever a later window's header lines changed.
+static int32_t LastDateInWindow(LineDater* dater, const FormatState* dialect, FILE* file,
+                                off_t windowEnd, int32_t first) {
+    dater->parser.format = *dialect;
+    LineBuf buf;
+    int32_t last = 0;
+    for (;;) {
+        off_t pos = ftello(file);
+        if (pos < 0 || pos > windowEnd - 1) break;
+        if (ReadLineInto(file, &buf) == 0) break;
+        int32_t t = LineDaterTime(dater, buf.text);
+        if (PlausibleLast(t, first, dater->now)) last = t;
+    }
+    return last;
+}
+
+static int SameDialect(const FormatState* a, const FormatState* b) {
+    return a->formatKnown == b->formatKnown && strcmp(a->knownFormat, b->knownFormat) == 0 &&
+           a->curLogFormat == b->curLogFormat && a->w3cSepPending == b->w3cSepPending &&
+           a->blankRuns == b->blankRuns;
+}
+
+// The last plausible date of the lines from the file's position to its
+// end, read in the dialect as it stands; last when none is found.
+static int32_t LastDateToEnd(LineDater* dater, FILE* file, int32_t first, int32_t last) {
+    LineBuf buf;
+    while (ReadLineInto(file, &buf) > 0) {
+        int32_t t = LineDaterTime(dater, buf.text);
+        if (PlausibleLast(t, first, dater->now)) last = t;
+    }
+    return last;
+}
+
+// The last plausible date, from windows read backwards from the file's
+// end; the first when none is found. A window whose header lines changed
+// the dialect has the windows after it, which gave no date in the old
+// one, read again in the new one.
+static int32_t LastDate(LineDater* dater, FILE* file, uint64_t listedSize, int32_t first) {
+    const FormatState dialect = dater->parser.format;
+    // The windows end at the file's real end, which may have grown since
+    // the listing.
+    struct stat st;
+    off_t windowEnd = static_cast<off_t>(listedSize);
+    if (fstat(fileno(file), &st) == 0 && st.st_size > windowEnd) windowEnd = st.st_size;
+    while (windowEnd > 0) {
+        off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;
+        int found = SeekWindowStart(file, windowStart, windowEnd);
+        if (found < 0) break;
+        if (found) {
+            int32_t last = LastDateInWindow(dater, &dialect, file, windowEnd, first);
+            if (last != 0 && !SameDialect(&dater->parser.format, &dialect))
+                return LastDateToEnd(dater, file, first, last);
+            if (last != 0) return last;
+        }
+        windowEnd = windowStart;
+    }
+    return first;
+}
+
+int GetLogFileDateRangeFd(LineDater* dater, int fd, LogSummaryItem* item, uint64_t listedSize) {
+    LineDaterStartLog(dater);
     // The caller keeps its descriptor: the readers work on a twin of it.
     if (lseek(fd, 0, SEEK_SET) != 0) return 0;
     int twin = dup(fd);
@@ -83,59 +184,11 @@ int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem
         if (gzTwin < 0) return 0;
         gzFile gz = OpenCompressedLogFd(gzTwin);
         if (gz == nullptr) return 0;
-        CompressedDates(settings, gz, &item->firstTime, &item->lastTime);
+        CompressedDates(dater, gz, item);
         return 1;
     }
-    LineBuf buf;
-    const char* line = buf.text;
-    time_t now = time(nullptr);
-    while (ReadLineInto(file, &buf) > 0) {
-        if (line[0] == '#' || line[0] == '!') continue;
-        int32_t t = GuessDateTimeFromLine(settings, buf.text);
-        if (PlausibleFirst(t, now)) {
-            item->firstTime = t;
-            break;
-        }
-    }
-    if (item->firstTime != 0) {
-        // The windows end at the file's real end, which may have grown
-        // since the listing.
-        struct stat st;
-        off_t windowEnd = static_cast<off_t>(listedSize);
-        if (fstat(fileno(file), &st) == 0 && st.st_size > windowEnd) windowEnd = st.st_size;
-        while (windowEnd > 0) {
-            off_t windowStart = windowEnd < kDateWindow ? 0 : windowEnd - kDateWindow;
-            clearerr(file);
-            // Only a partial line is dropped: when the byte before the
-            // window ends a line, the line at its start is whole, and the
-            // next window back would never reach it.
-            int before = EOF;
-            if (windowStart > 0) {
-                if (fseeko(file, windowStart - 1, SEEK_SET) != 0) break;
-                before = getc(file);
-            } else if (fseeko(file, 0, SEEK_SET) != 0) {
-                break;
-            }
-            if (before != '\r' && before != '\n' &&
-                !SkipPartialLine(file, windowStart, windowEnd)) {
-                windowEnd = windowStart;
-                continue;
-            }
-            for (;;) {
-                off_t pos = ftello(file);
-                if (pos < 0 || pos > windowEnd - 1) break;
-                if (ReadLineInto(file, &buf) == 0) break;
-                if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
-                int32_t t = GuessDateTimeFromLine(settings, buf.text);
-                if (PlausibleLast(t, item->firstTime, now)) item->lastTime = t;
-            }
-            if (item->lastTime != 0) break;
-            windowEnd = windowStart;
-        }
-    }
-    if (item->firstTime != 0 && item->lastTime == 0) {
-        item->lastTime = item->firstTime;
-    }
+    int32_t first = FirstDate(dater, file);
+    if (first != 0) StoreDates(dater, first, LastDate(dater, file, listedSize, first), item);
     fclose(file);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "common/output.h"
 #include "common/text.h"
 #include "config/filename.h"
+#include "logsource/line_dater.h"
 #include "logsource/local_time.h"
 #include "logsource/log_dates.h"
 #include "logsource/log_dir.h"
@@ -49,7 +50,7 @@ static int ListEveryMatch(LogSource* source);
 static int DropEntriesNotFound(LogList* list);
 static void CollectMatches(LogSource* source, const char* pattern, int fromAccessLog);
 static void MarkPresentEntries(LogList* list);
-static int ListMatch(LogSource* source, const LogMatch* match);
+static int ListMatch(LogSource* source, LineDater* dater, const LogMatch* match);
 static LogSummaryItem* FileShouldBeScanned(LogList* list);
 static LogSummaryItem* LogsListAppend(LogList* list);
 static int IsCopyOfListed(const LogList* list, int fd);
@@ -57,8 +58,9 @@ static int SameBytes(int fd, const LogSummaryItem* item);
 static void KeepOpenIfInRange(LogSource* source, LogSummaryItem* item, int fd);
 static int MaxHeldLogs();
 static int OverlapsRange(const LogSource* source, const LogSummaryItem* item);
-static int OpenListedLog(LogSource* source, LogSummaryItem* item);
-static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern);
+static int OpenListedLog(LogSource* source, LogSummaryItem* item, int* err);
+static int FindIdentityInPattern(LogSearch* search, const char* pattern, uint64_t dev, uint64_t ino,
+                                 char (&path)[kPathSize]);
 static void RecordSkipped(LogList* list, const char* path, int err);
 static void ReadSummaryFile(LogList* list);
 static void WriteCannotOpen(const char* path);
@@ -92,11 +94,13 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
         list->summaryWriteErr = WriteSummaryFile(list->summaryPath, list->root);
 }
 
-// Dates read under a date order or log format that one request chose are
-// that request's own: in the shared summary file they would misdate the
+// Dates read under a date order, log format or GMT correction that one
+// request chose are that request's own (the correction moves each date by
+// its stamp's offset): in the shared summary file they would misdate the
 // logs for every later report, the administrator's among them.
 static int SettingsFromForm(const LogSourceSettings* settings) {
-    return settings->dateOrderLevel == kLevelForm || settings->siteFormatLevel == kLevelForm;
+    return settings->dateOrderLevel == kLevelForm || settings->siteFormatLevel == kLevelForm ||
+           settings->fixGmtLevel == kLevelForm;
 }
 
 // The patterns of the request, their directories and the summary file's
@@ -167,9 +171,11 @@ static int ListEveryMatch(LogSource* source) {
     if (list->accessLogPattern[0] != '\0') CollectMatches(source, list->accessLogPattern, 1);
     MarkPresentEntries(list);
     int changed = 0;
+    LineDater* dater = NewLineDater(&source->settings);
     for (size_t i = 0; i < list->matchCount; i++) {
-        if (ListMatch(source, &list->matches[i])) changed = 1;
+        if (ListMatch(source, dater, &list->matches[i])) changed = 1;
     }
+    FreeLineDater(dater);
     free(list->matches);
     list->matches = nullptr;
     list->matchCount = 0;
@@ -272,7 +278,7 @@ static void MarkPresentEntries(LogList* list) {
 }
 
 // Lists one match; 1 when the list changed.
-static int ListMatch(LogSource* source, const LogMatch* match) {
+static int ListMatch(LogSource* source, LineDater* dater, const LogMatch* match) {
     LogList* list = &source->list;
     FillScratchItem(list, match);
     if (match->err != 0) {
@@ -306,8 +312,7 @@ static int ListMatch(LogSource* source, const LogMatch* match) {
         }
     }
     if (fd < 0) return ListUnread(list, match->path, err);
-    LogSourceResetFormatState(source);
-    if (!GetLogFileDateRangeFd(&source->settings, fd, &list->scratch, list->scratch.size)) {
+    if (!GetLogFileDateRangeFd(dater, fd, &list->scratch, list->scratch.size)) {
         int readErr = errno;
         close(fd);
         return ListUnread(list, match->path, readErr);
@@ -484,9 +489,24 @@ static int MaxHeldLogs() {
     return static_cast<int>(held < kMostHeld ? held : kMostHeld);
 }
 
+// The descriptor of path when it opens as the file of the identity; -1
+// with the reason in *err otherwise (ENOENT: another file has the path).
+static int OpenByIdentity(const char* path, uint64_t dev, uint64_t ino, int* err) {
+    struct stat st;
+    int fd = OpenLogFd(path, &st, err);
+    if (fd < 0) return -1;
+    if (static_cast<uint64_t>(st.st_dev) == dev && static_cast<uint64_t>(st.st_ino) == ino)
+        return fd;
+    close(fd);
+    *err = ENOENT;
+    return -1;
+}
+
 // Opens a listed log for reading: the file held since the listing, or the
-// file of its identity, wherever a rotation since then has moved it.
-static int OpenListedLog(LogSource* source, LogSummaryItem* item) {
+// file of its identity, wherever a rotation since then has moved it (the
+// item then names where it was found). 0 with the reason in *err when the
+// file is gone.
+static int OpenListedLog(LogSource* source, LogSummaryItem* item, int* err) {
     LogList* list = &source->list;
     if (item->fd >= 0) {
         int fd = item->fd;
@@ -494,43 +514,40 @@ static int OpenListedLog(LogSource* source, LogSummaryItem* item) {
         list->heldLogs--;
         return LogSourceOpenLogFd(source, fd);
     }
-    struct stat st;
-    int err;
-    int fd = OpenLogFd(item->path, &st, &err);
-    if (fd >= 0) {
-        if (static_cast<uint64_t>(st.st_dev) == item->dev &&
-            static_cast<uint64_t>(st.st_ino) == item->ino) {
-            return LogSourceOpenLogFd(source, fd);
-        }
-        close(fd);
-    }
-    if (FindMovedLog(source, item, list->logPattern)) return 1;
-    if (list->accessLogPattern[0] != '\0' && FindMovedLog(source, item, list->accessLogPattern)) {
-        return 1;
-    }
-    return 0;
+    int fd = OpenByIdentity(item->path, item->dev, item->ino, err);
+    if (fd >= 0) return LogSourceOpenLogFd(source, fd);
+    char moved[kPathSize];
+    if (!LogSourceFindMovedLog(source, item->dev, item->ino, moved)) return 0;
+    fd = OpenByIdentity(moved, item->dev, item->ino, err);
+    if (fd < 0) return 0;
+    CopyText(item->path, moved);
+    return LogSourceOpenLogFd(source, fd);
 }
 
-static int FindMovedLog(LogSource* source, const LogSummaryItem* item, const char* pattern) {
-    LogSearch* search = &source->search;
+int LogSourceFindMovedLog(LogSource* source, uint64_t dev, uint64_t ino, char (&path)[kPathSize]) {
+    LogList* list = &source->list;
+    if (FindIdentityInPattern(&source->search, list->logPattern, dev, ino, path)) return 1;
+    return list->accessLogPattern[0] != '\0' &&
+           FindIdentityInPattern(&source->search, list->accessLogPattern, dev, ino, path);
+}
+
+static int FindIdentityInPattern(LogSearch* search, const char* pattern, uint64_t dev, uint64_t ino,
+                                 char (&path)[kPathSize]) {
     FindData found;
-    int opened = 0;
+    int seen = 0;
     if (FindFirstMatch(search, pattern, &found) != 0) return 0;
     do {
-        if (found.err != 0 || found.dev != item->dev || found.ino != item->ino) continue;
-        struct stat st;
-        int err;
-        int fd = OpenLogFd(found.path, &st, &err);
-        if (fd < 0) continue;
-        if (static_cast<uint64_t>(st.st_dev) == item->dev &&
-            static_cast<uint64_t>(st.st_ino) == item->ino) {
-            opened = LogSourceOpenLogFd(source, fd);
-            break;
-        }
-        close(fd);
+        if (found.err != 0 || found.dev != dev || found.ino != ino) continue;
+        CopyText(path, found.path);
+        seen = 1;
+        break;
     } while (FindNextMatch(search, &found) == 0);
     FindCloseMatches(search);
-    return opened;
+    return seen;
+}
+
+void LogSourceNameUnreadLog(LogSource* source, const char* path, int err) {
+    RecordSkipped(&source->list, path, err);
 }
 
 static void RecordSkipped(LogList* list, const char* path, int err) {
@@ -569,7 +586,11 @@ int LogSourceNextLogItem(LogSource* source, LogStep* step) {
         if (item->lastTime >= list->rangeFirst && item->firstTime <= list->rangeLast) {
             step->kind = kLogStepInRange;
             list->logsInRange = 1;
-            step->opened = OpenListedLog(source, item);
+            int err = 0;
+            step->opened = OpenListedLog(source, item, &err);
+            // Gone since the listing: named as a log that could not be
+            // read, not passed over without a word.
+            if (!step->opened) RecordSkipped(list, item->path, err != 0 ? err : ENOENT);
         } else {
             step->kind = kLogStepOutOfRange;
         }

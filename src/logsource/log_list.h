@@ -47,7 +47,16 @@ void LogSourceNextLogFileDone(LogSource* source);
 // Closes the current log and frees the log list (the skipped files stay).
 void LogSourceUninit(LogSource* source);
 
-// The files passed over by the last LogSourceInit; null when none.
+// Searches the patterns for the file of the identity (dev, ino), wherever a
+// rotation has moved it since the listing; 1 with its path in path.
+int LogSourceFindMovedLog(LogSource* source, uint64_t dev, uint64_t ino, char (&path)[kPathSize]);
+// Names path among the passed-over logs with the reason err (an errno), for
+// a listed log that the reading could not have; a path named already is not
+// named again.
+void LogSourceNameUnreadLog(LogSource* source, const char* path, int err);
+
+// The files passed over by the last LogSourceInit and, after the reading,
+// the listed logs it could not have (after those); null when none.
 const SkippedLog* LogSourceSkippedLogs(const LogSource* source);
 // Why the summary file *path could not be written by LogSourceInit (an
 // errno), or 0 when it was written or needed no writing.

@@ -120,7 +120,8 @@ static void SortTablesAhead(const ReportRequest* req, AnalysisState* state, int 
     // the items, a list of 233,000 URLs took two threads and 17 ms while
     // the rest were done after 8).
     constexpr int32_t kItemsPerPart = 16384;
-    PartHelpers helpers(threads - 1, nullptr);
+    // The helpers stay within the address-space limit, as the reader's do.
+    PartHelpers helpers(ThreadsWithinAddressSpace(threads) - 1, nullptr);
     RunParts(static_cast<int>(tables.size()), [&tables](int t) {
         const Table& table = tables[static_cast<size_t>(t)];
         CountItem** list = table.list;

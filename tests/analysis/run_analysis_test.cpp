@@ -3,6 +3,7 @@
 #include "analysis/run_analysis.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -14,6 +15,7 @@
 
 #include "../support/capture.h"
 #include "analysis/list.h"
+#include "analysis/run_analysis_for_tests.h"
 #include "analysis/smart_memory.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
@@ -667,6 +669,83 @@ TEST_F(Driver, TablesSortedAheadAreThoseOfOneThread) {
         }
         ASSERT_NE(pages[0].find("/page00999.html"), std::string::npos) << cap;
         EXPECT_EQ(pages[1], pages[0]) << "cap " << cap;
+    }
+}
+
+// Logs renumbered or removed between the listing and the reading, beyond
+// the ones the listing holds open (a descriptor limit of 40 lets it hold
+// ten): a renumbered log is read where it went, on one thread or on
+// several, and a removed one is named in the header's count.
+TEST_F(Driver, LogsChangedBetweenListingAndReadingLoseNoHit) {
+    struct Change {
+        std::string dir;
+        bool renumber;  // else the last ten are removed
+    };
+    auto change = [](void* data) {
+        const Change* c = static_cast<const Change*>(data);
+        char from[64];
+        char to[64];
+        for (int n = 29; n >= 0; n--) {
+            std::string path = c->dir + "/access_log.";
+            snprintf(from, sizeof from, "%02d", n);
+            snprintf(to, sizeof to, "%02d", n + 1);
+            int done = 0;
+            if (c->renumber) {
+                done = rename((path + from).c_str(), (path + to).c_str());
+            } else if (n >= 20) {
+                done = unlink((path + from).c_str());
+            }
+            EXPECT_EQ(done, 0) << from;
+        }
+    };
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    for (bool renumber : {true, false}) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(std::string(renumber ? "renumbered" : "removed") + " threads " +
+                         std::to_string(threads));
+            Fresh();
+            for (int n = 0; n < 30; n++) {
+                char name[32];
+                snprintf(name, sizeof name, "access_log.%02d", n);
+                std::vector<std::string> lines;
+                for (int i = 0; i < 3; i++) {
+                    char url[32];
+                    snprintf(url, sizeof url, "/log%02d/%d.html", n, i);
+                    lines.push_back(Line("h1", "10:00:00", url));
+                }
+                WriteLog(name, lines);
+            }
+            req_.threads = threads;
+            FormatText(req_.errorLog, "%s/error.log", dir_.c_str());
+            Change c = {dir_, renumber};
+            SetAfterListingHookForTests(change, &c);
+            struct rlimit low = saved;
+            low.rlim_cur = 40;
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+            std::string page = Run();
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+            SetAfterListingHookForTests(nullptr, nullptr);
+            EXPECT_EQ(HeaderCell(page, "HTTP Requests:"), renumber ? "90" : "60");
+            EXPECT_EQ(page.find("could not be read") == std::string::npos, renumber);
+            EXPECT_EQ(page.find(">10 logs could not be read.") != std::string::npos, !renumber);
+            // Each removed log is named with its reason in the error log.
+            FILE* log = fopen((dir_ + "/error.log").c_str(), "r");
+            int named = 0;
+            char text[1024];
+            while (log != nullptr && fgets(text, sizeof text, log) != nullptr) {
+                const std::string entry = text;
+                for (int n = 20; n < 30; n++) {
+                    const std::string want = "cannot read " + dir_ + "/access_log." +
+                                             std::to_string(n) + ": No such file or directory\n";
+                    if (entry.size() >= want.size() &&
+                        entry.compare(entry.size() - want.size(), want.size(), want) == 0)
+                        named++;
+                }
+            }
+            if (log != nullptr) fclose(log);
+            EXPECT_EQ(named, renumber ? 0 : 10);
+        }
     }
 }
 

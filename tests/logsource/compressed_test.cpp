@@ -97,7 +97,7 @@ TEST_F(CompressedLogTest, MultiMemberFileIsReadWhole) {
 TEST_F(CompressedLogTest, DatesFollowTheRulesForWhichLinesCount) {
     // '#' lines never count; a single '!' line does not give the first date
     // but may give the last one; "!!" lines give neither.
-    std::string text = "#Fields: none\n!" + ClfLine(1, 1, "/bang") + ClfDays(2, 4) + "!" +
+    std::string text = "#Remark: none\n!" + ClfLine(1, 1, "/bang") + ClfDays(2, 4) + "!" +
                        ClfLine(5, 1, "/bang-last") + "!!" + ClfLine(9, 1, "/bangbang") +
                        "# 30/Oct/2000:01:00:00 trailer\n";
     std::string gz = GzipMember(text);

@@ -342,6 +342,11 @@ TEST_F(ParseTest, PrefixedCombinedLinesAreToldByTheirShape) {
         {"\"a, b\" 10.0.0.1 - - [d]", 13, "a", "- - [d]"},
         {"\"-\" 10.0.0.1 - - [d]", 13, "10.0.0.1", "- - [d]"},
         {"\"\" 10.0.0.1 - - [d]", 13, "10.0.0.1", "- - [d]"},
+        // A list as a visitor wrote it, spaces and brackets in its entries:
+        // read back from the date before the request.
+        {"[01/Jan/2037:00:00:00 +0000], 203.0.113.5 - u [d] \"r\"", 13,
+         "[01/Jan/2037:00:00:00 +0000]", "- u [d] \"r\""},
+        {"[a b], [c] - - [d] \"r\"", 13, "[a b]", "- - [d] \"r\""},
         // Lines that the plain reading reads, or that no reading fits.
         {"10.0.0.1 - - [d]", 0, "", ""},
         {"10.0.0.1:80 - - [d]", 0, "", ""},
@@ -356,6 +361,10 @@ TEST_F(ParseTest, PrefixedCombinedLinesAreToldByTheirShape) {
         {"v:1 a - -", 0, "", ""},
         {"\"a, b 10.0.0.1 - - [d]", 0, "", ""},
         {" a, b - - [d]", 0, "", ""},
+        {"[a b] c - - [d] \"r\"", 0, "", ""},
+        {"[a \\\" b], c - - [d] \"r\"", 0, "", ""},
+        {"[a b], c - [d] \"r\"", 0, "", ""},
+        {"[a b], c - - [d]", 0, "", ""},
         {"", 0, "", ""},
     };
     for (const Case& c : cases) {

@@ -126,19 +126,21 @@ TEST_F(SummaryFileTest, DatesOfAFormsSettingsStayOutOfTheSummary) {
         "/a.html, -,\n";
     WriteFile(P("iis.log"), line);
     std::string size = std::to_string(line.size());
-    for (bool dayFirst : {true, false}) {
+    for (const std::string key : {"dateformat", "logformat", "fixgmt"}) {
         settings = LogSourceSettings{};
-        if (dayFirst)
+        if (key == "dateformat")
             SetDateOrder(&settings, "DMY", kLevelForm);
-        else
+        else if (key == "logformat")
             SetSiteLogFormat(&settings, "T2u", kLevelForm);
+        else
+            SetFixGmt(&settings, "1", kLevelForm);
         std::string feb10 = std::to_string(LocalTime(2000, 2, 10, 10));
         std::vector<std::string> listed = Open();
-        ASSERT_EQ(listed.size(), 1u) << dayFirst;
-        if (dayFirst) {
+        ASSERT_EQ(listed.size(), 1u) << key;
+        if (key == "dateformat") {
             EXPECT_EQ(listed[0], "iis.log:" + size + ":" + feb10 + ":" + feb10);
         }
-        EXPECT_EQ(access(P("s_log.TWS").c_str(), F_OK), -1) << dayFirst;
+        EXPECT_EQ(access(P("s_log.TWS").c_str(), F_OK), -1) << key;
     }
     // The administrator's report then dates the log by the site's order,
     // and its dates are the ones kept.
@@ -161,11 +163,11 @@ TEST_F(SummaryFileTest, ForgedDatesDoNotMoveALogOutOfItsRange) {
         "\"GET /l HTTP/1.0\" 200 5\n";
     std::string text = first + ClfLine(3, 1, "/a") + ClfLine(5, 1, "/b") + last;
     WriteFile(P("access.log"), text);
-    // The date guess reads the forged text of those two lines, so neither
-    // gives a date; the lines between them do.
+    // The dates are read from the date field, where the forged text never
+    // stands: the log runs from its first line's request to its last one's.
     EXPECT_EQ(Open(), std::vector<std::string>{"access.log:" + std::to_string(text.size()) + ":" +
-                                               std::to_string(LocalTime(2000, 10, 3, 1)) + ":" +
-                                               std::to_string(LocalTime(2000, 10, 5, 1))});
+                                               std::to_string(LocalTime(2000, 10, 2, 1)) + ":" +
+                                               std::to_string(LocalTime(2000, 10, 6, 1))});
 }
 
 }  // namespace
