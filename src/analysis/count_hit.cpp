@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/address_tally.h"
 #include "analysis/agent_tallies.h"
 #include "analysis/list.h"
+#include "analysis/visitor_tally.h"
 #include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
@@ -85,6 +87,8 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk) {
         state->hits++;
         state->bytes = SuperLongAdd(state->bytes, hit->bytes);
+        if (state->visitors != nullptr) CountVisitor(state->visitors, hit);
+        if (state->addresses != nullptr) CountAddress(state->addresses, hit);
     }
     Prefetched ahead = {0, 0, 0};
     if (fileTypeOk) PrefetchLargeLists(req, state, hit, url, urlLen, &ahead);
