@@ -10,25 +10,39 @@ namespace tw {
 
 static constexpr uint32_t kFirstCapacity = 64;
 
-static void AddToAddress(AddressTally* tally, const uint8_t (&address)[kAddressBytes], int32_t hits,
-                         int64_t bytes);
+static void AddToAddress(AddressTally* tally, const uint8_t (&address)[kAddressBytes],
+                         uint64_t hash, int32_t hits, int64_t bytes);
 static void GrowAddressTally(AddressTally* tally);
 static AddressCount* SlotOf(AddressCount* slots, uint32_t capacity,
-                            const uint8_t (&address)[kAddressBytes]);
+                            const uint8_t (&address)[kAddressBytes], uint64_t hash);
 static uint64_t HashAddress(const uint8_t (&address)[kAddressBytes]);
 
 AddressTally* NewAddressTally() {
     return static_cast<AddressTally*>(CheckedCalloc(1, sizeof(AddressTally)));
 }
 
-void CountAddress(AddressTally* tally, const HitRecord* hit) {
-    uint8_t address[kAddressBytes];
-    if (!ReadClientAddress(hit->host, address)) {
+AddressAhead PrefetchAddress(const AddressTally* tally, const HitRecord* hit) {
+    AddressAhead ahead;
+    ahead.isAddress = ReadClientAddress(hit->host, ahead.address);
+    if (!ahead.isAddress) return ahead;
+    ahead.hash = HashAddress(ahead.address);
+    if (tally->slots != nullptr)
+        __builtin_prefetch(&tally->slots[static_cast<uint32_t>(ahead.hash) & (tally->capacity - 1)],
+                           1);
+    return ahead;
+}
+
+void CountPrefetchedAddress(AddressTally* tally, const HitRecord* hit, const AddressAhead& ahead) {
+    if (!ahead.isAddress) {
         tally->otherHits++;
         tally->otherBytes += hit->bytes;
         return;
     }
-    AddToAddress(tally, address, 1, hit->bytes);
+    AddToAddress(tally, ahead.address, ahead.hash, 1, hit->bytes);
+}
+
+void CountAddress(AddressTally* tally, const HitRecord* hit) {
+    CountPrefetchedAddress(tally, hit, PrefetchAddress(tally, hit));
 }
 
 void AddAddressTally(AddressTally* into, AddressTally* share) {
@@ -36,7 +50,8 @@ void AddAddressTally(AddressTally* into, AddressTally* share) {
     into->otherBytes += share->otherBytes;
     for (uint32_t s = 0; s < share->capacity; s++) {
         const AddressCount& count = share->slots[s];
-        if (count.hits != 0) AddToAddress(into, count.address, count.hits, count.bytes);
+        if (count.hits != 0)
+            AddToAddress(into, count.address, HashAddress(count.address), count.hits, count.bytes);
     }
     FreeAddressTally(share);
 }
@@ -48,12 +63,12 @@ void FreeAddressTally(AddressTally* tally) {
 }
 
 // The table is kept at most three quarters full.
-static void AddToAddress(AddressTally* tally, const uint8_t (&address)[kAddressBytes], int32_t hits,
-                         int64_t bytes) {
+static void AddToAddress(AddressTally* tally, const uint8_t (&address)[kAddressBytes],
+                         uint64_t hash, int32_t hits, int64_t bytes) {
     if ((static_cast<uint64_t>(tally->addresses) + 1) * 4 >
         static_cast<uint64_t>(tally->capacity) * 3)
         GrowAddressTally(tally);
-    AddressCount* slot = SlotOf(tally->slots, tally->capacity, address);
+    AddressCount* slot = SlotOf(tally->slots, tally->capacity, address, hash);
     if (slot->hits == 0) {
         memcpy(slot->address, address, kAddressBytes);
         tally->addresses++;
@@ -67,7 +82,8 @@ static void GrowAddressTally(AddressTally* tally) {
     AddressCount* slots = static_cast<AddressCount*>(CheckedCalloc(capacity, sizeof(AddressCount)));
     for (uint32_t s = 0; s < tally->capacity; s++) {
         const AddressCount& count = tally->slots[s];
-        if (count.hits != 0) *SlotOf(slots, capacity, count.address) = count;
+        if (count.hits != 0)
+            *SlotOf(slots, capacity, count.address, HashAddress(count.address)) = count;
     }
     free(tally->slots);
     tally->slots = slots;
@@ -76,9 +92,9 @@ static void GrowAddressTally(AddressTally* tally) {
 
 // The address's slot, or the empty slot where it goes: linear probing.
 static AddressCount* SlotOf(AddressCount* slots, uint32_t capacity,
-                            const uint8_t (&address)[kAddressBytes]) {
+                            const uint8_t (&address)[kAddressBytes], uint64_t hash) {
     const uint32_t mask = capacity - 1;
-    for (uint32_t s = static_cast<uint32_t>(HashAddress(address)) & mask;; s = (s + 1) & mask) {
+    for (uint32_t s = static_cast<uint32_t>(hash) & mask;; s = (s + 1) & mask) {
         AddressCount* slot = &slots[s];
         if (slot->hits == 0 || memcmp(slot->address, address, kAddressBytes) == 0) return slot;
     }

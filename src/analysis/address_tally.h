@@ -30,9 +30,21 @@ struct AddressTally {
 // A zeroed tally; a failed allocation ends the process.
 AddressTally* NewAddressTally();
 
+// A hit's address read and hashed ahead of its counting, so that its slot
+// comes in meanwhile; isAddress 0 when the host is a name or absent.
+struct AddressAhead {
+    int isAddress;
+    uint8_t address[kAddressBytes];
+    uint64_t hash;
+};
+AddressAhead PrefetchAddress(const AddressTally* tally, const HitRecord* hit);
+
 // Counts hit by its host: by its address, or in the other hits when the
 // host is a name or absent. The host is the log's own text, whatever a
-// DNS look-up made of it.
+// DNS look-up made of it. ahead is PrefetchAddress(tally, hit), with no
+// other hit counted in between.
+void CountPrefetchedAddress(AddressTally* tally, const HitRecord* hit, const AddressAhead& ahead);
+// Both steps at once.
 void CountAddress(AddressTally* tally, const HitRecord* hit);
 
 // Adds *share to *into and frees share.

@@ -87,9 +87,12 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk) {
         state->hits++;
         state->bytes = SuperLongAdd(state->bytes, hit->bytes);
-        if (state->visitors != nullptr) CountVisitor(state->visitors, hit);
-        if (state->addresses != nullptr) CountAddress(state->addresses, hit);
     }
+    // The visitor's and the address's slots come in while the lists count.
+    VisitorAhead visitor = {-1, 0};
+    AddressAhead address = {};
+    if (fileTypeOk && state->visitors != nullptr) visitor = PrefetchVisitor(state->visitors, hit);
+    if (fileTypeOk && state->addresses != nullptr) address = PrefetchAddress(state->addresses, hit);
     Prefetched ahead = {0, 0, 0};
     if (fileTypeOk) PrefetchLargeLists(req, state, hit, url, urlLen, &ahead);
     if (hit->status == 404) CountBadRequest(req, state, hit);
@@ -114,6 +117,10 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         }
         state->requestHits++;
     }
+    if (fileTypeOk && state->visitors != nullptr)
+        CountPrefetchedVisitor(state->visitors, hit, visitor);
+    if (fileTypeOk && state->addresses != nullptr)
+        CountPrefetchedAddress(state->addresses, hit, address);
     free(name);
 }
 

@@ -12,11 +12,14 @@ namespace tw {
 
 static constexpr uint32_t kFirstCapacity = 16;
 static constexpr uint64_t kMixPrime = 0x9E3779B97F4A7C15ull;
+static constexpr uint64_t kOtherPrime = 0xC2B2AE3D27D4EB4Full;
+static constexpr uint64_t kOtherLane = 0x165667B19E3779F9ull;
 
 static void InsertVisitor(VisitorDay* day, uint64_t key);
 static void GrowVisitorDay(VisitorDay* day);
 static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors);
 static uint64_t HashText(uint64_t h, const char* text);
+static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]);
 static uint64_t MixBits(uint64_t h);
 
 VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days) {
@@ -37,13 +40,26 @@ uint64_t VisitorKey(const char* host, const char* agent) {
     return h != 0 ? h : 1;
 }
 
-void CountVisitor(VisitorTally* tally, const HitRecord* hit) {
+VisitorAhead PrefetchVisitor(const VisitorTally* tally, const HitRecord* hit) {
     const int64_t day = DayNumberOf(hit->tm) - tally->firstDay;
-    if (day < 0 || day >= tally->days) return;
-    VisitorDay* counts = &tally->perDay[day];
+    if (day < 0 || day >= tally->days) return VisitorAhead{-1, 0};
+    const uint64_t key = VisitorKey(hit->host, hit->agent);
+    const VisitorDay& counts = tally->perDay[day];
+    if (counts.slots != nullptr)
+        __builtin_prefetch(&counts.slots[static_cast<uint32_t>(key) & (counts.capacity - 1)], 1);
+    return VisitorAhead{day, key};
+}
+
+void CountPrefetchedVisitor(VisitorTally* tally, const HitRecord* hit, const VisitorAhead& ahead) {
+    if (ahead.day < 0) return;
+    VisitorDay* counts = &tally->perDay[ahead.day];
     counts->hits++;
     counts->bytes += hit->bytes;
-    InsertVisitor(counts, VisitorKey(hit->host, hit->agent));
+    InsertVisitor(counts, ahead.key);
+}
+
+void CountVisitor(VisitorTally* tally, const HitRecord* hit) {
+    CountPrefetchedVisitor(tally, hit, PrefetchVisitor(tally, hit));
 }
 
 void AddVisitorTally(VisitorTally* into, VisitorTally* share) {
@@ -105,21 +121,51 @@ static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t*
     }
 }
 
-// Eight bytes at a time: an agent of a hundred characters costs a dozen
-// multiplications, not a hundred.
+// Sixteen bytes at a time in two lanes that do not wait for each other: an
+// agent of a hundred characters costs some fifteen multiplications in
+// seven steps, not a hundred in a row. The last sixteen bytes are read
+// whole, overlapping the bytes before when the length is no multiple of
+// sixteen, and shorter texts in two overlapping halves, so that no byte
+// is read alone; the length is mixed in, so texts that overlap alike
+// still differ.
 static uint64_t HashText(uint64_t h, const char* text) {
     const size_t len = text != nullptr ? strnlen(text, kFieldSize - 1) : 0;
-    size_t i = 0;
-    for (; i + 8 <= len; i += 8) {
-        uint64_t word;
-        memcpy(&word, text + i, 8);
-        h = (h ^ word) * kMixPrime;
+    uint64_t other = h ^ kOtherLane;
+    uint64_t words[2] = {0, 0};
+    for (size_t i = 0; i + 16 < len; i += 16) {
+        memcpy(words, text + i, 16);
+        h = (h ^ words[0]) * kMixPrime;
+        other = (other ^ words[1]) * kOtherPrime;
         h ^= h >> 29;
+        other ^= other >> 31;
     }
-    uint64_t tail = 0;
-    if (len > i) memcpy(&tail, text + i, len - i);
-    h = (h ^ tail ^ (static_cast<uint64_t>(len) << 56)) * kMixPrime;
-    return h ^ (h >> 31);
+    ReadLastBytes(text, len, words);
+    h = (h ^ words[0] ^ (static_cast<uint64_t>(len) << 56)) * kMixPrime;
+    other = (other ^ words[1]) * kOtherPrime;
+    return (h ^ (h >> 31)) + (other ^ (other >> 29));
+}
+
+// The last min(len, 16) bytes of text into words, the rest of words 0.
+static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]) {
+    words[0] = 0;
+    words[1] = 0;
+    if (len >= 16) {
+        memcpy(words, text + len - 16, 16);
+    } else if (len >= 8) {
+        memcpy(&words[0], text, 8);
+        memcpy(&words[1], text + len - 8, 8);
+    } else if (len >= 4) {
+        uint32_t first;
+        uint32_t last;
+        memcpy(&first, text, 4);
+        memcpy(&last, text + len - 4, 4);
+        words[0] = first;
+        words[1] = last;
+    } else if (len > 0) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+        words[0] = static_cast<uint64_t>(bytes[0]) | static_cast<uint64_t>(bytes[len / 2]) << 8 |
+                   static_cast<uint64_t>(bytes[len - 1]) << 16;
+    }
 }
 
 // MurmurHash3's 64-bit finaliser: every input bit reaches every output

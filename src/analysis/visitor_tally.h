@@ -34,9 +34,20 @@ VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days);
 // at most 243 characters of each read.
 uint64_t VisitorKey(const char* host, const char* agent);
 
+// A hit's day and visitor, worked out ahead of its counting so that the
+// day's slot for it comes in meanwhile; day -1 for a day outside the tally.
+struct VisitorAhead {
+    int64_t day;
+    uint64_t key;
+};
+VisitorAhead PrefetchVisitor(const VisitorTally* tally, const HitRecord* hit);
+
 // Counts hit on its local calendar day: its hits and bytes, and its
 // visitor when the day has not seen it. A hit of a day outside the tally
-// is not counted.
+// is not counted. ahead is PrefetchVisitor(tally, hit), with no other hit
+// counted in between.
+void CountPrefetchedVisitor(VisitorTally* tally, const HitRecord* hit, const VisitorAhead& ahead);
+// Both steps at once.
 void CountVisitor(VisitorTally* tally, const HitRecord* hit);
 
 // Adds *share, of the same days, to *into: the days' sets united, the hits

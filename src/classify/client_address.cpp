@@ -36,13 +36,14 @@ static const AddressBlock kReservedBlocks[] = {
     {{0x20, 0x01, 0x0D, 0xB8}, 32},                                       // 2001:db8::/32
 };
 
+static int ReadDottedQuad(const char* text, uint8_t (&v4)[4]);
 static int InBlock(const uint8_t (&address)[kAddressBytes], const AddressBlock& block);
 
 int ReadClientAddress(const char* text, uint8_t (&address)[kAddressBytes]) {
     if (text == nullptr) return 0;
-    if (strchr(text, ':') != nullptr) return inet_pton(AF_INET6, text, address) == 1;
     uint8_t v4[4];
-    if (inet_pton(AF_INET, text, v4) != 1) return 0;
+    if (!ReadDottedQuad(text, v4))
+        return strchr(text, ':') != nullptr && inet_pton(AF_INET6, text, address) == 1;
     memset(address, 0, 10);
     address[10] = 0xFF;
     address[11] = 0xFF;
@@ -59,6 +60,28 @@ int IsReservedAddress(const uint8_t (&address)[kAddressBytes]) {
     for (const AddressBlock& block : kReservedBlocks)
         if (InBlock(address, block)) return 1;
     return 0;
+}
+
+// Four decimal numbers of 0 to 255 between three dots and nothing else; a
+// number with a leading zero ("01") is refused, as inet_pton refuses it,
+// and so is anything after the fourth. Every hit's host passes here, and
+// the library's reader costs twice as much.
+static int ReadDottedQuad(const char* text, uint8_t (&v4)[4]) {
+    const char* p = text;
+    for (int part = 0; part < 4; part++) {
+        if (part > 0 && *p++ != '.') return 0;
+        if (*p < '0' || *p > '9') return 0;
+        int value = 0;
+        const char* first = p;
+        while (*p >= '0' && *p <= '9') {
+            value = value * 10 + (*p - '0');
+            if (value > 255 || p - first > 2) return 0;
+            p++;
+        }
+        if (*first == '0' && p - first > 1) return 0;
+        v4[part] = static_cast<uint8_t>(value);
+    }
+    return *p == '\0';
 }
 
 static int InBlock(const uint8_t (&address)[kAddressBytes], const AddressBlock& block) {
