@@ -22,7 +22,7 @@ AddressTally* NewAddressTally() {
 }
 
 AddressAhead PrefetchAddress(const AddressTally* tally, const HitRecord* hit) {
-    AddressAhead ahead;
+    AddressAhead ahead = {};
     ahead.isAddress = ReadClientAddress(hit->host, ahead.address);
     if (!ahead.isAddress) return ahead;
     ahead.hash = HashAddress(ahead.address);
