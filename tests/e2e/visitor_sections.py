@@ -112,6 +112,12 @@ def check_visitors(program, work, log, failures):
         shown = {r["item"]: (r["count"], r["hits"]) for r in section["rows"]}
         if shown != counted or section["summary"]["total"] != sum(v for v, _ in counted.values()):
             failures.append("%s JSON: %s, counted %s" % (words, section, counted))
+        modern = run(program, work, words + ["style=modern"]).stdout.decode()
+        shown = {day: (int(v), int(h)) for day, v, h in re.findall(
+            r'<tr><td class="item">([\d-]+)</td><td class="num">(\d+)</td>'
+            r'<td class="num">(\d+)</td>', modern[modern.index('<section id="visitors"'):])}
+        if shown != counted:
+            failures.append("%s modern page: %s, counted %s" % (words, shown, counted))
         table = csv.reader(io.StringIO(run(program, work, words + ["output=csv"]).stdout.decode(),
                                        newline=""))
         shown = {row[5]: int(row[2]) for row in table if row[0] == "visitors"}
@@ -139,6 +145,15 @@ def check_countries(program, work, log, db, failures):
         shown[m.group(1) if m else text] = int(hits)
     if shown != expected:
         failures.append("countries page: %s, expected %s" % (shown, expected))
+    modern = run(program, work, ["countries=1", "style=modern"]).stdout.decode()
+    shown = {}
+    for hits, text in re.findall(r'<tr><td class="num">(\d+)</td><td class="num">\d+</td>'
+                                 r'<td class="num">[\d.]+%</td><td class="item">([^<]*)<',
+                                 modern[modern.index('<section id="countries"'):]):
+        m = re.search(r"\(([A-Z]{2})\)$", text)
+        shown[m.group(1) if m else text] = int(hits)
+    if shown != expected:
+        failures.append("countries modern page: %s, expected %s" % (shown, expected))
     doc = json.loads(run(program, work, ["countries=1", "output=json"]).stdout)
     rows = [s for s in doc["sections"] if s["id"] == "countries"][0]["rows"]
     shown = {(r["code"] or "Unknown"): r["count"] for r in rows}
