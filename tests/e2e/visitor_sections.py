@@ -154,7 +154,9 @@ def check_countries(program, work, log, db, failures):
         shown[m.group(1) if m else text] = int(hits)
     if shown != expected:
         failures.append("countries modern page: %s, expected %s" % (shown, expected))
+    schema = json.load(open(os.path.join(ROOT, "docs", "report.schema.json")))
     doc = json.loads(run(program, work, ["countries=1", "output=json"]).stdout)
+    jsonschema.validate(doc, schema)
     rows = [s for s in doc["sections"] if s["id"] == "countries"][0]["rows"]
     shown = {(r["code"] or "Unknown"): r["count"] for r in rows}
     names = {r["code"]: r["item"] for r in rows}
@@ -178,6 +180,11 @@ def check_countries(program, work, log, db, failures):
                   and "could not be read" in page)
         if result.returncode != 0 or not ok:
             failures.append("database %s: status %d, stderr %r" % (path, result.returncode, err))
+        doc = json.loads(run(program, work, ["countries=1", "output=json"], check=False).stdout)
+        jsonschema.validate(doc, schema)
+        section = [s for s in doc["sections"] if s["id"] == "countries"][0]
+        if section["rows"] or not section["summary"].get("note"):
+            failures.append("database %s: JSON section %s" % (path, section))
 
 
 def main():
