@@ -9,13 +9,21 @@
 namespace tw {
 
 static constexpr uint32_t kFirstCapacity = 64;
+static constexpr uint64_t kMixPrime = 0x9E3779B97F4A7C15ull;
 
-static void AddToAddress(AddressTally* tally, const uint8_t (&address)[kAddressBytes],
-                         uint64_t hash, int32_t hits, int64_t bytes);
-static void GrowAddressTally(AddressTally* tally);
-static AddressCount* SlotOf(AddressCount* slots, uint32_t capacity,
-                            const uint8_t (&address)[kAddressBytes], uint64_t hash);
-static uint64_t HashAddress(const uint8_t (&address)[kAddressBytes]);
+template <typename Count, typename Key>
+static void AddToTable(AddressTable<Count>* table, const Key& address, uint64_t hash, int32_t hits,
+                       int64_t bytes);
+template <typename Count>
+static void GrowTable(AddressTable<Count>* table);
+template <typename Count, typename Key>
+static Count* SlotOf(Count* slots, uint32_t capacity, const Key& address, uint64_t hash);
+template <typename Count>
+static void AddTable(AddressTable<Count>* into, const AddressTable<Count>& share);
+static uint64_t HashOf(uint32_t address);
+static uint64_t HashOf(const Ipv6Key& address);
+static int SameAddress(uint32_t a, uint32_t b);
+static int SameAddress(const Ipv6Key& a, const Ipv6Key& b);
 
 AddressTally* NewAddressTally() {
     return static_cast<AddressTally*>(CheckedCalloc(1, sizeof(AddressTally)));
@@ -23,22 +31,31 @@ AddressTally* NewAddressTally() {
 
 AddressAhead PrefetchAddress(const AddressTally* tally, const HitRecord* hit) {
     AddressAhead ahead = {};
-    ahead.isAddress = ReadClientAddress(hit->host, ahead.address);
-    if (!ahead.isAddress) return ahead;
-    ahead.hash = HashAddress(ahead.address);
-    if (tally->slots != nullptr)
-        __builtin_prefetch(&tally->slots[static_cast<uint32_t>(ahead.hash) & (tally->capacity - 1)],
-                           1);
+    uint8_t address[kAddressBytes];
+    if (!ReadClientAddress(hit->host, address)) return ahead;
+    if (IsMappedIpv4(address)) {
+        ahead.family = 4;
+        memcpy(&ahead.v4, address + 12, 4);
+        ahead.hash = HashOf(ahead.v4);
+        if (tally->v4.slots != nullptr)
+            __builtin_prefetch(&tally->v4.slots[ahead.hash & (tally->v4.capacity - 1)], 1);
+    } else {
+        ahead.family = 6;
+        memcpy(ahead.v6.bytes, address, kAddressBytes);
+        ahead.hash = HashOf(ahead.v6);
+    }
     return ahead;
 }
 
 void CountPrefetchedAddress(AddressTally* tally, const HitRecord* hit, const AddressAhead& ahead) {
-    if (!ahead.isAddress) {
+    if (ahead.family == 4) {
+        AddToTable(&tally->v4, ahead.v4, ahead.hash, 1, hit->bytes);
+    } else if (ahead.family == 6) {
+        AddToTable(&tally->v6, ahead.v6, ahead.hash, 1, hit->bytes);
+    } else {
         tally->otherHits++;
         tally->otherBytes += hit->bytes;
-        return;
     }
-    AddToAddress(tally, ahead.address, ahead.hash, 1, hit->bytes);
 }
 
 void CountAddress(AddressTally* tally, const HitRecord* hit) {
@@ -48,68 +65,88 @@ void CountAddress(AddressTally* tally, const HitRecord* hit) {
 void AddAddressTally(AddressTally* into, AddressTally* share) {
     into->otherHits += share->otherHits;
     into->otherBytes += share->otherBytes;
-    for (uint32_t s = 0; s < share->capacity; s++) {
-        const AddressCount& count = share->slots[s];
-        if (count.hits != 0)
-            AddToAddress(into, count.address, HashAddress(count.address), count.hits, count.bytes);
-    }
+    AddTable(&into->v4, share->v4);
+    AddTable(&into->v6, share->v6);
     FreeAddressTally(share);
 }
 
 void FreeAddressTally(AddressTally* tally) {
     if (tally == nullptr) return;
-    free(tally->slots);
+    free(tally->v4.slots);
+    free(tally->v6.slots);
     free(tally);
 }
 
-// The table is kept at most three quarters full.
-static void AddToAddress(AddressTally* tally, const uint8_t (&address)[kAddressBytes],
-                         uint64_t hash, int32_t hits, int64_t bytes) {
-    if ((static_cast<uint64_t>(tally->addresses) + 1) * 4 >
-        static_cast<uint64_t>(tally->capacity) * 3)
-        GrowAddressTally(tally);
-    AddressCount* slot = SlotOf(tally->slots, tally->capacity, address, hash);
+template <typename Count, typename Key>
+static void AddToTable(AddressTable<Count>* table, const Key& address, uint64_t hash, int32_t hits,
+                       int64_t bytes) {
+    if ((static_cast<uint64_t>(table->used) + 1) * 4 > static_cast<uint64_t>(table->capacity) * 3)
+        GrowTable(table);
+    Count* slot = SlotOf(table->slots, table->capacity, address, hash);
     if (slot->hits == 0) {
-        memcpy(slot->address, address, kAddressBytes);
-        tally->addresses++;
+        slot->address = address;
+        table->used++;
     }
     slot->hits += hits;
     slot->bytes += bytes;
 }
 
-static void GrowAddressTally(AddressTally* tally) {
-    const uint32_t capacity = tally->capacity == 0 ? kFirstCapacity : tally->capacity * 2;
-    AddressCount* slots = static_cast<AddressCount*>(CheckedCalloc(capacity, sizeof(AddressCount)));
-    for (uint32_t s = 0; s < tally->capacity; s++) {
-        const AddressCount& count = tally->slots[s];
-        if (count.hits != 0)
-            *SlotOf(slots, capacity, count.address, HashAddress(count.address)) = count;
+template <typename Count>
+static void GrowTable(AddressTable<Count>* table) {
+    const uint32_t capacity = table->capacity == 0 ? kFirstCapacity : table->capacity * 2;
+    Count* slots = static_cast<Count*>(CheckedCalloc(capacity, sizeof(Count)));
+    for (uint32_t s = 0; s < table->capacity; s++) {
+        const Count& count = table->slots[s];
+        if (count.hits != 0) *SlotOf(slots, capacity, count.address, HashOf(count.address)) = count;
     }
-    free(tally->slots);
-    tally->slots = slots;
-    tally->capacity = capacity;
+    free(table->slots);
+    table->slots = slots;
+    table->capacity = capacity;
 }
 
 // The address's slot, or the empty slot where it goes: linear probing.
-static AddressCount* SlotOf(AddressCount* slots, uint32_t capacity,
-                            const uint8_t (&address)[kAddressBytes], uint64_t hash) {
+template <typename Count, typename Key>
+static Count* SlotOf(Count* slots, uint32_t capacity, const Key& address, uint64_t hash) {
     const uint32_t mask = capacity - 1;
     for (uint32_t s = static_cast<uint32_t>(hash) & mask;; s = (s + 1) & mask) {
-        AddressCount* slot = &slots[s];
-        if (slot->hits == 0 || memcmp(slot->address, address, kAddressBytes) == 0) return slot;
+        Count* slot = &slots[s];
+        if (slot->hits == 0 || SameAddress(slot->address, address)) return slot;
     }
 }
 
-static uint64_t HashAddress(const uint8_t (&address)[kAddressBytes]) {
+template <typename Count>
+static void AddTable(AddressTable<Count>* into, const AddressTable<Count>& share) {
+    for (uint32_t s = 0; s < share.capacity; s++) {
+        const Count& count = share.slots[s];
+        if (count.hits != 0)
+            AddToTable(into, count.address, HashOf(count.address), count.hits, count.bytes);
+    }
+}
+
+// The high bits of a multiplication by the golden ratio's constant.
+static uint64_t HashOf(uint32_t address) {
+    const uint64_t h = static_cast<uint64_t>(address) * kMixPrime;
+    return h >> 32 ^ h;
+}
+
+static uint64_t HashOf(const Ipv6Key& address) {
     uint64_t high;
     uint64_t low;
-    memcpy(&high, address, 8);
-    memcpy(&low, address + 8, 8);
-    uint64_t h = (high * 0x9E3779B97F4A7C15ull) ^ low;
+    memcpy(&high, address.bytes, 8);
+    memcpy(&low, address.bytes + 8, 8);
+    uint64_t h = (high * kMixPrime) ^ low;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
     return h;
+}
+
+static int SameAddress(uint32_t a, uint32_t b) {
+    return a == b;
+}
+
+static int SameAddress(const Ipv6Key& a, const Ipv6Key& b) {
+    return memcmp(a.bytes, b.bytes, kAddressBytes) == 0;
 }
 
 }  // namespace tw

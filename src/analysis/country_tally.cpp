@@ -11,7 +11,7 @@ static void AddAddressCountries(const CountryDb* db, const AddressTally* address
 
 CountryTally* ResolveCountries(const char* dbPath, const AddressTally* addresses) {
     CountryTally* tally = static_cast<CountryTally*>(CheckedCalloc(1, sizeof(CountryTally)));
-    tally->addresses = static_cast<int32_t>(addresses->addresses);
+    tally->addresses = static_cast<int32_t>(addresses->v4.used + addresses->v6.used);
     tally->hits[kUnknownCountry] = addresses->otherHits;
     tally->bytes[kUnknownCountry] = addresses->otherBytes;
     CountryDb* db = nullptr;
@@ -41,17 +41,16 @@ void CountryCodeOfSlot(int slot, char (&code)[kCountryCodeSize]) {
 // Without a database every address is unknown.
 static void AddAddressCountries(const CountryDb* db, const AddressTally* addresses,
                                 CountryTally* tally) {
-    for (uint32_t s = 0; s < addresses->capacity; s++) {
-        const AddressCount& count = addresses->slots[s];
-        if (count.hits == 0) continue;
+    ForEachAddress(addresses, [db, tally](const uint8_t(&address)[kAddressBytes], int32_t hits,
+                                          int64_t bytes) {
         CountryOfAddress country = {"", ""};
-        if (db != nullptr) LookUpCountry(db, count.address, &country);
+        if (db != nullptr) LookUpCountry(db, address, &country);
         const int slot = CountrySlotOf(country.code);
-        tally->hits[slot] += count.hits;
-        tally->bytes[slot] += count.bytes;
+        tally->hits[slot] += hits;
+        tally->bytes[slot] += bytes;
         if (country.name[0] != '\0' && tally->names[slot][0] == '\0')
             CopyText(tally->names[slot], country.name);
-    }
+    });
 }
 
 }  // namespace tw
