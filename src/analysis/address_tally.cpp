@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/alloc.h"
+#include "common/big_block.h"
 
 namespace tw {
 
@@ -20,6 +21,10 @@ template <typename Count, typename Key>
 static Count* SlotOf(Count* slots, uint32_t capacity, const Key& address, uint64_t hash);
 template <typename Count>
 static void AddTable(AddressTable<Count>* into, const AddressTable<Count>& share);
+template <typename Count>
+static Count* TakeSlots(uint32_t capacity);
+template <typename Count>
+static void ReleaseSlots(Count* slots, uint32_t capacity);
 static uint64_t HashOf(uint32_t address);
 static uint64_t HashOf(const Ipv6Key& address);
 static int SameAddress(uint32_t a, uint32_t b);
@@ -72,8 +77,8 @@ void AddAddressTally(AddressTally* into, AddressTally* share) {
 
 void FreeAddressTally(AddressTally* tally) {
     if (tally == nullptr) return;
-    free(tally->v4.slots);
-    free(tally->v6.slots);
+    ReleaseSlots(tally->v4.slots, tally->v4.capacity);
+    ReleaseSlots(tally->v6.slots, tally->v6.capacity);
     free(tally);
 }
 
@@ -94,12 +99,12 @@ static void AddToTable(AddressTable<Count>* table, const Key& address, uint64_t 
 template <typename Count>
 static void GrowTable(AddressTable<Count>* table) {
     const uint32_t capacity = table->capacity == 0 ? kFirstCapacity : table->capacity * 2;
-    Count* slots = static_cast<Count*>(CheckedCalloc(capacity, sizeof(Count)));
+    Count* slots = TakeSlots<Count>(capacity);
     for (uint32_t s = 0; s < table->capacity; s++) {
         const Count& count = table->slots[s];
         if (count.hits != 0) *SlotOf(slots, capacity, count.address, HashOf(count.address)) = count;
     }
-    free(table->slots);
+    ReleaseSlots(table->slots, table->capacity);
     table->slots = slots;
     table->capacity = capacity;
 }
@@ -121,6 +126,21 @@ static void AddTable(AddressTable<Count>* into, const AddressTable<Count>& share
         if (count.hits != 0)
             AddToTable(into, count.address, HashOf(count.address), count.hits, count.bytes);
     }
+}
+
+// Large tables are big blocks: while many threads count, a table outgrown
+// and unmapped would stop them all for a moment.
+template <typename Count>
+static Count* TakeSlots(uint32_t capacity) {
+    void* block = BigBlockTake(size_t{capacity} * sizeof(Count));
+    if (block == nullptr) OutOfMemory();
+    memset(block, 0, size_t{capacity} * sizeof(Count));
+    return static_cast<Count*>(block);
+}
+
+template <typename Count>
+static void ReleaseSlots(Count* slots, uint32_t capacity) {
+    BigBlockRelease(slots, size_t{capacity} * sizeof(Count));
 }
 
 // The high bits of a multiplication by the golden ratio's constant.

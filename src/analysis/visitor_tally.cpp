@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/alloc.h"
+#include "common/big_block.h"
 #include "common/civil_day.h"
 #include "common/request.h"
 
@@ -15,6 +16,8 @@ static constexpr uint64_t kMixPrime = 0x9E3779B97F4A7C15ull;
 static constexpr uint64_t kOtherPrime = 0xC2B2AE3D27D4EB4Full;
 static constexpr uint64_t kOtherLane = 0x165667B19E3779F9ull;
 
+static uint64_t* TakeSlots(uint32_t capacity);
+static void ReleaseSlots(uint64_t* slots, uint32_t capacity);
 static void InsertVisitor(VisitorDay* day, uint64_t key);
 static void GrowVisitorDay(VisitorDay* day);
 static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors);
@@ -85,9 +88,23 @@ void AddVisitorTally(VisitorTally* into, VisitorTally* share) {
 
 void FreeVisitorTally(VisitorTally* tally) {
     if (tally == nullptr) return;
-    for (int32_t i = 0; i < tally->days; i++) free(tally->perDay[i].slots);
+    for (int32_t i = 0; i < tally->days; i++)
+        ReleaseSlots(tally->perDay[i].slots, tally->perDay[i].capacity);
     free(tally->perDay);
     free(tally);
+}
+
+// Large sets are big blocks: while many threads count, a table outgrown
+// and unmapped would stop them all for a moment.
+static uint64_t* TakeSlots(uint32_t capacity) {
+    void* block = BigBlockTake(size_t{capacity} * sizeof(uint64_t));
+    if (block == nullptr) OutOfMemory();
+    memset(block, 0, size_t{capacity} * sizeof(uint64_t));
+    return static_cast<uint64_t*>(block);
+}
+
+static void ReleaseSlots(uint64_t* slots, uint32_t capacity) {
+    BigBlockRelease(slots, size_t{capacity} * sizeof(uint64_t));
 }
 
 // The set is kept at most three quarters full, so that a probe ends soon.
@@ -99,11 +116,11 @@ static void InsertVisitor(VisitorDay* day, uint64_t key) {
 
 static void GrowVisitorDay(VisitorDay* day) {
     const uint32_t capacity = day->capacity == 0 ? kFirstCapacity : day->capacity * 2;
-    uint64_t* slots = static_cast<uint64_t*>(CheckedCalloc(capacity, sizeof(uint64_t)));
+    uint64_t* slots = TakeSlots(capacity);
     uint32_t visitors = 0;
     for (uint32_t s = 0; s < day->capacity; s++)
         if (day->slots[s] != 0) PlaceKey(slots, capacity, day->slots[s], &visitors);
-    free(day->slots);
+    ReleaseSlots(day->slots, day->capacity);
     day->slots = slots;
     day->capacity = capacity;
 }
