@@ -43,8 +43,16 @@ uint64_t VisitorKey(const char* host, const char* agent) {
     return h != 0 ? h : 1;
 }
 
-VisitorAhead PrefetchVisitor(const VisitorTally* tally, const HitRecord* hit) {
-    const int64_t day = DayNumberOf(hit->tm) - tally->firstDay;
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit) {
+    const struct tm& tm = hit->tm;
+    if (tm.tm_mday != tally->lastMonthDay || tm.tm_mon != tally->lastMonth ||
+        tm.tm_year != tally->lastYear) {
+        tally->lastDay = DayNumberOf(tm) - tally->firstDay;
+        tally->lastYear = tm.tm_year;
+        tally->lastMonth = tm.tm_mon;
+        tally->lastMonthDay = tm.tm_mday;
+    }
+    const int64_t day = tally->lastDay;
     if (day < 0 || day >= tally->days) return VisitorAhead{-1, 0};
     const uint64_t key = VisitorKey(hit->host, hit->agent);
     const VisitorDay& counts = tally->perDay[day];

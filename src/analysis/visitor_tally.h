@@ -24,6 +24,12 @@ struct VisitorTally {
     int32_t firstDay;  // DayNumberOf the range's first day
     int32_t days;
     VisitorDay* perDay;  // days records, first the first day
+    // The calendar day of the last hit counted and its index: a log's
+    // hits come a day at a time, so most hits skip the day's arithmetic.
+    int32_t lastYear;
+    int32_t lastMonth;
+    int32_t lastMonthDay;  // 0: none yet
+    int64_t lastDay;
 };
 
 // A zeroed tally of days days from firstDay; a failed allocation ends the
@@ -40,7 +46,7 @@ struct VisitorAhead {
     int64_t day;
     uint64_t key;
 };
-VisitorAhead PrefetchVisitor(const VisitorTally* tally, const HitRecord* hit);
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit);
 
 // Counts hit on its local calendar day: its hits and bytes, and its
 // visitor when the day has not seen it. A hit of a day outside the tally
