@@ -36,14 +36,20 @@ AddressTally* NewAddressTally() {
 
 AddressAhead PrefetchAddress(const AddressTally* tally, const HitRecord* hit) {
     AddressAhead ahead = {};
+    // Most hosts are IPv4 addresses: they are read straight into 4 bytes.
+    if (ReadIpv4Address(hit->host, &ahead.v4)) {
+        ahead.family = 4;
+        ahead.hash = HashOf(ahead.v4);
+        if (tally->v4.slots != nullptr)
+            __builtin_prefetch(&tally->v4.slots[ahead.hash & (tally->v4.capacity - 1)], 1);
+        return ahead;
+    }
     uint8_t address[kAddressBytes];
     if (!ReadClientAddress(hit->host, address)) return ahead;
     if (IsMappedIpv4(address)) {
         ahead.family = 4;
         memcpy(&ahead.v4, address + 12, 4);
         ahead.hash = HashOf(ahead.v4);
-        if (tally->v4.slots != nullptr)
-            __builtin_prefetch(&tally->v4.slots[ahead.hash & (tally->v4.capacity - 1)], 1);
     } else {
         ahead.family = 6;
         memcpy(ahead.v6.bytes, address, kAddressBytes);

@@ -37,6 +37,7 @@ static const AddressBlock kReservedBlocks[] = {
 };
 
 static int ReadDottedQuad(const char* text, uint8_t (&v4)[4]);
+static const char* ReadOctet(const char* p, uint8_t* octet);
 static int InBlock(const uint8_t (&address)[kAddressBytes], const AddressBlock& block);
 
 int ReadClientAddress(const char* text, uint8_t (&address)[kAddressBytes]) {
@@ -48,6 +49,13 @@ int ReadClientAddress(const char* text, uint8_t (&address)[kAddressBytes]) {
     address[10] = 0xFF;
     address[11] = 0xFF;
     memcpy(address + 12, v4, 4);
+    return 1;
+}
+
+int ReadIpv4Address(const char* text, uint32_t* v4) {
+    uint8_t bytes[4];
+    if (text == nullptr || !ReadDottedQuad(text, bytes)) return 0;
+    memcpy(v4, bytes, 4);
     return 1;
 }
 
@@ -70,18 +78,33 @@ static int ReadDottedQuad(const char* text, uint8_t (&v4)[4]) {
     const char* p = text;
     for (int part = 0; part < 4; part++) {
         if (part > 0 && *p++ != '.') return 0;
-        if (*p < '0' || *p > '9') return 0;
-        int value = 0;
-        const char* first = p;
-        while (*p >= '0' && *p <= '9') {
-            value = value * 10 + (*p - '0');
-            if (value > 255 || p - first > 2) return 0;
-            p++;
-        }
-        if (*first == '0' && p - first > 1) return 0;
-        v4[part] = static_cast<uint8_t>(value);
+        p = ReadOctet(p, &v4[part]);
+        if (p == nullptr) return 0;
     }
     return *p == '\0';
+}
+
+// One number of 0 to 255 of one to three digits at p, no leading zero;
+// the character after it, or null. A byte is read only after a digit, so
+// never past the text's end.
+static const char* ReadOctet(const char* p, uint8_t* octet) {
+    const unsigned first = static_cast<unsigned char>(p[0]) - '0';
+    if (first > 9) return nullptr;
+    const unsigned second = static_cast<unsigned char>(p[1]) - '0';
+    if (second > 9) {
+        *octet = static_cast<uint8_t>(first);
+        return p + 1;
+    }
+    if (first == 0) return nullptr;
+    const unsigned third = static_cast<unsigned char>(p[2]) - '0';
+    if (third > 9) {
+        *octet = static_cast<uint8_t>(first * 10 + second);
+        return p + 2;
+    }
+    const unsigned value = first * 100 + second * 10 + third;
+    if (value > 255) return nullptr;
+    *octet = static_cast<uint8_t>(value);
+    return p + 3;
 }
 
 static int InBlock(const uint8_t (&address)[kAddressBytes], const AddressBlock& block) {

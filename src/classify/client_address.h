@@ -13,6 +13,11 @@ constexpr int kAddressBytes = 16;
 // address; 0 for any other text (a host name among them, or null).
 int ReadClientAddress(const char* text, uint8_t (&address)[kAddressBytes]);
 
+// Reads text as an IPv4 address in dotted decimal alone, as
+// ReadClientAddress reads one, into v4 (the four bytes in their order, as
+// memcpy reads them); 0 for any other text.
+int ReadIpv4Address(const char* text, uint32_t* v4);
+
 // An address in ::ffff:a.b.c.d is an IPv4 address.
 int IsMappedIpv4(const uint8_t (&address)[kAddressBytes]);
 

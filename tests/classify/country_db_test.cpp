@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "classify/client_address.h"
@@ -40,9 +41,18 @@ TEST(ClientAddressTest, ReadsAddressesAndRefusesOtherTexts) {
         if (c.read) {
             EXPECT_EQ(IsMappedIpv4(address), c.ipv4) << c.text;
         }
+        // The IPv4 reader alone takes the dotted quads and nothing else.
+        uint32_t v4 = 0;
+        const int dotted = c.read && c.ipv4 && strchr(c.text, ':') == nullptr;
+        EXPECT_EQ(ReadIpv4Address(c.text, &v4), dotted) << c.text;
+        if (dotted) {
+            EXPECT_EQ(memcmp(&v4, address + 12, 4), 0) << c.text;
+        }
     }
     uint8_t address[kAddressBytes];
     EXPECT_EQ(ReadClientAddress(nullptr, address), 0);
+    uint32_t v4 = 0;
+    EXPECT_EQ(ReadIpv4Address(nullptr, &v4), 0);
 }
 
 TEST(ClientAddressTest, ReservedBlocksAtTheirEdges) {
