@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/address_tally.h"
 #include "analysis/agent_tallies.h"
 #include "analysis/list.h"
+#include "analysis/visitor_tally.h"
 #include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "classify/dnslook.h"
@@ -86,6 +88,11 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         state->hits++;
         state->bytes = SuperLongAdd(state->bytes, hit->bytes);
     }
+    // The visitor's and the address's slots come in while the lists count.
+    VisitorAhead visitor = {-1, 0};
+    AddressAhead address = {};
+    if (fileTypeOk && state->visitors != nullptr) visitor = PrefetchVisitor(state->visitors, hit);
+    if (fileTypeOk && state->addresses != nullptr) address = PrefetchAddress(state->addresses, hit);
     Prefetched ahead = {0, 0, 0};
     if (fileTypeOk) PrefetchLargeLists(req, state, hit, url, urlLen, &ahead);
     if (hit->status == 404) CountBadRequest(req, state, hit);
@@ -110,6 +117,10 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
         }
         state->requestHits++;
     }
+    if (fileTypeOk && state->visitors != nullptr)
+        CountPrefetchedVisitor(state->visitors, hit, visitor);
+    if (fileTypeOk && state->addresses != nullptr)
+        CountPrefetchedAddress(state->addresses, hit, address);
     free(name);
 }
 

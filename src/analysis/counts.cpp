@@ -3,16 +3,21 @@
 #include "analysis/counts.h"
 
 #include <cassert>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
+#include "analysis/address_tally.h"
 #include "analysis/agent_tallies.h"
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
+#include "analysis/visitor_tally.h"
 #include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "common/alloc.h"
+#include "common/civil_day.h"
 #include "common/run_parts.h"
 #include "search/phrases.h"
 
@@ -84,6 +89,20 @@ void InitAgentCounting(const ReportRequest* req, AnalysisState* state) {
         state->generalReports = 1;
 }
 
+void InitVisitorCounting(const ReportRequest* req, AnalysisState* state) {
+    if (!req->visitors.enabled && !req->countries.enabled) return;
+    // Both count the hits that pass the file-type filter.
+    state->generalReports = 1;
+    if (req->countries.enabled) state->addresses = NewAddressTally();
+    if (!req->visitors.enabled) return;
+    const time_t endTime = state->endTime;
+    struct tm last;
+    int64_t first = DayNumberOf(state->startDate);
+    int64_t days = localtime_r(&endTime, &last) != nullptr ? DayNumberOf(last) - first + 1 : 0;
+    if (days <= 0 || days > INT32_MAX) days = 0;
+    state->visitors = NewVisitorTally(static_cast<int32_t>(first), static_cast<int32_t>(days));
+}
+
 void InitShare(AnalysisState* share, const AnalysisState* main) {
     memset(share, 0, sizeof *share);
     share->startTime = main->startTime;
@@ -104,6 +123,9 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
     share->local = 1;
     share->search = SearchTallyNew();
     if (main->agents != nullptr) share->agents = NewAgentTallies();
+    if (main->visitors != nullptr)
+        share->visitors = NewVisitorTally(main->visitors->firstDay, main->visitors->days);
+    if (main->addresses != nullptr) share->addresses = NewAddressTally();
 }
 
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
@@ -190,6 +212,16 @@ static void MergeTotals(AnalysisState* into, AnalysisState* share) {
         AddAgentTallies(into->agents, share->agents);
     free(share->agents);
     share->agents = nullptr;
+    if (into->visitors != nullptr && share->visitors != nullptr)
+        AddVisitorTally(into->visitors, share->visitors);
+    else
+        FreeVisitorTally(share->visitors);
+    share->visitors = nullptr;
+    if (into->addresses != nullptr && share->addresses != nullptr)
+        AddAddressTally(into->addresses, share->addresses);
+    else
+        FreeAddressTally(share->addresses);
+    share->addresses = nullptr;
 }
 
 // The brands and search phrases, after the lists; the share is then done.
@@ -214,6 +246,8 @@ void DiscardShare(AnalysisState* share) {
     free(share->dayCounts);
     free(share->dayBytes);
     free(share->agents);
+    FreeVisitorTally(share->visitors);
+    FreeAddressTally(share->addresses);
     SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
 }

@@ -14,6 +14,9 @@ namespace tw {
 
 struct SearchTally;
 struct AgentTallies;
+struct VisitorTally;
+struct AddressTally;
+struct CountryTally;
 
 constexpr int kDaysInWeek = 7;
 constexpr int kHoursInDay = 24;
@@ -95,6 +98,13 @@ struct AnalysisState {
     AgentTallies* agents;
     int32_t robotsLeftOut;
     int32_t peopleLeftOut;
+    // The visitors section's per-day sets and the countries section's
+    // counts per address (visitor_tally.h, address_tally.h), null while
+    // each is off; the countries of the run's own record are resolved from
+    // its addresses once the reading is done (country_tally.h).
+    VisitorTally* visitors;
+    AddressTally* addresses;
+    CountryTally* countries;
 };
 
 // The list of one kind and its record.
@@ -119,6 +129,10 @@ void InitGlobalLists(AnalysisState* state);
 // Reads the robots list and agent rules and gives the run's own record its
 // section counters when a section or the filter of the robots is on.
 void InitAgentCounting(const ReportRequest* req, AnalysisState* state);
+
+// Gives the run's own record its visitor and address counters when the
+// visitors or countries section is on.
+void InitVisitorCounting(const ReportRequest* req, AnalysisState* state);
 
 // Makes *share an empty local state for the run of main: the range, the
 // look-up mode and the general-reports flag copied, an empty local list of

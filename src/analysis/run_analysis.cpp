@@ -10,11 +10,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "analysis/address_tally.h"
 #include "analysis/count_hit.h"
+#include "analysis/country_tally.h"
 #include "analysis/list.h"
 #include "analysis/parallel.h"
 #include "analysis/run_analysis_for_tests.h"
 #include "analysis/smart_memory.h"
+#include "analysis/visitor_tally.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
@@ -62,6 +65,8 @@ void SetAfterListingHookForTests(void (*hook)(void* data), void* data) {
     gAfterListingHook = hook;
     gAfterListingData = data;
 }
+static void ResolveRunCountries(const ReportRequest* req, const CgiEnvironment* env,
+                                AnalysisState* state);
 
 int AnalysisThreadCount(const ReportRequest* req) {
     long n = req->threads;
@@ -110,6 +115,7 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
     run->logsNotRead +=
         ReportSkippedLogs(req, env, SkippedAfter(LogSourceSkippedLogs(source), run->logsNotRead));
     SmartMemoryReadingDone();
+    ResolveRunCountries(req, env, state);
     run->logsInRange = LogSourceLogsInRange(source);
     run->logBytesRead = LogSourceGetTotalLogBytesRead(source);
     ReportSkippedLongLines(req, env, LogSourceLongLinesSkipped(source));
@@ -137,6 +143,12 @@ int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     run->state.dayBytes = nullptr;
     free(run->state.agents);
     run->state.agents = nullptr;
+    FreeVisitorTally(run->state.visitors);
+    run->state.visitors = nullptr;
+    FreeAddressTally(run->state.addresses);
+    run->state.addresses = nullptr;
+    free(run->state.countries);
+    run->state.countries = nullptr;
     return status;
 }
 
@@ -184,6 +196,7 @@ static void PrepareCounting(const ReportRequest* req, AnalysisState* state) {
     else
         state->dnsMode = DnsMode::kEveryHit;
     InitAgentCounting(req, state);
+    InitVisitorCounting(req, state);
 }
 
 // A pattern that takes in the subdirectories ends in '*' (added when it does
@@ -288,6 +301,19 @@ static void WriteNoLogsInRangeLine(const LogSource* source) {
         }
     }
     WriteErrorLine(kNoLogFilesError, "No log files found containing date range specified", cause);
+}
+
+// The countries of the addresses counted, from the database opened now,
+// once; a database that cannot be read is named for the administrator, and
+// the section says so.
+static void ResolveRunCountries(const ReportRequest* req, const CgiEnvironment* env,
+                                AnalysisState* state) {
+    if (state->addresses == nullptr) return;
+    state->countries = ResolveCountries(req->countryDatabase, state->addresses);
+    FreeAddressTally(state->addresses);
+    state->addresses = nullptr;
+    if (state->countries->state == CountryDbState::kUnreadable)
+        ReportCountryDbUnread(req, env, req->countryDatabase, state->countries->reason);
 }
 
 // A range end beyond the 32-bit time values is held at the nearest one, so

@@ -11,6 +11,9 @@ namespace tw {
 // calendar; month 1-12, day of month 1-31. Negative before 1970.
 int64_t DaysFromCivil(int64_t year, int month, int day);
 
+// The calendar day of a day number of DaysFromCivil: the inverse.
+void CivilFromDays(int64_t days, int64_t* year, int* month, int* day);
+
 // The calendar day of broken-down fields that are already normalised
 // (tm_year, tm_mon and tm_mday as localtime or mktime leave them).
 int64_t DayNumberOf(const struct tm& t);

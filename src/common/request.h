@@ -157,6 +157,11 @@ struct ReportRequest {
     int32_t robotsFilterSet;
     char robotsFile[kPathSize];
     char agentRulesFile[kPathSize];
+    // The visitors and countries sections, off unless asked; the country
+    // database in the MaxMind DB format, "" when none is configured.
+    ReportSwitch visitors;
+    ReportSwitch countries;
+    char countryDatabase[kPathSize];
     PageStyle style;
     // The report's format and the strength of the source that chose it
     // (0 none, then a global line, an account line, the form or shell).

@@ -202,6 +202,8 @@ static int ApplyGlobalKey(const char* key, const char* value, ReportRequest* req
         CopyText(req->robotsFile, value);
     } else if (EqualNoCase(key, "AgentRules")) {
         CopyText(req->agentRulesFile, value);
+    } else if (EqualNoCase(key, "CountryDatabase")) {
+        CopyText(req->countryDatabase, value);
     } else if (EqualNoCase(key, "robots_excluded")) {
         // A default: the form's or the account line's choice stands.
         if (!req->robotsFilterSet) req->robotsExcluded = LeadingInt(value);

@@ -167,6 +167,8 @@ static const SwitchRow kSwitchRows[] = {
     {"statuscodes", &ReportRequest::statusCodes, kFromAny},
     {"browserfamilies", &ReportRequest::browserFamilies, kFromAny},
     {"systems", &ReportRequest::systems, kFromAny},
+    {"visitors", &ReportRequest::visitors, kFromAny},
+    {"countries", &ReportRequest::countries, kFromAny},
 };
 
 // The levels of the values the extra header and footer hold, process-wide

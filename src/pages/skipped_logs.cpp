@@ -49,4 +49,17 @@ void ReportSkippedLongLines(const ReportRequest* req, const CgiEnvironment* env,
     if (env != nullptr && env->commandLine) fprintf(stderr, "tallywhirl: %s\n", message);
 }
 
+void ReportCountryDbUnread(const ReportRequest* req, const CgiEnvironment* env, const char* path,
+                           const char* reason) {
+    char message[kLogMessageSize];
+    FormatText(message, "cannot read the country database %s: %s", path, reason);
+    LogError(req, message);
+    if (env == nullptr || !env->commandLine) return;
+    for (char* p = message; *p != '\0'; p++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7f) *p = '?';
+    }
+    fprintf(stderr, "tallywhirl: %s\n", message);
+}
+
 }  // namespace tw

@@ -22,5 +22,10 @@ int ReportSkippedLogs(const ReportRequest* req, const CgiEnvironment* env, const
 void ReportSummaryNotWritten(const ReportRequest* req, const CgiEnvironment* env, const char* path,
                              int err);
 void ReportSkippedLongLines(const ReportRequest* req, const CgiEnvironment* env, int64_t count);
+// Writes "cannot read the country database PATH: REASON" to the error log
+// and, from a shell, with "tallywhirl: " to standard error: the countries
+// section is then all unknown.
+void ReportCountryDbUnread(const ReportRequest* req, const CgiEnvironment* env, const char* path,
+                           const char* reason);
 
 }  // namespace tw

@@ -14,6 +14,7 @@
 #include "report/build_agent_sections.h"
 #include "report/build_charts.h"
 #include "report/build_tables.h"
+#include "report/build_visitor_sections.h"
 #include "search/search.h"
 
 namespace tw {
@@ -86,6 +87,7 @@ static void BuildSections(const ReportRequest* req, AnalysisState* state, Report
     if (req->hitsPerDayOfWeek) BuildWeekdayChart(state, model);
     if (req->hitsPerHour) BuildHourlyChart(state, model);
     BuildAgentSections(req, state, model);
+    BuildVisitorSections(req, state, model);
 }
 
 // Sorts the large unordered lists of the tables to be built side by side

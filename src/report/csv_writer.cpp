@@ -52,6 +52,12 @@ static void WriteHeaderRows(const ModelHeader* header) {
 }
 
 static void WriteTableRows(const ModelSection* section) {
+    // A note stands in the item column of a row without figures.
+    if (section->note != nullptr) {
+        OutF("%s,,,,,", SectionKey(section->id));
+        OutCsvField(section->note);
+        OutText(",\r\n");
+    }
     for (const ModelRow& row : section->rows) {
         const char* engine =
             row.engine >= 0 ? section->engines[static_cast<size_t>(row.engine)].name : nullptr;

@@ -118,6 +118,10 @@ static void WriteSummary(const ModelSection* section) {
     WriteNumberField("top", section->top);
     OutF(", \"topIsPercent\": %s", section->topIsPercent ? "true" : "false");
     WriteNumberField("greater", section->greater);
+    if (section->note != nullptr) {
+        OutText(", ");
+        WriteTextField("note", section->note);
+    }
     if (section->id == SectionId::kBrowsers) {
         const ModelBrands& brands = section->brands;
         OutF(", \"navigator\": {\"hits\": %ld", static_cast<long>(brands.navigatorHits));
@@ -160,6 +164,11 @@ static void WriteTableRows(const ModelSection* section) {
         if (row.engine >= 0) {
             OutText(", ");
             WriteTextField("engine", section->engines[static_cast<size_t>(row.engine)].name);
+        }
+        if (section->id == SectionId::kVisitors) WriteNumberField("hits", row.hits);
+        if (section->id == SectionId::kCountries) {
+            OutText(", ");
+            WriteTextField("code", row.code);
         }
         WriteSubRows(section, row);
         OutText("}");

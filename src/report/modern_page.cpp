@@ -11,6 +11,7 @@
 #include "report/modern_agent_sections.h"
 #include "report/modern_charts.h"
 #include "report/modern_tables.h"
+#include "report/modern_visitor_sections.h"
 #include "report/report_header.h"
 
 namespace tw {
@@ -51,6 +52,8 @@ void WriteModernPage(const ReportRequest* req, const ReportModel* model) {
             WriteModernSearchSection(&section);
         else if (IsModernAgentSection(section.id))
             WriteModernAgentSection(&section);
+        else if (IsModernVisitorSection(section.id))
+            WriteModernVisitorSection(model, &section);
         else if (SectionIsChart(section.id))
             WriteModernChart(model, &section);
         else

@@ -29,6 +29,8 @@ static const SectionFacts kSectionFacts[kSectionIds] = {
     {"statuscodes", "Status Codes"},
     {"browserfamilies", "Browser Families"},
     {"systems", "Operating Systems"},
+    {"visitors", "Unique Visitors"},
+    {"countries", "Countries"},
 };
 
 const char* SectionKey(SectionId id) {

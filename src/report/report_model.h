@@ -35,13 +35,17 @@ enum class SectionId {
     kStatusCodes,
     kBrowserFamilies,
     kSystems,
+    // Visitors per day and the countries of the client addresses, off
+    // unless asked.
+    kVisitors,
+    kCountries,
     kCount
 };
 constexpr int kSectionIds = static_cast<int>(SectionId::kCount);
 
 // "urls", "referrers", "search", "browsers", "badurls", "badreferrers",
 // "domains", "domaintypes", "daily", "weekdays", "hours", "robots",
-// "statuscodes", "browserfamilies", "systems".
+// "statuscodes", "browserfamilies", "systems", "visitors", "countries".
 const char* SectionKey(SectionId id);
 // The section's title as the pages show it ("Top URLs Requested").
 const char* SectionTitle(SectionId id);
@@ -133,6 +137,10 @@ struct ModelRow {
     const char* kind = nullptr;
     ModelDate lastVisit = {0, 0, 0};
     const char* group = nullptr;
+    // Visitors: the day's hits (count holds its visitors); countries: the
+    // two-letter code, null for the unknown row.
+    int32_t hits = 0;
+    const char* code = nullptr;
 };
 
 // A search engine with phrases, in definition order.
@@ -183,6 +191,9 @@ struct ModelSection {
     int32_t largest;                   // charts: the largest point's hits
     int32_t robotHits;                 // robots: total = robotHits + peopleHits
     int32_t peopleHits;
+    // A section that could not be counted says why in place of its rows
+    // (countries without a readable database); null elsewhere.
+    const char* note = nullptr;
 };
 
 // The whole report. Row and sub-row texts point into the run's counting

@@ -91,6 +91,8 @@ void OutputJumpBar(const ReportModel* model) {
         "<a href=\"#statuscodes\">Status Codes</a>\n",
         "<a href=\"#browserfamilies\">Browser Families</a>\n",
         "<a href=\"#systems\">Operating Systems</a>\n",
+        "<a href=\"#visitors\">Unique Visitors</a>\n",
+        "<a href=\"#countries\">Countries</a>\n",
     };
     if (model->sections.size() < 2) return;
     OutText("<center>\n<font face=\"Arial,Helv\" size=\"-1\"><b>");

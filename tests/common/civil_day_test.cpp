@@ -38,6 +38,18 @@ TEST(CivilDayTest, DayNumbersOfKnownDays) {
             << c.year << "-" << c.month << "-" << c.day;
 }
 
+// Every day from 1900 to 2040 goes back to the date it came from.
+TEST(CivilDayTest, CivilFromDaysInvertsDaysFromCivil) {
+    for (int64_t n = DaysFromCivil(1900, 1, 1); n <= DaysFromCivil(2040, 12, 31); n++) {
+        int64_t year = 0;
+        int month = 0;
+        int day = 0;
+        CivilFromDays(n, &year, &month, &day);
+        ASSERT_EQ(DaysFromCivil(year, month, day), n) << year << "-" << month << "-" << day;
+        ASSERT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31) << n;
+    }
+}
+
 // Out-of-range fields normalise as the library's UTC conversion does.
 TEST(CivilDayTest, UtcFieldsAgreeWithTheLibrary) {
     const struct tm cases[] = {

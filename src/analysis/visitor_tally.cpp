@@ -1,0 +1,207 @@
+// The visitors section's per-day sets of address-and-agent hashes.
+#include "analysis/visitor_tally.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/alloc.h"
+#include "common/big_block.h"
+#include "common/civil_day.h"
+#include "common/request.h"
+
+namespace tw {
+
+static constexpr uint32_t kFirstCapacity = 16;
+static constexpr uint64_t kMixPrime = 0x9E3779B97F4A7C15ull;
+static constexpr uint64_t kOtherPrime = 0xC2B2AE3D27D4EB4Full;
+static constexpr uint64_t kOtherLane = 0x165667B19E3779F9ull;
+
+static uint64_t* TakeSlots(uint32_t capacity);
+static void ReleaseSlots(uint64_t* slots, uint32_t capacity);
+static void InsertVisitor(VisitorDay* day, uint64_t key);
+static void GrowVisitorDay(VisitorDay* day);
+static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors);
+static uint64_t HashText(uint64_t h, const char* text);
+static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]);
+static uint64_t MixBits(uint64_t h);
+
+VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days) {
+    VisitorTally* tally = static_cast<VisitorTally*>(CheckedCalloc(1, sizeof(VisitorTally)));
+    tally->firstDay = firstDay;
+    tally->days = days;
+    tally->perDay = static_cast<VisitorDay*>(
+        CheckedCalloc(static_cast<size_t>(days > 0 ? days : 1), sizeof(VisitorDay)));
+    return tally;
+}
+
+uint64_t VisitorKey(const char* host, const char* agent) {
+    // The separator keeps "a" + "bc" apart from "ab" + "c".
+    uint64_t h = HashText(kMixPrime, host);
+    h = MixBits(h ^ 0xFF);
+    h = MixBits(HashText(h, agent));
+    // 0 marks an empty slot.
+    return h != 0 ? h : 1;
+}
+
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit) {
+    const struct tm& tm = hit->tm;
+    if (tm.tm_mday != tally->lastMonthDay || tm.tm_mon != tally->lastMonth ||
+        tm.tm_year != tally->lastYear) {
+        tally->lastDay = DayNumberOf(tm) - tally->firstDay;
+        tally->lastYear = tm.tm_year;
+        tally->lastMonth = tm.tm_mon;
+        tally->lastMonthDay = tm.tm_mday;
+    }
+    const int64_t day = tally->lastDay;
+    if (day < 0 || day >= tally->days) return VisitorAhead{-1, 0};
+    const uint64_t key = VisitorKey(hit->host, hit->agent);
+    const VisitorDay& counts = tally->perDay[day];
+    if (counts.slots != nullptr)
+        __builtin_prefetch(&counts.slots[static_cast<uint32_t>(key) & (counts.capacity - 1)], 1);
+    return VisitorAhead{day, key};
+}
+
+void CountPrefetchedVisitor(VisitorTally* tally, const HitRecord* hit, const VisitorAhead& ahead) {
+    if (ahead.day < 0) return;
+    VisitorDay* counts = &tally->perDay[ahead.day];
+    counts->hits++;
+    counts->bytes += hit->bytes;
+    InsertVisitor(counts, ahead.key);
+}
+
+void CountVisitor(VisitorTally* tally, const HitRecord* hit) {
+    CountPrefetchedVisitor(tally, hit, PrefetchVisitor(tally, hit));
+}
+
+void AddVisitorTally(VisitorTally* into, VisitorTally* share) {
+    for (int32_t i = 0; i < into->days && i < share->days; i++) {
+        VisitorDay* to = &into->perDay[i];
+        VisitorDay* from = &share->perDay[i];
+        to->hits += from->hits;
+        to->bytes += from->bytes;
+        if (from->slots == nullptr) continue;
+        // A day read by one thread only, as most are, moves over whole.
+        if (to->slots == nullptr) {
+            to->slots = from->slots;
+            to->capacity = from->capacity;
+            to->visitors = from->visitors;
+            from->slots = nullptr;
+            continue;
+        }
+        for (uint32_t s = 0; s < from->capacity; s++)
+            if (from->slots[s] != 0) InsertVisitor(to, from->slots[s]);
+    }
+    FreeVisitorTally(share);
+}
+
+void FreeVisitorTally(VisitorTally* tally) {
+    if (tally == nullptr) return;
+    for (int32_t i = 0; i < tally->days; i++)
+        ReleaseSlots(tally->perDay[i].slots, tally->perDay[i].capacity);
+    free(tally->perDay);
+    free(tally);
+}
+
+// Large sets are big blocks: while many threads count, a table outgrown
+// and unmapped would stop them all for a moment.
+static uint64_t* TakeSlots(uint32_t capacity) {
+    void* block = BigBlockTake(size_t{capacity} * sizeof(uint64_t));
+    if (block == nullptr) OutOfMemory();
+    memset(block, 0, size_t{capacity} * sizeof(uint64_t));
+    return static_cast<uint64_t*>(block);
+}
+
+static void ReleaseSlots(uint64_t* slots, uint32_t capacity) {
+    BigBlockRelease(slots, size_t{capacity} * sizeof(uint64_t));
+}
+
+// The set is kept at most three quarters full, so that a probe ends soon.
+static void InsertVisitor(VisitorDay* day, uint64_t key) {
+    if ((static_cast<uint64_t>(day->visitors) + 1) * 4 > static_cast<uint64_t>(day->capacity) * 3)
+        GrowVisitorDay(day);
+    PlaceKey(day->slots, day->capacity, key, &day->visitors);
+}
+
+static void GrowVisitorDay(VisitorDay* day) {
+    const uint32_t capacity = day->capacity == 0 ? kFirstCapacity : day->capacity * 2;
+    uint64_t* slots = TakeSlots(capacity);
+    uint32_t visitors = 0;
+    for (uint32_t s = 0; s < day->capacity; s++)
+        if (day->slots[s] != 0) PlaceKey(slots, capacity, day->slots[s], &visitors);
+    ReleaseSlots(day->slots, day->capacity);
+    day->slots = slots;
+    day->capacity = capacity;
+}
+
+// Linear probing from the key's own bits, which are already mixed.
+static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors) {
+    const uint32_t mask = capacity - 1;
+    for (uint32_t s = static_cast<uint32_t>(key) & mask;; s = (s + 1) & mask) {
+        if (slots[s] == key) return;
+        if (slots[s] == 0) {
+            slots[s] = key;
+            (*visitors)++;
+            return;
+        }
+    }
+}
+
+// Sixteen bytes at a time in two lanes that do not wait for each other: an
+// agent of a hundred characters costs some fifteen multiplications in
+// seven steps, not a hundred in a row. The last sixteen bytes are read
+// whole, overlapping the bytes before when the length is no multiple of
+// sixteen, and shorter texts in two overlapping halves, so that no byte
+// is read alone; the length is mixed in, so texts that overlap alike
+// still differ.
+static uint64_t HashText(uint64_t h, const char* text) {
+    const size_t len = text != nullptr ? strnlen(text, kFieldSize - 1) : 0;
+    uint64_t other = h ^ kOtherLane;
+    uint64_t words[2] = {0, 0};
+    for (size_t i = 0; i + 16 < len; i += 16) {
+        memcpy(words, text + i, 16);
+        h = (h ^ words[0]) * kMixPrime;
+        other = (other ^ words[1]) * kOtherPrime;
+        h ^= h >> 29;
+        other ^= other >> 31;
+    }
+    ReadLastBytes(text, len, words);
+    h = (h ^ words[0] ^ (static_cast<uint64_t>(len) << 56)) * kMixPrime;
+    other = (other ^ words[1]) * kOtherPrime;
+    return (h ^ (h >> 31)) + (other ^ (other >> 29));
+}
+
+// The last min(len, 16) bytes of text into words, the rest of words 0.
+static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]) {
+    words[0] = 0;
+    words[1] = 0;
+    if (len >= 16) {
+        memcpy(words, text + len - 16, 16);
+    } else if (len >= 8) {
+        memcpy(&words[0], text, 8);
+        memcpy(&words[1], text + len - 8, 8);
+    } else if (len >= 4) {
+        uint32_t first;
+        uint32_t last;
+        memcpy(&first, text, 4);
+        memcpy(&last, text + len - 4, 4);
+        words[0] = first;
+        words[1] = last;
+    } else if (len > 0) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+        words[0] = static_cast<uint64_t>(bytes[0]) | static_cast<uint64_t>(bytes[len / 2]) << 8 |
+                   static_cast<uint64_t>(bytes[len - 1]) << 16;
+    }
+}
+
+// MurmurHash3's 64-bit finaliser: every input bit reaches every output
+// bit.
+static uint64_t MixBits(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+}  // namespace tw
