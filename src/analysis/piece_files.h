@@ -31,6 +31,7 @@ struct FileWork {
     size_t firstPiece;
     size_t pieces;
     size_t firstStretch;  // its first stretch, which ends up holding the file
+    ReadingNote* note;    // where every piece's reading tells what it found
 };
 
 // Offset just after the first line feed at or after from; -1 when none

@@ -1,6 +1,6 @@
 // Reading the first and last dates of a log: a forward pass to the first
-// dated line and backward windows to the last one for a plain log, one pass
-// for a compressed one.
+// dated line and backward windows to the last one for a plain log; a
+// compressed one goes to compressed_dates.cpp.
 #include "logsource/log_dates.h"
 
 #include <sys/stat.h>
@@ -9,47 +9,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include "logsource/compressed_dates.h"
+#include "logsource/date_plausible.h"
 #include "logsource/guess_date.h"
 #include "logsource/log_file.h"
 
 namespace tw {
 
 static constexpr long kDateWindow = 2000;
-// A log's dates may run a little ahead of the clock (a zone, a skewed
-// host); anything further is text that a visitor put into the line.
-static constexpr int64_t kDateSlack = int64_t{24} * 60 * 60;
-
-// A first date later than tomorrow is no log's own: one hostile request
-// must not move the log out of every real range.
-static int PlausibleFirst(int32_t t, time_t now) {
-    return t != 0 && t != -1 && static_cast<int64_t>(t) <= static_cast<int64_t>(now) + kDateSlack;
-}
-
-// A last date is neither later than tomorrow nor more than a day before
-// the log's first.
-static int PlausibleLast(int32_t t, int32_t first, time_t now) {
-    return PlausibleFirst(t, now) && static_cast<int64_t>(t) >= first - kDateSlack;
-}
-
-static void CompressedDates(const ReaderSettings* settings, gzFile gz, int32_t* first,
-                            int32_t* last) {
-    LineBuf buf;
-    const char* line = buf.text;
-    int32_t lastSeen = 0;
-    time_t now = time(nullptr);
-    while (ReadCompressedLine(gz, &buf) > 0) {
-        // The rules of the two passes over a plain log: '#' lines never
-        // count, "!!" lines neither, a single '!' only for the last date.
-        if (line[0] == '#' || (line[0] == '!' && line[1] == '!')) continue;
-        int mayBeFirst = line[0] != '!';
-        int32_t t = GuessDateTimeFromLine(settings, buf.text);
-        if (*first == 0 && mayBeFirst && PlausibleFirst(t, now)) *first = t;
-        if (*first != 0 && PlausibleLast(t, *first, now)) lastSeen = t;
-    }
-    gzclose(gz);
-    // As in the backward pass, no last date is looked for without a first.
-    if (*first != 0) *last = lastSeen;
-}
 
 // Discards the partial line at the window's start, looking no further than
 // the window's last byte but one: a line that starts later than that is not
@@ -79,12 +46,7 @@ int GetLogFileDateRangeFd(const ReaderSettings* settings, int fd, LogSummaryItem
     if (LogSourceIsCompressedLog(file)) {
         // A compressed stream cannot seek back from its end: one pass.
         fclose(file);
-        int gzTwin = dup(fd);
-        if (gzTwin < 0) return 0;
-        gzFile gz = OpenCompressedLogFd(gzTwin);
-        if (gz == nullptr) return 0;
-        CompressedDates(settings, gz, &item->firstTime, &item->lastTime);
-        return 1;
+        return GetCompressedLogDateRange(settings, fd, item);
     }
     LineBuf buf;
     const char* line = buf.text;
