@@ -54,7 +54,8 @@ int DateCompressedLogForRange(const ReaderSettings* settings, int fd, LogSummary
     // As in the backward pass, no last date is looked for without a first.
     if (item->firstTime != 0) {
         const int64_t corrected = CorrectGmtTime(settings, item->firstTime);
-        if (corrected <= last && corrected - kSureOverlap >= first) {
+        // The debugging table shows every log's dates before it is read.
+        if (!settings->debug && corrected <= last && corrected - kSureOverlap >= first) {
             item->lastTime = item->firstTime;
             *byReading = 1;
         } else {

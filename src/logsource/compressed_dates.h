@@ -23,8 +23,9 @@ int GetCompressedLogDateRange(const ReaderSettings* settings, int fd, LogSummary
 // range and more than four days after its start, farther than any last
 // date may lie before a first date plus any zone's correction), the last
 // date is left to the reading: item->lastTime is the first date for now
-// and *byReading 1. Otherwise the pass goes on to the end, as
-// GetCompressedLogDateRange. 0 when it cannot be read.
+// and *byReading 1 (never when the settings ask for the debugging table).
+// Otherwise the pass goes on to the end, as GetCompressedLogDateRange. 0
+// when it cannot be read.
 int DateCompressedLogForRange(const ReaderSettings* settings, int fd, LogSummaryItem* item,
                               int32_t first, int32_t last, int* byReading);
 
