@@ -32,7 +32,7 @@ Timing Decode(const char* path, tw::Compression kind, tw::GzipInflater inflater)
     size_t got;
     while ((got = tw::CompressedReadingTake(reading, block, sizeof block)) != 0)
         t.bytes += static_cast<long long>(got);
-    t.fault = tw::DecoderFault(reading->decoder);
+    t.fault = tw::CompressedReadingFault(reading);
     tw::CompressedReadingClose(reading);
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return t;

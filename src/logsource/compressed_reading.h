@@ -9,31 +9,35 @@
 
 namespace tw {
 
-// Two windows in turn, so that the last decoded bytes (at least one whole
-// window's worth once the text is that long) are still in hand at the end.
-struct CompressedReading {
-    Decoder* decoder;
-    unsigned char window[2][kDecodeWindowSize];
-    size_t len[2];
-    int current;      // the window being handed out
-    size_t pos;       // its next byte
-    int64_t decoded;  // bytes decoded so far
-};
+struct CompressedReading;
 
 // Reads the compressed log open as fd (from its current position) as kind;
-// the reading owns fd. Null when it cannot be started (fd closed).
+// the reading owns fd. Null when it cannot be started (fd closed). Once
+// read from, a helper thread decodes a few windows ahead of the reader
+// (the reader decodes itself when no thread can be had).
 CompressedReading* CompressedReadingOpen(Compression kind, int fd);
 // The same for gzip with a chosen inflater, for tests that compare them.
 CompressedReading* CompressedReadingOpenGzip(int fd, GzipInflater inflater);
+// Stops the helper thread, if any, and closes the file.
 void CompressedReadingClose(CompressedReading* reading);
 // Up to cap next decoded bytes into out; 0 at the end or at a fault.
 size_t CompressedReadingTake(CompressedReading* reading, unsigned char* out, size_t cap);
 // Decodes the rest of the log without handing it out: the end of the text
 // is then in hand.
 void CompressedReadingDrain(CompressedReading* reading);
-// Copies the last decoded bytes in order into out (at most cap) and says
-// whether they are the whole text from its start; returns how many.
+// Copies the last decoded bytes handed out or drained, in order, into out
+// (at most cap; the last two windows' worth at most) and says whether
+// they are the whole text from its start; returns how many.
 size_t CompressedReadingTail(const CompressedReading* reading, unsigned char* out, size_t cap,
                              int* fromStart);
+// Bytes decoded and handed out or drained so far.
+int64_t CompressedReadingDecoded(const CompressedReading* reading);
+// Compressed bytes read from the file for what was handed out so far, as
+// a reading without a helper thread would have read them.
+int64_t CompressedReadingBytesIn(const CompressedReading* reading);
+// Once Take has given 0: the decoder's fault (see DecoderFault); else 0.
+int CompressedReadingFault(const CompressedReading* reading);
+// The descriptor the reading reads.
+int CompressedReadingFd(const CompressedReading* reading);
 
 }  // namespace tw

@@ -126,7 +126,7 @@ int LogFileOpenRange(LogFile* log, const char* path, int64_t start, int64_t leng
 
 int LogFileDescriptor(const LogFile* log) {
     if (log->file != nullptr) return fileno(log->file);
-    if (log->packed != nullptr) return DecoderFd(log->packed->decoder);
+    if (log->packed != nullptr) return CompressedReadingFd(log->packed);
     return -1;
 }
 
@@ -151,9 +151,9 @@ static int RefreshBigBuf(LogFile* log) {
         log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(got));
     } else if (log->packed != nullptr) {
         got = CompressedReadingTake(log->packed, block->data, sizeof block->data);
-        if (got == 0) log->readFault = DecoderFault(log->packed->decoder);
+        if (got == 0) log->readFault = CompressedReadingFault(log->packed);
         // The total counts what was read from the file: compressed bytes.
-        const int64_t in = DecoderBytesIn(log->packed->decoder);
+        const int64_t in = CompressedReadingBytesIn(log->packed);
         if (in > log->packedBytesCounted) {
             log->bytesRead =
                 SuperLongAdd(log->bytesRead, static_cast<uint32_t>(in - log->packedBytesCounted));
@@ -265,9 +265,9 @@ static void NoteReading(LogFile* log) {
     ReadingNote* note = log->note;
     if (log->readFault != 0) note->fault.store(log->readFault);
     CompressedReading* packed = log->packed;
-    if (!note->wantsTail || packed == nullptr || packed->decoded == 0) return;
+    if (!note->wantsTail || packed == nullptr || CompressedReadingDecoded(packed) == 0) return;
     CompressedReadingDrain(packed);
-    if (DecoderFault(packed->decoder) != 0) note->fault.store(DecoderFault(packed->decoder));
+    if (CompressedReadingFault(packed) != 0) note->fault.store(CompressedReadingFault(packed));
     free(note->tail);
     note->tail = static_cast<unsigned char*>(malloc(kDatingTailSize));
     if (note->tail == nullptr) return;

@@ -157,8 +157,8 @@ Decoded DecodeGzip(const std::string& path, GzipInflater inflater) {
     size_t got;
     while ((got = CompressedReadingTake(reading, block, sizeof block)) != 0)
         out.bytes.append(reinterpret_cast<char*>(block), got);
-    out.fault = DecoderFault(reading->decoder);
-    out.bytesIn = DecoderBytesIn(reading->decoder);
+    out.fault = CompressedReadingFault(reading);
+    out.bytesIn = CompressedReadingBytesIn(reading);
     CompressedReadingClose(reading);
     return out;
 }
