@@ -20,7 +20,7 @@ constexpr int kCompressedDataCutShort = -4;
 
 // Decoded output is handed out in windows of up to this many bytes, as the
 // zlib stream reader with a 64 KiB buffer hands it out.
-constexpr size_t kDecodeWindowSize = 128 * 1024;
+constexpr size_t kDecodeWindowSize = size_t{128} * 1024;
 
 struct Decoder;
 

@@ -9,7 +9,7 @@ namespace tw {
 
 // The input is read from the file in chunks of this size, as the zlib
 // stream reader with a 64 KiB buffer reads it.
-constexpr size_t kDecoderInputSize = 64 * 1024;
+constexpr size_t kDecoderInputSize = size_t{64} * 1024;
 
 struct DecoderInput {
     int fd;

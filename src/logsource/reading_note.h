@@ -9,7 +9,7 @@
 namespace tw {
 
 // Bytes of a compressed log's end kept by its reading for its last date.
-constexpr size_t kDatingTailSize = 16 * 1024;
+constexpr size_t kDatingTailSize = size_t{16} * 1024;
 
 struct ReadingNote {
     // Why the reading stopped before the log's end (an errno or a reason
