@@ -262,5 +262,32 @@ TEST_F(CompressedLogTest, ALogCutShortIsNamedAndLeftOutOfTheSummary) {
     EXPECT_NE(SummaryDates(summary, dir + "/b.log"), "") << summary;
 }
 
+TEST_F(CompressedLogTest, ALogEndingWithoutDatesTakesItsLastDatedLine) {
+    // More undated text at the end than the reading keeps of it: the last
+    // date comes from the dated line before it all the same.
+    std::string junk;
+    while (junk.size() < 40 * 1024) junk += "undated trailer line of no log at all\n";
+    const std::string packed = XzStreamOf(ClfDays(10, 20) + junk);
+    const std::string path = dir + "/a.log";
+    WriteFile(path, packed);
+    const std::string dates = std::to_string(packed.size()) + "," +
+                              std::to_string(LocalTime(2000, 10, 10, 1)) + "," +
+                              std::to_string(LocalTime(2000, 10, 20, 1));
+    struct Case {
+        const char* label;
+        int32_t rangeFirst;  // the listing dates it whole, or the reading does
+    };
+    const Case cases[] = {{"dated at the listing", LocalTime(2000, 10, 9)},
+                          {"dated by the reading", LocalTime(2000, 9, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        unlink((dir + "/s_logs.TWS").c_str());
+        Init(&req, c.rangeFirst, LocalTime(2000, 10, 31, 23, 59, 59));
+        EXPECT_EQ(ReadTwoHitsOfEach(source), 0);
+        EXPECT_EQ(SummaryDates(ReadFile(dir + "/s_logs.TWS"), path), dates);
+        LogSourceUninit(source);
+    }
+}
+
 }  // namespace
 }  // namespace tw
