@@ -16,12 +16,25 @@ namespace tw {
 struct GzipFastStream {
     inflate_state state;
     int betweenMembers;
+    int headerChecked;  // the member's method and flags were looked at
 };
 
 static void StartMember(GzipFastStream* s) {
     isal_inflate_init(&s->state);
     // The gzip wrapper parsed and its check verified, as zlib does.
     s->state.crc_flag = ISAL_GZIP;
+    s->headerChecked = 0;
+}
+
+// zlib refuses a member of another method than deflate or with a reserved
+// flag set, where ISA-L reads on: both readers must take the same files.
+static int HeaderAsZlibTakesIt(GzipFastStream* s, const DecoderInput* in) {
+    if (s->headerChecked) return 1;
+    s->headerChecked = 1;
+    // A header cut by the chunk's end (four bytes of 64 KiB) goes unchecked.
+    if (in->end - in->pos < 4) return 1;
+    const unsigned char* head = in->data + in->pos;
+    return head[2] == 8 && (head[3] & 0xE0) == 0;
 }
 
 GzipFastStream* GzipFastOpen() {
@@ -44,6 +57,7 @@ DecodeStep GzipFastStep(GzipFastStream* s, DecoderInput* in, unsigned char* out,
         s->betweenMembers = 0;
     }
     if (!DecoderInputFill(in)) return DecodeStep::kCutShort;
+    if (!HeaderAsZlibTakesIt(s, in)) return DecodeStep::kDamaged;
     inflate_state* st = &s->state;
     st->next_in = in->data + in->pos;
     st->avail_in = static_cast<uint32_t>(in->end - in->pos);

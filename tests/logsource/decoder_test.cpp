@@ -202,6 +202,8 @@ TEST_F(DecoderTest, BothGzipInflatersGiveTheSameBytes) {
         {"check damaged", member.substr(0, member.size() - 8) + "\x01\x02\x03\x04" +
                               member.substr(member.size() - 4)},
         {"magic and garbage", "\x1f\x8b" + std::string(300, '\xA5')},
+        // zlib refuses a reserved header flag; the fast inflater must too.
+        {"reserved flag set", member.substr(0, 3) + "\x40" + member.substr(4)},
     };
     std::vector<std::string> paths;
     for (const Case& c : cases) {
