@@ -11,6 +11,7 @@
 
 #include "common/text.h"
 #include "logsource/compressed_dates.h"
+#include "logsource/local_time.h"
 #include "logsource/log_file.h"
 #include "logsource/log_source.h"
 #include "logsource/reading_note.h"
@@ -81,6 +82,8 @@ static int TakeLastDateFromReading(LogSource* source, LogSummaryItem* item,
     }
     if (last == 0) return 0;
     item->listedLastTime = last;
+    item->lastTime =
+        (item->status & LOG_ITEM_HANDED_OUT) ? CorrectGmtTime(&source->settings, last) : last;
     item->status &= ~LOG_ITEM_DATED_BY_READING;
     return 1;
 }
