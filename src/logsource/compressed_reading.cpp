@@ -32,7 +32,8 @@ struct CompressedReading {
     int64_t current = -1;  // the window being handed out; -1 before the first
     size_t pos = 0;        // its next byte
     int64_t decoded = 0;
-    int atEnd = 0;  // Take found no more windows
+    int atEnd = 0;               // Take found no more windows
+    int64_t bytesInCounted = 0;  // given out by CompressedReadingNewBytesIn
     // Shared with the helper under lock.
     std::mutex lock;
     std::condition_variable changed;
@@ -116,6 +117,13 @@ int64_t CompressedReadingDecoded(const CompressedReading* reading) {
 int64_t CompressedReadingBytesIn(const CompressedReading* reading) {
     if (reading->atEnd) return reading->endBytesIn;
     return reading->current < 0 ? 0 : reading->windows[reading->current % kWindows].bytesIn;
+}
+
+int64_t CompressedReadingNewBytesIn(CompressedReading* reading) {
+    const int64_t in = CompressedReadingBytesIn(reading);
+    const int64_t added = in > reading->bytesInCounted ? in - reading->bytesInCounted : 0;
+    if (added > 0) reading->bytesInCounted = in;
+    return added;
 }
 
 int CompressedReadingFault(const CompressedReading* reading) {

@@ -35,6 +35,9 @@ int64_t CompressedReadingDecoded(const CompressedReading* reading);
 // Compressed bytes read from the file for what was handed out so far, as
 // a reading without a helper thread would have read them.
 int64_t CompressedReadingBytesIn(const CompressedReading* reading);
+// The compressed bytes CompressedReadingBytesIn has grown by since the
+// last call: what the reader has yet to add to its total.
+int64_t CompressedReadingNewBytesIn(CompressedReading* reading);
 // Once Take has given 0: the decoder's fault (see DecoderFault); else 0.
 int CompressedReadingFault(const CompressedReading* reading);
 // The descriptor the reading reads.

@@ -19,7 +19,6 @@ static void NoteReading(LogFile* log);
 void LogFileReset(LogFile* log) {
     log->file = nullptr;
     log->packed = nullptr;
-    log->packedBytesCounted = 0;
     log->readFault = 0;
     log->note = nullptr;
     log->block.pos = 0;
@@ -84,7 +83,6 @@ int LogFileOpenFd(LogFile* log, int fd) {
     const Compression kind = CompressionOfFd(fd);
     if (kind != Compression::kNone) {
         log->packed = CompressedReadingOpen(kind, fd);
-        log->packedBytesCounted = 0;
         return log->packed != nullptr;
     }
     log->file = fdopen(fd, "rb");
@@ -106,7 +104,6 @@ void LogFileClose(LogFile* log) {
     log->file = nullptr;
     CompressedReadingClose(log->packed);
     log->packed = nullptr;
-    log->packedBytesCounted = 0;
     log->readFault = 0;
     log->block.pos = 0;
     log->block.end = 0;
@@ -153,12 +150,8 @@ static int RefreshBigBuf(LogFile* log) {
         got = CompressedReadingTake(log->packed, block->data, sizeof block->data);
         if (got == 0) log->readFault = CompressedReadingFault(log->packed);
         // The total counts what was read from the file: compressed bytes.
-        const int64_t in = CompressedReadingBytesIn(log->packed);
-        if (in > log->packedBytesCounted) {
-            log->bytesRead =
-                SuperLongAdd(log->bytesRead, static_cast<uint32_t>(in - log->packedBytesCounted));
-            log->packedBytesCounted = in;
-        }
+        const int64_t in = CompressedReadingNewBytesIn(log->packed);
+        if (in > 0) log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(in));
     }
     block->pos = 0;
     block->end = got;

@@ -48,7 +48,6 @@ struct LogFile {
     // A compressed log is read through its decoder instead; the compressed
     // bytes it read are counted into bytesRead.
     CompressedReading* packed;
-    int64_t packedBytesCounted;
     // Why the reading of the open file stopped before its end (an errno, a
     // reason code of decoder.h); 0 none.
     int readFault;
