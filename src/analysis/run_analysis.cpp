@@ -28,6 +28,7 @@
 #include "common/text.h"
 #include "config/request_checks.h"
 #include "logsource/log_list.h"
+#include "logsource/log_list_after_reading.h"
 #include "logsource/log_source.h"
 #include "pages/error_page.h"
 #include "pages/log_debug.h"
@@ -115,6 +116,11 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
     run->logsNotRead +=
         ReportSkippedLogs(req, env, SkippedAfter(LogSourceSkippedLogs(source), run->logsNotRead));
     SmartMemoryReadingDone();
+    // Only the reading knows which logs it read whole, and the last dates
+    // of compressed logs first met in this run.
+    const int afterErr = LogSourceFinishReading(source, &summaryPath);
+    ReportSummaryNotWritten(req, env, summaryPath, afterErr);
+    run->logsNotRead += ReportSkippedLogs(req, env, LogSourceReadFaults(source));
     ResolveRunCountries(req, env, state);
     run->logsInRange = LogSourceLogsInRange(source);
     run->logBytesRead = LogSourceGetTotalLogBytesRead(source);
