@@ -22,6 +22,7 @@ struct HitRecord {
     char* agent;
     char* realm;
     char* user;
+    char* vhost;  // the virtual host the line names; null = absent
 };
 
 }  // namespace tw

@@ -44,6 +44,9 @@ static char* AbsentIfDash(char* text) {
     return text;
 }
 
+static char* CutPrefixVhost(char* line, const PrefixedLine* prefixed);
+static char* NormaliseVhost(char* vhost);
+
 // What the fields of one line give before they are put together into a
 // hit: the parts of a URL and the host's other names.
 struct LineParts {
@@ -51,7 +54,8 @@ struct LineParts {
     int hasFullUrl;
     int hasUrlParts;
     int explicitHost;
-    int hasOffset;  // the stamp wrote its offset from UTC
+    int hostHeader;  // a Host header named the virtual host; a site name does not replace it
+    int hasOffset;   // the stamp wrote its offset from UTC
     int32_t utcOffset;
     char* dnsName;
     char* address;
@@ -59,6 +63,14 @@ struct LineParts {
     size_t stemLen;
     char* query;
 };
+
+// A Host header that is there names the virtual host, whatever site name
+// the line also holds; an empty one ("-") leaves the site name standing.
+static void TakeHostHeader(char* field, LineParts* parts, HitRecord* hit) {
+    if (AbsentIfDash(field) == nullptr) return;
+    hit->vhost = field;
+    parts->hostHeader = 1;
+}
 
 // Reads the date and time codes; any other code is no field of a hit.
 static void ReadDateField(const ReaderSettings* settings, char code, const FieldCursor* cursor,
@@ -156,6 +168,16 @@ static int ReadField(const ReaderSettings* settings, char code, FieldCursor* cur
             break;
         case 'v':
             return strncmp(field, "W3SVC", 5) == 0;
+        case 'M':
+            hit->realm = field;
+            TakeHostHeader(field, parts, hit);
+            break;
+        case 'V':
+            TakeHostHeader(field, parts, hit);
+            break;
+        case 'N':
+            if (!parts->hostHeader) hit->vhost = field;
+            break;
         default:
             ReadDateField(settings, code, cursor, parts, &hit->tm);
             break;
@@ -227,11 +249,13 @@ static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
     hit->agent = AbsentIfDash(hit->agent);
     hit->realm = AbsentIfDash(hit->realm);
     hit->user = AbsentIfDash(hit->user);
+    hit->vhost = AbsentIfDash(hit->vhost);
     AssembleUrl(parser, parts, hit);
     if (!parts->explicitHost)
         hit->host = parts->dnsName != nullptr ? parts->dnsName : parts->address;
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
+    hit->vhost = NormaliseVhost(hit->vhost);
     if (!parts->hasDate) return 0;
     if (!ConvertHitTime(parser, parts, hit)) return 0;
     if (hit->time == 0 || hit->time == -1) return 0;
@@ -274,6 +298,7 @@ static int ParseOwnFormLine(HitParser* parser, Dialect dialect, char* line, HitR
     if (!read) return 0;
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
+    hit->vhost = NormaliseVhost(hit->vhost);
     if (!ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time)) return 0;
     return hit->time != 0 && hit->time != -1;
 }
@@ -337,8 +362,31 @@ int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     memcpy(line, parser->spareLine, len + 1);
     int visitorLen = prefixed.visitorLen < kFieldSize - 1 ? prefixed.visitorLen : kFieldSize - 1;
     line[prefixed.visitorStart + visitorLen] = '\0';
-    return ParseLineInBuf(parser, line + prefixed.restStart, kCombinedAfterClient,
-                          line + prefixed.visitorStart, hit);
+    char* vhost = CutPrefixVhost(line, &prefixed);
+    if (!ParseLineInBuf(parser, line + prefixed.restStart, kCombinedAfterClient,
+                        line + prefixed.visitorStart, hit))
+        return 0;
+    hit->vhost = NormaliseVhost(vhost);
+    return 1;
+}
+
+// The "name:port" prefix's name, ended in place at its ':' (and cut as
+// every field is); null for a forwarded-for list, which names no host.
+static char* CutPrefixVhost(char* line, const PrefixedLine* prefixed) {
+    if (prefixed->vhostLen <= 0) return nullptr;
+    int len = prefixed->vhostLen < kFieldSize - 1 ? prefixed->vhostLen : kFieldSize - 1;
+    line[prefixed->vhostStart + len] = '\0';
+    return AbsentIfDash(line + prefixed->vhostStart);
+}
+
+// A Host header's port or trailing dot names no other site; letter case
+// is left to the counting and the filter, which ignore it. Null when
+// nothing is left of the host.
+static char* NormaliseVhost(char* vhost) {
+    if (vhost == nullptr) return nullptr;
+    TrimPort(vhost);
+    TrimTrailingDot(vhost);
+    return vhost[0] != '\0' ? vhost : nullptr;
 }
 
 // An IPv6 address holds several ':' and no port can be told from it unless
