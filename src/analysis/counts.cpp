@@ -10,6 +10,7 @@
 #include "analysis/agent_tallies.h"
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
+#include "analysis/vhost_tally.h"
 #include "classify/agent_verdict.h"
 #include "classify/browser.h"
 #include "common/alloc.h"
@@ -84,6 +85,13 @@ void InitAgentCounting(const ReportRequest* req, AnalysisState* state) {
         state->generalReports = 1;
 }
 
+void InitVhostCounting(const ReportRequest* req, AnalysisState* state) {
+    if (!VhostSectionOn(req)) return;
+    state->vhosts = NewVhostTally();
+    // Counted as the other general reports count, past the file-type filter.
+    state->generalReports = 1;
+}
+
 void InitShare(AnalysisState* share, const AnalysisState* main) {
     memset(share, 0, sizeof *share);
     share->startTime = main->startTime;
@@ -104,6 +112,7 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
     share->local = 1;
     share->search = SearchTallyNew();
     if (main->agents != nullptr) share->agents = NewAgentTallies();
+    if (main->vhosts != nullptr) share->vhosts = NewVhostTally();
 }
 
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
@@ -190,6 +199,10 @@ static void MergeTotals(AnalysisState* into, AnalysisState* share) {
         AddAgentTallies(into->agents, share->agents);
     free(share->agents);
     share->agents = nullptr;
+    if (into->vhosts != nullptr && share->vhosts != nullptr)
+        AddVhostTally(into->vhosts, share->vhosts);
+    FreeVhostTally(share->vhosts);
+    share->vhosts = nullptr;
 }
 
 // The brands and search phrases, after the lists; the share is then done.
@@ -214,6 +227,7 @@ void DiscardShare(AnalysisState* share) {
     free(share->dayCounts);
     free(share->dayBytes);
     free(share->agents);
+    FreeVhostTally(share->vhosts);
     SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
 }

@@ -14,6 +14,7 @@ namespace tw {
 
 struct SearchTally;
 struct AgentTallies;
+struct VhostTally;
 
 constexpr int kDaysInWeek = 7;
 constexpr int kHoursInDay = 24;
@@ -95,6 +96,9 @@ struct AnalysisState {
     AgentTallies* agents;
     int32_t robotsLeftOut;
     int32_t peopleLeftOut;
+    // The Virtual Hosts section's counters (vhost_tally.h), null while it
+    // is off.
+    VhostTally* vhosts;
 };
 
 // The list of one kind and its record.
@@ -119,6 +123,10 @@ void InitGlobalLists(AnalysisState* state);
 // Reads the robots list and agent rules and gives the run's own record its
 // section counters when a section or the filter of the robots is on.
 void InitAgentCounting(const ReportRequest* req, AnalysisState* state);
+
+// Gives the run's own record the Virtual Hosts section's counters when the
+// section is on.
+void InitVhostCounting(const ReportRequest* req, AnalysisState* state);
 
 // Makes *share an empty local state for the run of main: the range, the
 // look-up mode and the general-reports flag copied, an empty local list of

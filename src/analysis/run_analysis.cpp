@@ -14,6 +14,7 @@
 #include "analysis/list.h"
 #include "analysis/parallel.h"
 #include "analysis/smart_memory.h"
+#include "analysis/vhost_tally.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
@@ -121,6 +122,8 @@ int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     run->state.dayBytes = nullptr;
     free(run->state.agents);
     run->state.agents = nullptr;
+    FreeVhostTally(run->state.vhosts);
+    run->state.vhosts = nullptr;
     return status;
 }
 
@@ -168,6 +171,7 @@ static void PrepareCounting(const ReportRequest* req, AnalysisState* state) {
     else
         state->dnsMode = DnsMode::kEveryHit;
     InitAgentCounting(req, state);
+    InitVhostCounting(req, state);
 }
 
 // A pattern that takes in the subdirectories ends in '*' (added when it does

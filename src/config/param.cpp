@@ -79,6 +79,7 @@ enum class ParamId {
     kStyle,
     kOutput,
     kTrusted,
+    kVhost,
 };
 
 struct ParamRow {
@@ -144,6 +145,7 @@ static const ParamRow kParamRows[] = {
     {"robots_only", ParamId::kRobotsOnly, kFromAny},
     {"style", ParamId::kStyle, kFromAny},
     {"output", ParamId::kOutput, kFromAny},
+    {"vhost", ParamId::kVhost, kFromForm | kFromAccountLine},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -167,6 +169,7 @@ static const SwitchRow kSwitchRows[] = {
     {"statuscodes", &ReportRequest::statusCodes, kFromAny},
     {"browserfamilies", &ReportRequest::browserFamilies, kFromAny},
     {"systems", &ReportRequest::systems, kFromAny},
+    {"vhosts", &ReportRequest::vhosts, kFromAny},
 };
 
 // The levels of the values the extra header and footer hold, process-wide
@@ -189,6 +192,7 @@ static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req);
 static bool ApplyNumberRow(ParamId id, const char* value, ReportRequest* req);
 static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, ReportRequest* req);
 static bool ApplySwitch(const char* name, const char* value, unsigned from, ReportRequest* req);
+static void SetVhost(const char* value, ParamSource source, ReportRequest* req);
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level);
 static int ItemCount(const char* value);
 static bool EndsWithPercent(const char* text);
@@ -539,6 +543,9 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
         case ParamId::kOutput:
             SetOutputFormat(value, fromForm ? kOutputFromForm : kOutputFromAccount, req);
             break;
+        case ParamId::kVhost:
+            SetVhost(value, source, req);
+            break;
         default:
             break;
     }
@@ -590,6 +597,18 @@ void SetOutputFormat(const char* value, int32_t level, ReportRequest* req) {
     else
         return;
     req->outputLevel = level;
+}
+
+// An account line's host is the account's site: it beats the form, read
+// before it or after. An empty item leaves the choice to the form.
+static void SetVhost(const char* value, ParamSource source, ReportRequest* req) {
+    if (source == kAccountLine) {
+        if (value[0] == '\0') return;
+        CopyText(req->vhost, value);
+        req->vhostFixed = 1;
+    } else if (!req->vhostFixed) {
+        CopyText(req->vhost, value);
+    }
 }
 
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level) {

@@ -29,6 +29,7 @@ static const SectionFacts kSectionFacts[kSectionIds] = {
     {"statuscodes", "Status Codes"},
     {"browserfamilies", "Browser Families"},
     {"systems", "Operating Systems"},
+    {"vhosts", "Virtual Hosts"},
 };
 
 const char* SectionKey(SectionId id) {

@@ -35,13 +35,14 @@ enum class SectionId {
     kStatusCodes,
     kBrowserFamilies,
     kSystems,
+    kVhosts,  // hits, bytes and share per virtual host
     kCount
 };
 constexpr int kSectionIds = static_cast<int>(SectionId::kCount);
 
 // "urls", "referrers", "search", "browsers", "badurls", "badreferrers",
 // "domains", "domaintypes", "daily", "weekdays", "hours", "robots",
-// "statuscodes", "browserfamilies", "systems".
+// "statuscodes", "browserfamilies", "systems", "vhosts".
 const char* SectionKey(SectionId id);
 // The section's title as the pages show it ("Top URLs Requested").
 const char* SectionTitle(SectionId id);
@@ -79,6 +80,7 @@ struct ModelHeader {
     const char* findPath;  // the URL analyzed
     const char* authRealm;
     const char* authUser;
+    const char* vhost;  // the one virtual host reported; "" for every host
     const char* filterDomains;
     const char* filterFileTypes;
     // The range as the request gave it (MMDDYYYY, perhaps malformed: the
@@ -183,6 +185,7 @@ struct ModelSection {
     int32_t largest;                   // charts: the largest point's hits
     int32_t robotHits;                 // robots: total = robotHits + peopleHits
     int32_t peopleHits;
+    int32_t noHostHits;  // virtual hosts: counted hits that named no host
 };
 
 // The whole report. Row and sub-row texts point into the run's counting

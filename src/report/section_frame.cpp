@@ -91,6 +91,7 @@ void OutputJumpBar(const ReportModel* model) {
         "<a href=\"#statuscodes\">Status Codes</a>\n",
         "<a href=\"#browserfamilies\">Browser Families</a>\n",
         "<a href=\"#systems\">Operating Systems</a>\n",
+        "<a href=\"#vhosts\">Virtual Hosts</a>\n",
     };
     if (model->sections.size() < 2) return;
     OutText("<center>\n<font face=\"Arial,Helv\" size=\"-1\"><b>");

@@ -39,6 +39,11 @@ TEST_F(VhostFieldTest, FixtureLogsOfEachFormNameTheirHost) {
     const FileCase cases[] = {
         // The port is no part of the host; plain lines among them name none.
         {"combined_vhost.log", {"www.site.example", "shop.site.example", "(null)", "(null)"}},
+        // Two sites sharing URLs, one in other letter case and ports, a line
+        // without a host and a host holding markup, as written.
+        {"vhost_two_sites.log",
+         {"www.one.example", "www.one.example", "WWW.One.Example", "shop.two.example",
+          "shop.two.example", "shop.two.example", "shop.two.example", "(null)", "x<b>.example"}},
         {"alb.log", {"www.example.com", "www.example.com"}},
         {"s3.log", {"bucket", "bucket"}},
         {"cloudfront.log", {"d111.cloudfront.net", "d111.cloudfront.net"}},
