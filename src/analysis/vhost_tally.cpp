@@ -54,7 +54,7 @@ void FreeVhostTally(VhostTally* tally) {
 static uint32_t LowerCopyAndHash(char (&dst)[kFieldSize], const char* host) {
     uint32_t hash = 2166136261u;
     size_t n = 0;
-    for (; host[n] != '\0' && n < kFieldSize - 1; n++) {
+    for (; n < kFieldSize - 1 && host[n] != '\0'; n++) {
         char c = host[n];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         dst[n] = c;

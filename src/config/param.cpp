@@ -359,6 +359,10 @@ static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRe
         ApplyPageStyle(value, req);
         return;
     }
+    if (id == ParamId::kVhost) {
+        SetVhost(value, source, req);
+        return;
+    }
     if (ApplyTextRow(id, value, req)) return;
     if (ApplyNumberRow(id, value, req)) return;
     ApplyRuledRow(id, value, source, req);
@@ -542,9 +546,6 @@ static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, Rep
             break;
         case ParamId::kOutput:
             SetOutputFormat(value, fromForm ? kOutputFromForm : kOutputFromAccount, req);
-            break;
-        case ParamId::kVhost:
-            SetVhost(value, source, req);
             break;
         default:
             break;
