@@ -64,9 +64,18 @@ struct LineParts {
     char* query;
 };
 
-// A Host header that is there names the virtual host, whatever site name
-// the line also holds; an empty one ("-") leaves the site name standing.
-static void TakeHostHeader(char* field, LineParts* parts, HitRecord* hit) {
+// The virtual host codes: M, the realm and the Host header at once; V, the
+// Host header; N, the site name. A Host header that is there names the
+// host whatever site name the line also holds; an empty one ("-") leaves
+// the site name standing. Kept out of line: most formats have none of
+// these codes, and the field loop that reads every line stays small.
+[[gnu::noinline]] static void ReadVhostField(char code, char* field, LineParts* parts,
+                                             HitRecord* hit) {
+    if (code == 'M') hit->realm = field;
+    if (code == 'N') {
+        if (!parts->hostHeader) hit->vhost = field;
+        return;
+    }
     if (AbsentIfDash(field) == nullptr) return;
     hit->vhost = field;
     parts->hostHeader = 1;
@@ -169,14 +178,9 @@ static int ReadField(const ReaderSettings* settings, char code, FieldCursor* cur
         case 'v':
             return strncmp(field, "W3SVC", 5) == 0;
         case 'M':
-            hit->realm = field;
-            TakeHostHeader(field, parts, hit);
-            break;
         case 'V':
-            TakeHostHeader(field, parts, hit);
-            break;
         case 'N':
-            if (!parts->hostHeader) hit->vhost = field;
+            ReadVhostField(code, field, parts, hit);
             break;
         default:
             ReadDateField(settings, code, cursor, parts, &hit->tm);
@@ -249,13 +253,13 @@ static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
     hit->agent = AbsentIfDash(hit->agent);
     hit->realm = AbsentIfDash(hit->realm);
     hit->user = AbsentIfDash(hit->user);
-    hit->vhost = AbsentIfDash(hit->vhost);
     AssembleUrl(parser, parts, hit);
     if (!parts->explicitHost)
         hit->host = parts->dnsName != nullptr ? parts->dnsName : parts->address;
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
-    hit->vhost = NormaliseVhost(hit->vhost);
+    // Most dialects name no host: one test for them.
+    if (hit->vhost != nullptr) hit->vhost = NormaliseVhost(AbsentIfDash(hit->vhost));
     if (!parts->hasDate) return 0;
     if (!ConvertHitTime(parser, parts, hit)) return 0;
     if (hit->time == 0 || hit->time == -1) return 0;
