@@ -18,6 +18,7 @@
 #include "analysis/run_analysis_for_tests.h"
 #include "analysis/smart_memory.h"
 #include "analysis/visitor_tally.h"
+#include "analysis/vhost_tally.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
@@ -155,6 +156,8 @@ int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     run->state.addresses = nullptr;
     free(run->state.countries);
     run->state.countries = nullptr;
+    FreeVhostTally(run->state.vhosts);
+    run->state.vhosts = nullptr;
     return status;
 }
 
@@ -203,6 +206,7 @@ static void PrepareCounting(const ReportRequest* req, AnalysisState* state) {
         state->dnsMode = DnsMode::kEveryHit;
     InitAgentCounting(req, state);
     InitVisitorCounting(req, state);
+    InitVhostCounting(req, state);
 }
 
 // A pattern that takes in the subdirectories ends in '*' (added when it does
