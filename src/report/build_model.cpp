@@ -14,8 +14,8 @@
 #include "report/build_agent_sections.h"
 #include "report/build_charts.h"
 #include "report/build_tables.h"
-#include "report/build_visitor_sections.h"
 #include "report/build_vhost_section.h"
+#include "report/build_visitor_sections.h"
 #include "search/search.h"
 
 namespace tw {

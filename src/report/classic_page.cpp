@@ -8,8 +8,8 @@
 #include "report/search_section.h"
 #include "report/section_frame.h"
 #include "report/top_n.h"
-#include "report/visitor_sections.h"
 #include "report/vhost_section.h"
+#include "report/visitor_sections.h"
 
 namespace tw {
 

@@ -11,8 +11,8 @@
 #include "report/modern_agent_sections.h"
 #include "report/modern_charts.h"
 #include "report/modern_tables.h"
-#include "report/modern_visitor_sections.h"
 #include "report/modern_vhost_section.h"
+#include "report/modern_visitor_sections.h"
 #include "report/report_header.h"
 
 namespace tw {
