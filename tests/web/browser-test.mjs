@@ -76,11 +76,11 @@ try {
   await page.getByLabel('Account name').fill(env('TW_WEB_USER'));
   await page.getByLabel('Password', { exact: true }).fill(env('TW_WEB_PASSWORD'));
   await page.getByLabel('Range').selectOption({ label: 'Custom dates below' });
-  const from = page.getByRole('group', { name: 'From' });
+  const from = page.getByRole('group', { name: 'From', exact: true });
   await from.getByLabel('Month').selectOption({ label: 'March' });
   await from.getByLabel('Day').selectOption({ label: '9' });
   await from.getByLabel('Year').selectOption({ label: '2025' });
-  const to = page.getByRole('group', { name: 'To' });
+  const to = page.getByRole('group', { name: 'To', exact: true });
   await to.getByLabel('Month').selectOption({ label: 'March' });
   await to.getByLabel('Day').selectOption({ label: '14' });
   await to.getByLabel('Year').selectOption({ label: '2025' });
