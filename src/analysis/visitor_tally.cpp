@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/list_text_key.h"
 #include "common/alloc.h"
 #include "common/big_block.h"
 #include "common/civil_day.h"
@@ -21,7 +22,7 @@ static void ReleaseSlots(uint64_t* slots, uint32_t capacity);
 static void InsertVisitor(VisitorDay* day, uint64_t key);
 static void GrowVisitorDay(VisitorDay* day);
 static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors);
-static uint64_t HashText(uint64_t h, const char* text);
+static uint64_t HashHost(const char* text);
 static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]);
 static uint64_t MixBits(uint64_t h);
 
@@ -34,16 +35,20 @@ VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days) {
     return tally;
 }
 
-uint64_t VisitorKey(const char* host, const char* agent) {
-    // The separator keeps "a" + "bc" apart from "ab" + "c".
-    uint64_t h = HashText(kMixPrime, host);
-    h = MixBits(h ^ 0xFF);
-    h = MixBits(HashText(h, agent));
+uint32_t AgentHashOf(const char* agent, size_t len) {
+    return HashText(agent != nullptr ? agent : "", len, 0);
+}
+
+uint64_t VisitorKey(const char* host, uint32_t agentHash) {
+    // The agent's hash times an odd number keeps two agents of one host
+    // apart whatever the host's hash; the finaliser is a bijection, so
+    // nothing is lost after it.
+    const uint64_t h = MixBits(HashHost(host) + agentHash * kOtherPrime);
     // 0 marks an empty slot.
     return h != 0 ? h : 1;
 }
 
-VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit) {
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint32_t agentHash) {
     const struct tm& tm = hit->tm;
     if (tm.tm_mday != tally->lastMonthDay || tm.tm_mon != tally->lastMonth ||
         tm.tm_year != tally->lastYear) {
@@ -54,7 +59,7 @@ VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit) {
     }
     const int64_t day = tally->lastDay;
     if (day < 0 || day >= tally->days) return VisitorAhead{-1, 0};
-    const uint64_t key = VisitorKey(hit->host, hit->agent);
+    const uint64_t key = VisitorKey(hit->host, agentHash);
     const VisitorDay& counts = tally->perDay[day];
     if (counts.slots != nullptr)
         __builtin_prefetch(&counts.slots[static_cast<uint32_t>(key) & (counts.capacity - 1)], 1);
@@ -70,7 +75,9 @@ void CountPrefetchedVisitor(VisitorTally* tally, const HitRecord* hit, const Vis
 }
 
 void CountVisitor(VisitorTally* tally, const HitRecord* hit) {
-    CountPrefetchedVisitor(tally, hit, PrefetchVisitor(tally, hit));
+    const size_t agentLen = hit->agent != nullptr ? strnlen(hit->agent, kFieldSize - 1) : 0;
+    CountPrefetchedVisitor(tally, hit,
+                           PrefetchVisitor(tally, hit, AgentHashOf(hit->agent, agentLen)));
 }
 
 void AddVisitorTally(VisitorTally* into, VisitorTally* share) {
@@ -146,15 +153,16 @@ static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t*
     }
 }
 
-// Sixteen bytes at a time in two lanes that do not wait for each other: an
-// agent of a hundred characters costs some fifteen multiplications in
-// seven steps, not a hundred in a row. The last sixteen bytes are read
+// A 64-bit hash of the host's text (the agent's 32 bits would do for the
+// few agents of one host, not for two million pairs). Sixteen bytes at a
+// time in two lanes that do not wait for each other; the last sixteen bytes are read
 // whole, overlapping the bytes before when the length is no multiple of
 // sixteen, and shorter texts in two overlapping halves, so that no byte
 // is read alone; the length is mixed in, so texts that overlap alike
 // still differ.
-static uint64_t HashText(uint64_t h, const char* text) {
+static uint64_t HashHost(const char* text) {
     const size_t len = text != nullptr ? strnlen(text, kFieldSize - 1) : 0;
+    uint64_t h = kMixPrime;
     uint64_t other = h ^ kOtherLane;
     uint64_t words[2] = {0, 0};
     for (size_t i = 0; i + 16 < len; i += 16) {

@@ -4,6 +4,7 @@
 // million visitors cost some 32 MiB, beside the day's hits and bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "logsource/hit_record.h"
@@ -36,17 +37,24 @@ struct VisitorTally {
 // process.
 VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days);
 
-// The hash of a visitor: the host and the agent texts (each null as ""),
-// at most 243 characters of each read.
-uint64_t VisitorKey(const char* host, const char* agent);
+// The agent's part of a visitor's hash: HashText(agent, len, 0) of
+// list_text_key.h (null as ""), the hash the browser list gives the same
+// text, so that a hit counted in both hashes its agent once. len: the
+// agent's length, at most 243.
+uint32_t AgentHashOf(const char* agent, size_t len);
+
+// The hash of a visitor: the host's text (null as "", at most 243
+// characters read) and AgentHashOf its agent.
+uint64_t VisitorKey(const char* host, uint32_t agentHash);
 
 // A hit's day and visitor, worked out ahead of its counting so that the
 // day's slot for it comes in meanwhile; day -1 for a day outside the tally.
+// agentHash: AgentHashOf(hit->agent, its length).
 struct VisitorAhead {
     int64_t day;
     uint64_t key;
 };
-VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit);
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint32_t agentHash);
 
 // Counts hit on its local calendar day: its hits and bytes, and its
 // visitor when the day has not seen it. A hit of a day outside the tally
