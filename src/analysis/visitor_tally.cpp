@@ -9,6 +9,7 @@
 #include "common/big_block.h"
 #include "common/civil_day.h"
 #include "common/request.h"
+#include "common/run_parts.h"
 
 namespace tw {
 
@@ -19,6 +20,7 @@ static constexpr uint64_t kOtherLane = 0x165667B19E3779F9ull;
 
 static uint64_t* TakeSlots(uint32_t capacity);
 static void ReleaseSlots(uint64_t* slots, uint32_t capacity);
+static void AddVisitorDay(VisitorDay* to, VisitorDay* from);
 static void InsertVisitor(VisitorDay* day, uint64_t key);
 static void GrowVisitorDay(VisitorDay* day);
 static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors);
@@ -81,24 +83,27 @@ void CountVisitor(VisitorTally* tally, const HitRecord* hit) {
 }
 
 void AddVisitorTally(VisitorTally* into, VisitorTally* share) {
-    for (int32_t i = 0; i < into->days && i < share->days; i++) {
-        VisitorDay* to = &into->perDay[i];
-        VisitorDay* from = &share->perDay[i];
-        to->hits += from->hits;
-        to->bytes += from->bytes;
-        if (from->slots == nullptr) continue;
-        // A day read by one thread only, as most are, moves over whole.
-        if (to->slots == nullptr) {
-            to->slots = from->slots;
-            to->capacity = from->capacity;
-            to->visitors = from->visitors;
-            from->slots = nullptr;
-            continue;
-        }
-        for (uint32_t s = 0; s < from->capacity; s++)
-            if (from->slots[s] != 0) InsertVisitor(to, from->slots[s]);
-    }
+    for (int32_t i = 0; i < into->days && i < share->days; i++)
+        AddVisitorDay(&into->perDay[i], &share->perDay[i]);
     FreeVisitorTally(share);
+}
+
+void AddVisitorTallies(VisitorTally* into, VisitorTally* const* shares, int count, int threads) {
+    // A run's last merge waits on this one thread unless the days go apart:
+    // with a share or two per day, every day has some set to pour into
+    // another.
+    const int parts = into->days < threads ? into->days : threads;
+    const uint32_t days = static_cast<uint32_t>(into->days);
+    RunParts(parts > 1 ? parts : 1, [into, shares, count, parts, days](int part) {
+        const int32_t first = static_cast<int32_t>(PartStart(days, part, parts));
+        const int32_t end = static_cast<int32_t>(PartStart(days, part + 1, parts));
+        for (int c = 0; c < count; c++) {
+            const int32_t shareEnd = end < shares[c]->days ? end : shares[c]->days;
+            for (int32_t i = first; i < shareEnd; i++)
+                AddVisitorDay(&into->perDay[i], &shares[c]->perDay[i]);
+        }
+    });
+    for (int c = 0; c < count; c++) FreeVisitorTally(shares[c]);
 }
 
 void FreeVisitorTally(VisitorTally* tally) {
@@ -107,6 +112,30 @@ void FreeVisitorTally(VisitorTally* tally) {
         ReleaseSlots(tally->perDay[i].slots, tally->perDay[i].capacity);
     free(tally->perDay);
     free(tally);
+}
+
+// from's figures into to, from's set emptied. The smaller set is poured
+// into the larger; a day read by one thread only, as most are, moves over
+// whole.
+static void AddVisitorDay(VisitorDay* to, VisitorDay* from) {
+    to->hits += from->hits;
+    to->bytes += from->bytes;
+    if (from->slots == nullptr) return;
+    if (to->visitors < from->visitors) {
+        const VisitorDay smaller = *to;
+        to->slots = from->slots;
+        to->capacity = from->capacity;
+        to->visitors = from->visitors;
+        from->slots = smaller.slots;
+        from->capacity = smaller.capacity;
+        from->visitors = smaller.visitors;
+    }
+    for (uint32_t s = 0; s < from->capacity; s++)
+        if (from->slots[s] != 0) InsertVisitor(to, from->slots[s]);
+    ReleaseSlots(from->slots, from->capacity);
+    from->slots = nullptr;
+    from->capacity = 0;
+    from->visitors = 0;
 }
 
 // Large sets are big blocks: while many threads count, a table outgrown

@@ -69,6 +69,11 @@ void CountVisitor(VisitorTally* tally, const HitRecord* hit);
 // share is freed.
 void AddVisitorTally(VisitorTally* into, VisitorTally* share);
 
+// AddVisitorTally of count shares at once, the days shared out over up to
+// threads threads (the days' sets are apart, and a set's union is the
+// same in any order). Every share is freed.
+void AddVisitorTallies(VisitorTally* into, VisitorTally* const* shares, int count, int threads);
+
 // Frees tally and its sets; null is ignored.
 void FreeVisitorTally(VisitorTally* tally);
 
