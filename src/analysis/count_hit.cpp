@@ -8,6 +8,7 @@
 
 #include "analysis/address_tally.h"
 #include "analysis/agent_tallies.h"
+#include "analysis/host_key.h"
 #include "analysis/list.h"
 #include "analysis/visitor_tally.h"
 #include "classify/agent_verdict.h"
@@ -53,6 +54,8 @@ static inline void CountBadRequest(const ReportRequest* req, AnalysisState* stat
                                    const HitRecord* hit);
 static inline AgentFacts AgentFactsOf(const ReportRequest* req, const AnalysisState* state,
                                       const HitRecord* hit);
+static inline uint64_t PrefetchVisitorTallies(AnalysisState* state, const HitRecord* hit,
+                                              const AgentFacts& agent, VisitorAhead* visitor);
 static inline void CountBrowser(AnalysisState* state, const HitRecord* hit,
                                 const AgentFacts& agent);
 static inline int CountAgentSections(const ReportRequest* req, AnalysisState* state,
@@ -102,10 +105,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     }
     // The visitor's and the address's slots come in while the lists count.
     VisitorAhead visitor = {-1, 0};
-    AddressAhead address = {};
-    if (fileTypeOk && state->visitors != nullptr)
-        visitor = PrefetchVisitor(state->visitors, hit, agent.hash);
-    if (fileTypeOk && state->addresses != nullptr) address = PrefetchAddress(state->addresses, hit);
+    const uint64_t hostKey = fileTypeOk ? PrefetchVisitorTallies(state, hit, agent, &visitor) : 0;
     Prefetched ahead = {0, 0, 0};
     if (fileTypeOk) PrefetchLargeLists(req, state, hit, url, urlLen, &ahead);
     if (hit->status == 404) CountBadRequest(req, state, hit);
@@ -133,8 +133,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     }
     if (fileTypeOk && state->visitors != nullptr)
         CountPrefetchedVisitor(state->visitors, hit, visitor);
-    if (fileTypeOk && state->addresses != nullptr)
-        CountPrefetchedAddress(state->addresses, hit, address);
+    if (fileTypeOk && state->addresses != nullptr) CountAddress(state->addresses, hit, hostKey);
     free(name);
 }
 
@@ -232,6 +231,18 @@ static inline AgentFacts AgentFactsOf(const ReportRequest* req, const AnalysisSt
         agent.len = strnlen(hit->agent, kFieldSize - 1);
     if (state->visitors != nullptr) agent.hash = AgentHashOf(hit->agent, agent.len);
     return agent;
+}
+
+// The host's key (0 when neither the visitors nor the countries are on),
+// with the visitor's slot and the address's asked for ahead.
+static inline uint64_t PrefetchVisitorTallies(AnalysisState* state, const HitRecord* hit,
+                                              const AgentFacts& agent, VisitorAhead* visitor) {
+    if (state->visitors == nullptr && state->addresses == nullptr) return 0;
+    const uint64_t hostKey = HostKeyOf(hit->host);
+    if (state->visitors != nullptr)
+        *visitor = PrefetchVisitor(state->visitors, hit, hostKey, agent.hash);
+    if (state->addresses != nullptr) PrefetchAddress(state->addresses, hostKey);
+    return hostKey;
 }
 
 // The agent in the browser list and its brands: a share's own counters,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/host_key.h"
 #include "analysis/list_text_key.h"
 #include "common/alloc.h"
 #include "common/big_block.h"
@@ -14,9 +15,7 @@
 namespace tw {
 
 static constexpr uint32_t kFirstCapacity = 16;
-static constexpr uint64_t kMixPrime = 0x9E3779B97F4A7C15ull;
 static constexpr uint64_t kOtherPrime = 0xC2B2AE3D27D4EB4Full;
-static constexpr uint64_t kOtherLane = 0x165667B19E3779F9ull;
 
 static uint64_t* TakeSlots(uint32_t capacity);
 static void ReleaseSlots(uint64_t* slots, uint32_t capacity);
@@ -24,8 +23,6 @@ static void AddVisitorDay(VisitorDay* to, VisitorDay* from);
 static void InsertVisitor(VisitorDay* day, uint64_t key);
 static void GrowVisitorDay(VisitorDay* day);
 static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors);
-static uint64_t HashHost(const char* text);
-static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]);
 static uint64_t MixBits(uint64_t h);
 
 VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days) {
@@ -41,16 +38,17 @@ uint32_t AgentHashOf(const char* agent, size_t len) {
     return HashText(agent != nullptr ? agent : "", len, 0);
 }
 
-uint64_t VisitorKey(const char* host, uint32_t agentHash) {
+uint64_t VisitorKey(uint64_t hostKey, uint32_t agentHash) {
     // The agent's hash times an odd number keeps two agents of one host
     // apart whatever the host's hash; the finaliser is a bijection, so
     // nothing is lost after it.
-    const uint64_t h = MixBits(HashHost(host) + agentHash * kOtherPrime);
+    const uint64_t h = MixBits(hostKey + agentHash * kOtherPrime);
     // 0 marks an empty slot.
     return h != 0 ? h : 1;
 }
 
-VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint32_t agentHash) {
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint64_t hostKey,
+                             uint32_t agentHash) {
     const struct tm& tm = hit->tm;
     if (tm.tm_mday != tally->lastMonthDay || tm.tm_mon != tally->lastMonth ||
         tm.tm_year != tally->lastYear) {
@@ -61,7 +59,7 @@ VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint32_t
     }
     const int64_t day = tally->lastDay;
     if (day < 0 || day >= tally->days) return VisitorAhead{-1, 0};
-    const uint64_t key = VisitorKey(hit->host, agentHash);
+    const uint64_t key = VisitorKey(hostKey, agentHash);
     const VisitorDay& counts = tally->perDay[day];
     if (counts.slots != nullptr)
         __builtin_prefetch(&counts.slots[static_cast<uint32_t>(key) & (counts.capacity - 1)], 1);
@@ -78,8 +76,9 @@ void CountPrefetchedVisitor(VisitorTally* tally, const HitRecord* hit, const Vis
 
 void CountVisitor(VisitorTally* tally, const HitRecord* hit) {
     const size_t agentLen = hit->agent != nullptr ? strnlen(hit->agent, kFieldSize - 1) : 0;
+    const uint32_t agentHash = AgentHashOf(hit->agent, agentLen);
     CountPrefetchedVisitor(tally, hit,
-                           PrefetchVisitor(tally, hit, AgentHashOf(hit->agent, agentLen)));
+                           PrefetchVisitor(tally, hit, HostKeyOf(hit->host), agentHash));
 }
 
 void AddVisitorTally(VisitorTally* into, VisitorTally* share) {
@@ -179,54 +178,6 @@ static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t*
             (*visitors)++;
             return;
         }
-    }
-}
-
-// A 64-bit hash of the host's text (the agent's 32 bits would do for the
-// few agents of one host, not for two million pairs). Sixteen bytes at a
-// time in two lanes that do not wait for each other; the last sixteen bytes are read
-// whole, overlapping the bytes before when the length is no multiple of
-// sixteen, and shorter texts in two overlapping halves, so that no byte
-// is read alone; the length is mixed in, so texts that overlap alike
-// still differ.
-static uint64_t HashHost(const char* text) {
-    const size_t len = text != nullptr ? strnlen(text, kFieldSize - 1) : 0;
-    uint64_t h = kMixPrime;
-    uint64_t other = h ^ kOtherLane;
-    uint64_t words[2] = {0, 0};
-    for (size_t i = 0; i + 16 < len; i += 16) {
-        memcpy(words, text + i, 16);
-        h = (h ^ words[0]) * kMixPrime;
-        other = (other ^ words[1]) * kOtherPrime;
-        h ^= h >> 29;
-        other ^= other >> 31;
-    }
-    ReadLastBytes(text, len, words);
-    h = (h ^ words[0] ^ (static_cast<uint64_t>(len) << 56)) * kMixPrime;
-    other = (other ^ words[1]) * kOtherPrime;
-    return (h ^ (h >> 31)) + (other ^ (other >> 29));
-}
-
-// The last min(len, 16) bytes of text into words, the rest of words 0.
-static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]) {
-    words[0] = 0;
-    words[1] = 0;
-    if (len >= 16) {
-        memcpy(words, text + len - 16, 16);
-    } else if (len >= 8) {
-        memcpy(&words[0], text, 8);
-        memcpy(&words[1], text + len - 8, 8);
-    } else if (len >= 4) {
-        uint32_t first;
-        uint32_t last;
-        memcpy(&first, text, 4);
-        memcpy(&last, text + len - 4, 4);
-        words[0] = first;
-        words[1] = last;
-    } else if (len > 0) {
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-        words[0] = static_cast<uint64_t>(bytes[0]) | static_cast<uint64_t>(bytes[len / 2]) << 8 |
-                   static_cast<uint64_t>(bytes[len - 1]) << 16;
     }
 }
 

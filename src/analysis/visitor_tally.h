@@ -43,18 +43,20 @@ VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days);
 // agent's length, at most 243.
 uint32_t AgentHashOf(const char* agent, size_t len);
 
-// The hash of a visitor: the host's text (null as "", at most 243
-// characters read) and AgentHashOf its agent.
-uint64_t VisitorKey(const char* host, uint32_t agentHash);
+// The hash of a visitor: its host's HostKeyOf (host_key.h) and its
+// agent's AgentHashOf.
+uint64_t VisitorKey(uint64_t hostKey, uint32_t agentHash);
 
 // A hit's day and visitor, worked out ahead of its counting so that the
 // day's slot for it comes in meanwhile; day -1 for a day outside the tally.
-// agentHash: AgentHashOf(hit->agent, its length).
+// hostKey and agentHash: the hit's host's and agent's, as VisitorKey
+// takes them.
 struct VisitorAhead {
     int64_t day;
     uint64_t key;
 };
-VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint32_t agentHash);
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint64_t hostKey,
+                             uint32_t agentHash);
 
 // Counts hit on its local calendar day: its hits and bytes, and its
 // visitor when the day has not seen it. A hit of a day outside the tally
