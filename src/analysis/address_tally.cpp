@@ -25,6 +25,8 @@ static void GrowTable(AddressTable<Count>* table);
 template <typename Count, typename Key>
 static Count* SlotOf(Count* slots, uint32_t capacity, const Key& address, uint64_t hash);
 template <typename Count>
+static void PutLargerFirst(AddressTable<Count>* first, AddressTable<Count>* second);
+template <typename Count>
 static void AddTable(AddressTable<Count>* into, const AddressTable<Count>& share);
 template <typename Count>
 static Count* TakeSlots(uint32_t capacity);
@@ -59,6 +61,11 @@ void CountAddress(AddressTally* tally, const HitRecord* hit, uint64_t hostKey) {
 }
 
 void AddAddressTally(AddressTally* into, AddressTally* share) {
+    // The smaller of each two tables is poured into the larger, so that
+    // the run's last merge, into an empty record, moves them whole.
+    PutLargerFirst(&into->hosts, &share->hosts);
+    PutLargerFirst(&into->v4, &share->v4);
+    PutLargerFirst(&into->v6, &share->v6);
     for (uint32_t s = 0; s < share->hosts.capacity; s++) {
         const HostCount& host = share->hosts.slots[s];
         if (host.hits != 0) AddHost(&into->hosts, host.key, host.address, host.hits, host.bytes);
@@ -180,6 +187,14 @@ static Count* SlotOf(Count* slots, uint32_t capacity, const Key& address, uint64
         Count* slot = &slots[s];
         if (slot->hits == 0 || SameAddress(slot->address, address)) return slot;
     }
+}
+
+template <typename Count>
+static void PutLargerFirst(AddressTable<Count>* first, AddressTable<Count>* second) {
+    if (first->used >= second->used) return;
+    const AddressTable<Count> smaller = *first;
+    *first = *second;
+    *second = smaller;
 }
 
 template <typename Count>
