@@ -24,6 +24,10 @@ if(TW_BUILD_BENCH)
   target_include_directories(tw_bench_pattern PRIVATE ${PROJECT_SOURCE_DIR}/tests/classify)
   target_link_libraries(tw_bench_pattern PRIVATE tallywhirl_core)
 
+  # Decoding speed of compressed logs, the two gzip inflaters side by side.
+  add_executable(tw_bench_inflate ${PROJECT_SOURCE_DIR}/bench/inflate_bench.cpp)
+  target_link_libraries(tw_bench_inflate PRIVATE tallywhirl_core)
+
   add_executable(tw_logscan ${PROJECT_SOURCE_DIR}/bench/logscan.cpp)
   target_link_libraries(tw_logscan PRIVATE tallywhirl_core)
 endif()

@@ -2,8 +2,9 @@
 // listed files: the input (after byte 0, which picks the date order in its
 // low 3 bits and debug output in bit 3) is written twice into a scratch
 // folder, as a plain log and gzip-compressed, and the log source is opened
-// on both. Plain logs are dated by a forward and a backward pass with seeks,
-// compressed ones in a single pass; both must find the same dates.
+// on both and reads them. Plain logs are dated by a forward and a backward
+// pass with seeks, compressed ones forward, by the listing or by their
+// reading; both must find the same dates.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -18,8 +19,10 @@
 #include "common/request.h"
 #include "common/text.h"
 #include "fuzz_support.h"
+#include "logsource/decoder.h"
 #include "logsource/log_dir.h"
 #include "logsource/log_list.h"
+#include "logsource/log_list_after_reading.h"
 #include "logsource/log_source.h"
 
 static char mDir[64];
@@ -83,26 +86,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const tw::LogSummaryItem* a = Find(source, plain);
     const tw::LogSummaryItem* b = Find(source, packed);
     if (a == nullptr) abort();  // a file that exists is always listed
-    for (const tw::LogSummaryItem* i : {a, b}) {
-        if (i == nullptr) continue;  // taken for a copy of the other
-        if ((i->firstTime == 0) != (i->lastTime == 0)) abort();
-        if (i->firstTime == -1 || i->lastTime == -1) abort();
-    }
-    // Seeking windows and a single pass read the same lines by the same
-    // rules, so they must agree on both dates. An input that is itself a
-    // gzip member is read decompressed as the plain log, while its packed
-    // twin decompresses to the member's own bytes: they hold other lines.
-    bool inputIsGzip = size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
-    if (b != nullptr && !inputIsGzip &&
-        (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) {
-        abort();
-    }
-
     tw::HitRecord hit;
     while (tw::LogSourceNextLogFile(source)) {
         while (tw::LogSourceParseNextLine(source, &hit)) fuzz::CheckHit(hit);
     }
     tw::LogSourceNextLogFileDone(source);
+    const char* summaryPath = nullptr;
+    tw::LogSourceFinishReading(source, &summaryPath);
+    // A log the reading was to date and could not stays without a summary
+    // entry; its listed dates are then not the whole story.
+    if (b != nullptr && (b->status & tw::LOG_ITEM_DATED_BY_READING)) b = nullptr;
+    for (const tw::LogSummaryItem* i : {a, b}) {
+        if (i == nullptr) continue;  // taken for a copy of the other
+        if ((i->firstTime == 0) != (i->lastTime == 0)) abort();
+        if (i->firstTime == -1 || i->lastTime == -1) abort();
+    }
+    // Seeking windows and a forward pass read the same lines by the same
+    // rules, so they must agree on both dates. An input that is itself
+    // compressed is read decompressed as the plain log, while its packed
+    // twin decompresses to the input's own bytes: they hold other lines.
+    bool inputIsPacked = tw::CompressionOfHead(data, size) != tw::Compression::kNone;
+    if (b != nullptr && !inputIsPacked &&
+        (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) {
+        abort();
+    }
     tw::LogSourceUninit(source);
     tw::LogSourceDestroy(source);
     return 0;

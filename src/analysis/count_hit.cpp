@@ -10,6 +10,7 @@
 #include "analysis/agent_tallies.h"
 #include "analysis/host_key.h"
 #include "analysis/list.h"
+#include "analysis/vhost_tally.h"
 #include "analysis/visitor_tally.h"
 #include "classify/agent_verdict.h"
 #include "classify/browser.h"
@@ -102,6 +103,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk) {
         state->hits++;
         state->bytes = SuperLongAdd(state->bytes, hit->bytes);
+        if (state->vhosts != nullptr) CountVhost(state->vhosts, hit->vhost, hit->bytes);
     }
     // The visitor's and the address's slots come in while the lists count.
     VisitorAhead visitor = {-1, 0};
@@ -137,8 +139,11 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     free(name);
 }
 
-// The realm and user restrictions, either case.
+// The virtual host, realm and user restrictions, either case. A hit that
+// names no host belongs to no one host's report.
 static inline int PassesAccountFilters(const ReportRequest* req, const HitRecord* hit) {
+    if (req->vhost[0] != '\0' && (hit->vhost == nullptr || !EqualNoCase(hit->vhost, req->vhost)))
+        return 0;
     if (req->authRealm[0] != '\0' &&
         (hit->realm == nullptr || !EqualNoCase(hit->realm, req->authRealm)))
         return 0;

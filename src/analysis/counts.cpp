@@ -13,6 +13,7 @@
 #include "analysis/agent_tallies.h"
 #include "analysis/list.h"
 #include "analysis/smart_memory.h"
+#include "analysis/vhost_tally.h"
 #include "analysis/visitor_tally.h"
 #include "classify/agent_verdict.h"
 #include "classify/browser.h"
@@ -108,6 +109,13 @@ void InitVisitorCounting(const ReportRequest* req, AnalysisState* state) {
     state->visitors = NewVisitorTally(static_cast<int32_t>(first), static_cast<int32_t>(days));
 }
 
+void InitVhostCounting(const ReportRequest* req, AnalysisState* state) {
+    if (!VhostSectionOn(req)) return;
+    state->vhosts = NewVhostTally();
+    // Counted as the other general reports count, past the file-type filter.
+    state->generalReports = 1;
+}
+
 void InitShare(AnalysisState* share, const AnalysisState* main) {
     memset(share, 0, sizeof *share);
     share->startTime = main->startTime;
@@ -131,6 +139,7 @@ void InitShare(AnalysisState* share, const AnalysisState* main) {
     if (main->visitors != nullptr)
         share->visitors = NewVisitorTally(main->visitors->firstDay, main->visitors->days);
     if (main->addresses != nullptr) share->addresses = NewAddressTally();
+    if (main->vhosts != nullptr) share->vhosts = NewVhostTally();
 }
 
 void MergeCounts(AnalysisState* into, AnalysisState* share, const ReportRequest* req) {
@@ -264,6 +273,10 @@ static void MergeTotals(AnalysisState* into, AnalysisState* share) {
     else
         FreeAddressTally(share->addresses);
     share->addresses = nullptr;
+    if (into->vhosts != nullptr && share->vhosts != nullptr)
+        AddVhostTally(into->vhosts, share->vhosts);
+    FreeVhostTally(share->vhosts);
+    share->vhosts = nullptr;
 }
 
 // The brands and search phrases, after the lists; the share is then done.
@@ -290,6 +303,7 @@ void DiscardShare(AnalysisState* share) {
     free(share->agents);
     FreeVisitorTally(share->visitors);
     FreeAddressTally(share->addresses);
+    FreeVhostTally(share->vhosts);
     SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
 }

@@ -17,6 +17,7 @@ struct AgentTallies;
 struct VisitorTally;
 struct AddressTally;
 struct CountryTally;
+struct VhostTally;
 
 constexpr int kDaysInWeek = 7;
 constexpr int kHoursInDay = 24;
@@ -105,6 +106,9 @@ struct AnalysisState {
     VisitorTally* visitors;
     AddressTally* addresses;
     CountryTally* countries;
+    // The Virtual Hosts section's counters (vhost_tally.h), null while it
+    // is off.
+    VhostTally* vhosts;
 };
 
 // The list of one kind and its record.
@@ -133,6 +137,9 @@ void InitAgentCounting(const ReportRequest* req, AnalysisState* state);
 // Gives the run's own record its visitor and address counters when the
 // visitors or countries section is on.
 void InitVisitorCounting(const ReportRequest* req, AnalysisState* state);
+// Gives the run's own record the Virtual Hosts section's counters when the
+// section is on.
+void InitVhostCounting(const ReportRequest* req, AnalysisState* state);
 
 // Makes *share an empty local state for the run of main: the range, the
 // look-up mode and the general-reports flag copied, an empty local list of

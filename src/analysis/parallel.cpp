@@ -272,7 +272,8 @@ static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files) 
         file.path = step.item->path;
         file.fd = -1;
         file.cutFd = -1;
-        const int fd = open->file != nullptr ? fileno(open->file) : open->gzFd;
+        file.note = step.item->note;
+        const int fd = LogFileDescriptor(open);
         struct stat st;
         if (fstat(fd, &st) == 0) {
             file.dev = static_cast<uint64_t>(st.st_dev);

@@ -66,7 +66,10 @@ int OpenPiece(const FileWork& file, LogFile* log, int64_t start, int64_t length)
     for (int tries = 0; tries < kOpenTries; tries++) {
         int opened = file.split ? LogFileOpenRange(log, file.path, start, length)
                                 : LogFileOpen(log, file.path);
-        if (opened && IsListedFile(file, log)) return 1;
+        if (opened && IsListedFile(file, log)) {
+            log->note = file.note;
+            return 1;
+        }
         LogFileClose(log);
         if (opened) return 0;  // another file under its path: trying again gives the same
         std::this_thread::sleep_for(std::chrono::milliseconds(1 << tries));
@@ -77,7 +80,7 @@ int OpenPiece(const FileWork& file, LogFile* log, int64_t start, int64_t length)
 // held since then is.
 int IsListedFile(const FileWork& file, const LogFile* log) {
     if (file.fd >= 0) return 1;
-    const int fd = log->file != nullptr ? fileno(log->file) : log->gzFd;
+    const int fd = LogFileDescriptor(log);
     struct stat st;
     return fd >= 0 && fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == file.dev &&
            static_cast<uint64_t>(st.st_ino) == file.ino;

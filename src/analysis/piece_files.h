@@ -31,6 +31,7 @@ struct FileWork {
     size_t firstPiece;
     size_t pieces;
     size_t firstStretch;  // its first stretch, which ends up holding the file
+    ReadingNote* note;    // where every piece's reading tells what it found
 };
 
 // 1 for the lines the dialect detection takes as headers.

@@ -17,6 +17,7 @@
 #include "analysis/parallel.h"
 #include "analysis/run_analysis_for_tests.h"
 #include "analysis/smart_memory.h"
+#include "analysis/vhost_tally.h"
 #include "analysis/visitor_tally.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
@@ -28,6 +29,7 @@
 #include "common/text.h"
 #include "config/request_checks.h"
 #include "logsource/log_list.h"
+#include "logsource/log_list_after_reading.h"
 #include "logsource/log_source.h"
 #include "pages/error_page.h"
 #include "pages/log_debug.h"
@@ -115,6 +117,11 @@ void RunAnalysis(ReportRequest* req, CgiEnvironment* env, AnalysisRun* run) {
     run->logsNotRead +=
         ReportSkippedLogs(req, env, SkippedAfter(LogSourceSkippedLogs(source), run->logsNotRead));
     SmartMemoryReadingDone();
+    // Only the reading knows which logs it read whole, and the last dates
+    // of compressed logs first met in this run.
+    const int afterErr = LogSourceFinishReading(source, &summaryPath);
+    ReportSummaryNotWritten(req, env, summaryPath, afterErr);
+    run->logsNotRead += ReportSkippedLogs(req, env, LogSourceReadFaults(source));
     ResolveRunCountries(req, env, state);
     run->logsInRange = LogSourceLogsInRange(source);
     run->logBytesRead = LogSourceGetTotalLogBytesRead(source);
@@ -149,6 +156,8 @@ int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     run->state.addresses = nullptr;
     free(run->state.countries);
     run->state.countries = nullptr;
+    FreeVhostTally(run->state.vhosts);
+    run->state.vhosts = nullptr;
     return status;
 }
 
@@ -197,6 +206,7 @@ static void PrepareCounting(const ReportRequest* req, AnalysisState* state) {
         state->dnsMode = DnsMode::kEveryHit;
     InitAgentCounting(req, state);
     InitVisitorCounting(req, state);
+    InitVhostCounting(req, state);
 }
 
 // A pattern that takes in the subdirectories ends in '*' (added when it does

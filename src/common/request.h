@@ -132,6 +132,13 @@ struct ReportRequest {
     char userPasswords[kPathSize];
     char authRealm[kFieldSize];
     char authUser[kFieldSize];
+    // The virtual host the report is of (as given; compared ignoring case),
+    // empty for every host. vhostFixed: an account line named it, and no
+    // form or shell word changes it, so that one account cannot read
+    // another's site from a shared log.
+    char vhost[kFieldSize];
+    int32_t vhostFixed;
+    ReportSwitch vhosts;  // the Virtual Hosts section
     int32_t showQuery;
     int32_t dnsLookupEnabled;
     int32_t smartMemoryEnabled;

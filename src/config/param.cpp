@@ -79,6 +79,7 @@ enum class ParamId {
     kStyle,
     kOutput,
     kTrusted,
+    kVhost,
 };
 
 struct ParamRow {
@@ -144,6 +145,7 @@ static const ParamRow kParamRows[] = {
     {"robots_only", ParamId::kRobotsOnly, kFromAny},
     {"style", ParamId::kStyle, kFromAny},
     {"output", ParamId::kOutput, kFromAny},
+    {"vhost", ParamId::kVhost, kFromForm | kFromAccountLine},
 };
 
 // A top-N table, the three parameter names that drive it (T, T_top and
@@ -169,6 +171,7 @@ static const SwitchRow kSwitchRows[] = {
     {"systems", &ReportRequest::systems, kFromAny},
     {"visitors", &ReportRequest::visitors, kFromAny},
     {"countries", &ReportRequest::countries, kFromAny},
+    {"vhosts", &ReportRequest::vhosts, kFromAny},
 };
 
 // The levels of the values the extra header and footer hold, process-wide
@@ -191,6 +194,7 @@ static bool ApplyTextRow(ParamId id, const char* value, ReportRequest* req);
 static bool ApplyNumberRow(ParamId id, const char* value, ReportRequest* req);
 static void ApplyRuledRow(ParamId id, const char* value, ParamSource source, ReportRequest* req);
 static bool ApplySwitch(const char* name, const char* value, unsigned from, ReportRequest* req);
+static void SetVhost(const char* value, ParamSource source, ReportRequest* req);
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level);
 static int ItemCount(const char* value);
 static bool EndsWithPercent(const char* text);
@@ -355,6 +359,10 @@ static void ApplyPassword(ParamId id, const char* value, ReportRequest* req) {
 static void ApplyRow(ParamId id, const char* value, ParamSource source, ReportRequest* req) {
     if (id == ParamId::kStyle) {
         ApplyPageStyle(value, req);
+        return;
+    }
+    if (id == ParamId::kVhost) {
+        SetVhost(value, source, req);
         return;
     }
     if (ApplyTextRow(id, value, req)) return;
@@ -592,6 +600,18 @@ void SetOutputFormat(const char* value, int32_t level, ReportRequest* req) {
     else
         return;
     req->outputLevel = level;
+}
+
+// An account line's host is the account's site: it beats the form, read
+// before it or after. An empty item leaves the choice to the form.
+static void SetVhost(const char* value, ParamSource source, ReportRequest* req) {
+    if (source == kAccountLine) {
+        if (value[0] == '\0') return;
+        CopyText(req->vhost, value);
+        req->vhostFixed = 1;
+    } else if (!req->vhostFixed) {
+        CopyText(req->vhost, value);
+    }
 }
 
 static void SetOwnedText(char** field, SourceLevel* held, const char* text, SourceLevel level) {

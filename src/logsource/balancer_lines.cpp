@@ -30,11 +30,21 @@ static int SkipFields(FieldCursor* cursor, int count) {
 }
 
 // "https://host:port/path?q" gives "/path?q"; "https://host" gives "/".
-// A URL that names no scheme stays as it is.
-static char* PathOfAbsoluteUrl(char* url) {
+// A URL that names no scheme stays as it is, and names no *host.
+// The host ("host:port") is moved one place to the left, over the scheme's
+// last '/', so that it can be ended without touching the path.
+static char* PathOfAbsoluteUrl(char* url, char** host) {
+    *host = nullptr;
     char* scheme = strstr(url, "://");
     if (scheme == nullptr || strchr(url, '/') < scheme) return url;
-    char* path = strchr(scheme + 3, '/');
+    char* name = scheme + 3;
+    char* path = strchr(name, '/');
+    const size_t nameLen = path != nullptr ? static_cast<size_t>(path - name) : strlen(name);
+    if (nameLen > 0) {
+        memmove(name - 1, name, nameLen);
+        name[nameLen - 1] = '\0';
+        *host = name - 1;
+    }
     if (path != nullptr) return path;
     static char root[] = "/";
     return root;
@@ -48,7 +58,7 @@ static int ReadRequest(FieldCursor* cursor, HitRecord* hit) {
     NextField(cursor);
     TrimFullRequest(cursor);
     if (cursor->validLen == 0 || strcmp(cursor->validStart, "-") == 0) return 0;
-    hit->url = PathOfAbsoluteUrl(cursor->validStart);
+    hit->url = PathOfAbsoluteUrl(cursor->validStart, &hit->vhost);
     hit->urlLen = strlen(hit->url);
     return 1;
 }

@@ -20,12 +20,13 @@ static const char LOG_FORMAT_STR_WLF[] = "T4h?mw?uf?arc?";
 static const char LOG_FORMAT_STR_IIS[] = "Chw29v?m??cr??xefa";
 static const char LOG_FORMAT_STR_MacHTTP[] = "T29khxc";
 // CloudFront's fields in the W3C extended codes: date, time, edge, bytes,
-// client, method, host, stem, status, referrer, agent, query.
-static const char LOG_FORMAT_STR_CloudFront[] = "T39?cp?mxrfae";
-// An object store's fields: owner, bucket, [date], client, requester, id,
-// operation, key, request, status, error, bytes, size, two timings,
-// referrer, agent.
-static const char LOG_FORMAT_STR_S3[] = "S??1h????qr?c???fa";
+// client, method, host (the realm and the virtual host, as cs(Host) is in
+// a W3C list), stem, status, referrer, agent, query.
+static const char LOG_FORMAT_STR_CloudFront[] = "T39?cp?Mxrfae";
+// An object store's fields: owner, bucket (the virtual host), [date],
+// client, requester, id, operation, key, request, status, error, bytes,
+// size, two timings, referrer, agent.
+static const char LOG_FORMAT_STR_S3[] = "S?N1h????qr?c???fa";
 
 static const char* const mpW3cFieldStrs[] = {
     "DATE",        "TIME",        "RESULT",      "HOSTNAME",      "URL",       "BYTES_SENT",
@@ -35,9 +36,10 @@ static const char* const mpW3cFieldStrs[] = {
 static const char mW3cFieldChars[] = "29khxcacnprxfewnpexrfa";
 
 static const char* const mpIis4FieldStrs[] = {
-    "c-ip",           "c-username", "cs-username", "cs-uri-query", "cs-uri-stem", "cs(Referer)",
-    "cs(User-Agent)", "date",       "s-ip",        "sc-bytes",     "sc-status",   "time"};
-static const char mIis4FieldChars[] = "hwwexfa3mcr9";
+    "c-ip",        "c-username",     "cs-username", "cs-uri-query", "cs-uri-stem",
+    "cs(Referer)", "cs(User-Agent)", "date",        "s-ip",         "sc-bytes",
+    "sc-status",   "time",           "cs-host",     "cs(Host)",     "s-sitename"};
+static const char mIis4FieldChars[] = "hwwexfa3mcr9VVN";
 
 static const char* const mpWebStarFieldStrs[] = {
     "DATE",       "TIME",           "RESULT",         "HOSTNAME",     "URL",
@@ -66,14 +68,17 @@ static const char mNetscapeFieldChars[] = "h1qrcfawcqwue";
 // W3C extended names as servers of any software write them, compared
 // without regard to case. The client's DNS name wins over its address, as
 // elsewhere; the bytes counted are those sent, so cs-bytes is skipped.
+// The Host header has always been the realm here and is the virtual host
+// too; it beats s-sitename, which names the server's site (often an
+// internal name such as W3SVC1), not the one the visitor asked for.
 // Some servers write the local date and time, or spell the referrer header
 // right, or name the bytes sent plainly.
 static const char* const mpW3cExtFieldStrs[] = {
-    "date",        "time",           "c-ip",    "c-dns",       "cs-username", "cs-method",
-    "cs-uri-stem", "cs-uri-query",   "cs-uri",  "sc-status",   "sc-bytes",    "cs-bytes",
-    "cs(Referer)", "cs(User-Agent)", "cs-host", "cs(Host)",    "s-ip",        "time-taken",
-    "date-local",  "time-local",     "bytes",   "cs(Referrer)"};
-static const char mW3cExtFieldChars[] = "39pnw?xeurc?fammm?39cf";
+    "date",        "time",           "c-ip",    "c-dns",        "cs-username", "cs-method",
+    "cs-uri-stem", "cs-uri-query",   "cs-uri",  "sc-status",    "sc-bytes",    "cs-bytes",
+    "cs(Referer)", "cs(User-Agent)", "cs-host", "cs(Host)",     "s-ip",        "time-taken",
+    "date-local",  "time-local",     "bytes",   "cs(Referrer)", "s-sitename"};
+static const char mW3cExtFieldChars[] = "39pnw?xeurc?faMMm?39cfN";
 
 // In the WebSTAR table the codes of DATE and RESULT depend on the kind of
 // header that lists them.
@@ -280,7 +285,8 @@ static void GrokW3cLine(FormatState* fs, const ReaderSettings* settings, char* l
         if (fs->curLogFormat == Dialect::kW3cWebStar21) {
             BuildFormatFromFields(fs, line, 9, 'T', mpW3cFieldStrs, mW3cFieldChars, 22, 0, 0, 0);
         } else {
-            BuildFormatFromFields(fs, line, 9, 'S', mpIis4FieldStrs, mIis4FieldChars, 12, 0, 0, 0);
+            BuildFormatFromFields(fs, line, 9, 'S', mpIis4FieldStrs, mIis4FieldChars,
+                                  sizeof mIis4FieldChars - 1, 0, 0, 0);
         }
     }
 }
@@ -391,7 +397,8 @@ static int MayBePrefixed(const char* line) {
 struct Prefix {
     const char* first;  // the first address of a list
     const char* firstEnd;
-    const char* end;  // the space after the prefix
+    const char* end;    // the space after the prefix
+    const char* colon;  // a virtual host's ':' before its port; null for a list
     int list;
     int quoted;
 };
@@ -407,6 +414,7 @@ static int ReadQuotedPrefix(const char* line, Prefix* prefix) {
     prefix->end = close + 1;
     prefix->list = 1;
     prefix->quoted = 1;
+    prefix->colon = nullptr;
     return 1;
 }
 
@@ -418,6 +426,7 @@ static int ReadPlainPrefix(const char* line, Prefix* prefix) {
     const char* comma = static_cast<const char*>(memchr(line, ',', static_cast<size_t>(p - line)));
     prefix->first = line;
     prefix->quoted = 0;
+    prefix->colon = nullptr;
     if (p[-1] == ',') {
         prefix->firstEnd = comma;
         while (p[-1] == ',' && p[0] == ' ') {
@@ -436,6 +445,7 @@ static int ReadPlainPrefix(const char* line, Prefix* prefix) {
         }
         prefix->list = 0;
         prefix->firstEnd = line;
+        prefix->colon = colon;
     }
     prefix->end = p;
     return 1;
@@ -516,7 +526,7 @@ int FindPrefixedLine(const char* line, PrefixedLine* found) {
 }
 
 __attribute__((noinline)) static int ReadPrefixedLine(const char* line, PrefixedLine* found) {
-    Prefix prefix;
+    Prefix prefix = {};
     const char* fields[3];
     int count = ReadPrefix(line, &prefix, fields);
     const char* visitor;
@@ -548,6 +558,8 @@ __attribute__((noinline)) static int ReadPrefixedLine(const char* line, Prefixed
     found->visitorStart = static_cast<int>(visitor - line);
     found->visitorLen = static_cast<int>(visitorEnd - visitor);
     found->restStart = static_cast<int>(rest - line);
+    found->vhostStart = 0;
+    found->vhostLen = prefix.colon != nullptr ? static_cast<int>(prefix.colon - line) : 0;
     return 1;
 }
 

@@ -51,7 +51,9 @@ struct PrefixedLine {
     Dialect dialect;   // kCombinedVirtualHost or kCombinedForwardedFor
     int visitorStart;  // the visitor: the first address of a list, else the client
     int visitorLen;
-    int restStart;  // the identity column; the Combined fields follow it
+    int restStart;   // the identity column; the Combined fields follow it
+    int vhostStart;  // a virtual host prefix's name, without its ":port"
+    int vhostLen;    // 0 for a forwarded-for list
 };
 
 // No format known and no dialect, as at the start of every log file.

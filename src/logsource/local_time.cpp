@@ -68,6 +68,16 @@ static void StoreLocalEntry(TimeMemo* memo, int64_t start, const struct tm& fiel
     if (slot2 != slot) memo->localHours[slot2] = memo->localHours[slot];
 }
 
+// 1 for the fields a date code leaves when it read nothing: 1899-12-31 and
+// a time of day, an instant before every 32-bit time value in any zone.
+// Such fields are refused without mktime, which would refuse them too but
+// with TZ unset looks at the zone file on every call: the plain reading of
+// every virtual-host line, tried before its prefix is read, paid that.
+static int NoDateRead(const struct tm& t) {
+    return t.tm_year == 0 && t.tm_mon == 0 && t.tm_mday == 0 && t.tm_hour >= 0 && t.tm_hour <= 23 &&
+           t.tm_min >= 0 && t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 60;
+}
+
 // mktime of *t read as local time; 0 when the library fails or the result
 // does not fit a 32-bit time value. *t is normalised as mktime does.
 int LocalToTime(TimeMemo* memo, struct tm* t, int64_t* out) {
@@ -104,6 +114,7 @@ int LocalToTime(TimeMemo* memo, struct tm* t, int64_t* out) {
             return 1;
         }
     }
+    if (NoDateRead(*t)) return 0;
     time_t r = mktime(t);
     if (r == static_cast<time_t>(-1)) return 0;
     if (NearOffsetChange(r)) memo->orderDependent++;

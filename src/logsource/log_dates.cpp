@@ -1,7 +1,7 @@
 // Reading the first and last dates of a log: a forward pass to the first
-// dated line and backward windows to the last one for a plain log, one pass
-// for a compressed one. Each line is dated by the dialect's date field, as
-// the hit parser reads it.
+// dated line and backward windows to the last one for a plain log; a
+// compressed one goes to compressed_dates.cpp. Each line is dated by the
+// dialect's date field, as the hit parser reads it.
 #include "logsource/log_dates.h"
 
 #include <sys/stat.h>
@@ -11,28 +11,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "logsource/compressed_dates.h"
+#include "logsource/date_plausible.h"
 #include "logsource/local_time.h"
 #include "logsource/log_file.h"
 
 namespace tw {
 
 static constexpr long kDateWindow = 2000;
-// A log's dates may run a little ahead of the clock (a zone, a skewed
-// host); anything further is text that a visitor put into the line.
-static constexpr int64_t kDateSlack = int64_t{24} * 60 * 60;
-
-// A first date later than tomorrow is no log's own: one hostile request
-// must not move the log out of every real range.
-static int PlausibleFirst(int32_t t, time_t now) {
-    return t != 0 && t != -1 && static_cast<int64_t>(t) <= static_cast<int64_t>(now) + kDateSlack;
-}
-
-// A last date is neither later than tomorrow nor more than a day before
-// the log's first.
-static int PlausibleLast(int32_t t, int32_t first, time_t now) {
-    return PlausibleFirst(t, now) && static_cast<int64_t>(t) >= first - kDateSlack;
-}
-
 // A line that a single '!' starts may end a log but never begins one; "!!"
 // lines are headers, which the dater reads for the dialect.
 static int MayBeFirstLine(const char* line) {
@@ -44,21 +30,6 @@ static int MayBeFirstLine(const char* line) {
 static void StoreDates(const LineDater* dater, int32_t first, int32_t last, LogSummaryItem* item) {
     item->firstTime = UncorrectGmtTime(&dater->settings, first);
     item->lastTime = UncorrectGmtTime(&dater->settings, last);
-}
-
-static void CompressedDates(LineDater* dater, gzFile gz, LogSummaryItem* item) {
-    LineBuf buf;
-    int32_t first = 0;
-    int32_t lastSeen = 0;
-    while (ReadCompressedLine(gz, &buf) > 0) {
-        int mayBeFirst = MayBeFirstLine(buf.text);
-        int32_t t = LineDaterTime(dater, buf.text);
-        if (first == 0 && mayBeFirst && PlausibleFirst(t, dater->now)) first = t;
-        if (first != 0 && PlausibleLast(t, first, dater->now)) lastSeen = t;
-    }
-    gzclose(gz);
-    // As in the backward pass, no last date is looked for without a first.
-    if (first != 0) StoreDates(dater, first, lastSeen, item);
 }
 
 // The first plausible date from the file's start, the dialect learnt on
@@ -180,12 +151,7 @@ int GetLogFileDateRangeFd(LineDater* dater, int fd, LogSummaryItem* item, uint64
     if (LogSourceIsCompressedLog(file)) {
         // A compressed stream cannot seek back from its end: one pass.
         fclose(file);
-        int gzTwin = dup(fd);
-        if (gzTwin < 0) return 0;
-        gzFile gz = OpenCompressedLogFd(gzTwin);
-        if (gz == nullptr) return 0;
-        CompressedDates(dater, gz, item);
-        return 1;
+        return GetCompressedLogDateRange(dater, fd, item);
     }
     int32_t first = FirstDate(dater, file);
     if (first != 0) StoreDates(dater, first, LastDate(dater, file, listedSize, first), item);

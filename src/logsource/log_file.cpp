@@ -1,5 +1,5 @@
-// The log readers: 8192-byte blocks from a plain file or through zlib, and
-// the byte-at-a-time readers of the date passes.
+// The log readers: 8192-byte blocks from a plain file or through a
+// decoder, and the byte-at-a-time reader of the date passes.
 #include "logsource/log_file.h"
 
 #include <fcntl.h>
@@ -14,19 +14,13 @@
 
 namespace tw {
 
-// zlib's own buffers; a larger input buffer means fewer reads of the file.
-static constexpr unsigned kGzBufferSize = 64 * 1024;
-
-static int HasGzipMagic(int fd) {
-    unsigned char magic[2];
-    return pread(fd, magic, sizeof magic, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
-}
+static void NoteReading(LogFile* log);
 
 void LogFileReset(LogFile* log) {
     log->file = nullptr;
-    log->gz = nullptr;
-    log->gzFd = -1;
-    log->gzBytesCounted = 0;
+    log->packed = nullptr;
+    log->readFault = 0;
+    log->note = nullptr;
     log->block.pos = 0;
     log->block.end = 0;
     log->bytesRead = SuperLong{0, 0};
@@ -62,21 +56,13 @@ int OpenLogFd(const char* path, struct stat* st, int* err) {
 const char* LogSkipReason(int err) {
     if (err == kNotRegularFile) return "not a regular file";
     if (err == kLinkLeavesLogTree) return "a link to a file outside the log directory";
+    if (err == kCompressedDataDamaged) return "damaged compressed data";
+    if (err == kCompressedDataCutShort) return "compressed data cut short";
     return strerror(err);
 }
 
 int LogSourceIsCompressedLog(FILE* file) {
-    return file != nullptr && HasGzipMagic(fileno(file));
-}
-
-gzFile OpenCompressedLogFd(int fd) {
-    gzFile gz = gzdopen(fd, "rb");
-    if (gz == nullptr) {
-        close(fd);
-        return nullptr;
-    }
-    gzbuffer(gz, kGzBufferSize);
-    return gz;
+    return file != nullptr && CompressionOfFd(fileno(file)) != Compression::kNone;
 }
 
 int LogFileOpen(LogFile* log, const char* path) {
@@ -94,16 +80,10 @@ int LogFileOpenFd(LogFile* log, int fd) {
         close(fd);
         return 0;
     }
-    if (HasGzipMagic(fd)) {
-        log->gz = gzdopen(fd, "rb");
-        if (log->gz == nullptr) {
-            close(fd);
-            return 0;
-        }
-        gzbuffer(log->gz, kGzBufferSize);
-        log->gzFd = fd;
-        log->gzBytesCounted = 0;
-        return 1;
+    const Compression kind = CompressionOfFd(fd);
+    if (kind != Compression::kNone) {
+        log->packed = CompressedReadingOpen(kind, fd);
+        return log->packed != nullptr;
     }
     log->file = fdopen(fd, "rb");
     if (log->file == nullptr) {
@@ -118,12 +98,13 @@ int LogFileOpenFd(LogFile* log, int fd) {
 }
 
 void LogFileClose(LogFile* log) {
+    if (log->note != nullptr) NoteReading(log);
+    log->note = nullptr;
     if (log->file != nullptr) fclose(log->file);
     log->file = nullptr;
-    if (log->gz != nullptr) gzclose(log->gz);
-    log->gz = nullptr;
-    log->gzFd = -1;
-    log->gzBytesCounted = 0;
+    CompressedReadingClose(log->packed);
+    log->packed = nullptr;
+    log->readFault = 0;
     log->block.pos = 0;
     log->block.end = 0;
     log->limit = -1;
@@ -140,6 +121,12 @@ int LogFileOpenRange(LogFile* log, const char* path, int64_t start, int64_t leng
     return 1;
 }
 
+int LogFileDescriptor(const LogFile* log) {
+    if (log->file != nullptr) return fileno(log->file);
+    if (log->packed != nullptr) return CompressedReadingFd(log->packed);
+    return -1;
+}
+
 int64_t LogFileConsumed(const LogFile* log) {
     return log->fileRead - static_cast<int64_t>(log->block.end - log->block.pos);
 }
@@ -153,21 +140,18 @@ static int RefreshBigBuf(LogFile* log) {
             want = static_cast<size_t>(log->limit);
         }
         got = want != 0 ? fread(block->data, 1, want, log->file) : 0;
+        // A failing disk ends the log as its end would: the lines before
+        // count, and the list hears why the rest is missing.
+        if (got < want && ferror(log->file)) log->readFault = errno != 0 ? errno : EIO;
         if (log->limit >= 0) log->limit -= static_cast<int64_t>(got);
         log->fileRead += static_cast<int64_t>(got);
         log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(got));
-    } else if (log->gz != nullptr) {
-        // A read error, a damaged stream or a truncated file all end the
-        // data here, after whatever could be decompressed before it.
-        int n = gzread(log->gz, block->data, sizeof block->data);
-        got = n > 0 ? static_cast<size_t>(n) : 0;
+    } else if (log->packed != nullptr) {
+        got = CompressedReadingTake(log->packed, block->data, sizeof block->data);
+        if (got == 0) log->readFault = CompressedReadingFault(log->packed);
         // The total counts what was read from the file: compressed bytes.
-        off_t pos = lseek(log->gzFd, 0, SEEK_CUR);
-        if (pos > log->gzBytesCounted) {
-            log->bytesRead =
-                SuperLongAdd(log->bytesRead, static_cast<uint32_t>(pos - log->gzBytesCounted));
-            log->gzBytesCounted = pos;
-        }
+        const int64_t in = CompressedReadingNewBytesIn(log->packed);
+        if (in > 0) log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(in));
     }
     block->pos = 0;
     block->end = got;
@@ -263,18 +247,26 @@ int ReadLineInto(FILE* file, LineBuf* line) {
     return ReadLineWith([file] { return getc(file); }, line);
 }
 
-int ReadCompressedLine(gzFile gz, LineBuf* line) {
-    return ReadLineWith(
-        [gz] {
-            int c = gzgetc(gz);
-            return c < 0 ? EOF : c;
-        },
-        line);
-}
-
 void TrimEolChars(char* text) {
     if (text == nullptr) return;
     text[strcspn(text, "\r\n")] = '\0';
+}
+
+// Tells the note what the reading of the open file found. A log that was
+// not read at all (the listing opens and closes each one) tells nothing.
+static void NoteReading(LogFile* log) {
+    ReadingNote* note = log->note;
+    if (log->readFault != 0) note->fault.store(log->readFault);
+    CompressedReading* packed = log->packed;
+    if (!note->wantsTail || packed == nullptr || CompressedReadingDecoded(packed) == 0) return;
+    CompressedReadingDrain(packed);
+    if (CompressedReadingFault(packed) != 0) note->fault.store(CompressedReadingFault(packed));
+    free(note->tail);
+    note->tail = static_cast<unsigned char*>(malloc(kDatingTailSize));
+    if (note->tail == nullptr) return;
+    note->tailLen =
+        CompressedReadingTail(packed, note->tail, kDatingTailSize, &note->tailFromStart);
+    note->tailTaken = 1;
 }
 
 }  // namespace tw

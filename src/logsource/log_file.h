@@ -1,10 +1,9 @@
 // Reading the lines of a log: the block reader over a plain or a
-// gzip-compressed file, and the direct readers that leave a stream's
-// position right after the line.
+// compressed file, and the direct reader that leaves a stream's position
+// right after the line.
 #pragma once
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include "common/line_reader.h"
 #include "common/request.h"
 #include "common/superlong.h"
+#include "logsource/compressed_reading.h"
+#include "logsource/reading_note.h"
 
 namespace tw {
 
@@ -44,11 +45,15 @@ void LogLineTake(LogLine* line, const char* text, size_t len);
 struct LogFile {
     BlockBuf block;
     FILE* file;  // a plain log; null when none
-    // A gzip-compressed log is read through zlib instead; gzFd is its
-    // descriptor, whose position tells how many compressed bytes were read.
-    gzFile gz;
-    int gzFd;
-    int64_t gzBytesCounted;
+    // A compressed log is read through its decoder instead; the compressed
+    // bytes it read are counted into bytesRead.
+    CompressedReading* packed;
+    // Why the reading of the open file stopped before its end (an errno, a
+    // reason code of decoder.h); 0 none.
+    int readFault;
+    // Where the reading tells the log list what it found, when the file is
+    // closed; null when nobody asks.
+    ReadingNote* note;
     SuperLong bytesRead;  // bytes read from log files since the last reset
     int64_t limit;        // bytes a plain file may still give; -1: to its end
     int64_t fileRead;     // bytes read from the open plain file
@@ -70,13 +75,17 @@ const char* LogSkipReason(int err);
 // No file open, nothing read.
 void LogFileReset(LogFile* log);
 // Opening closes the previous file and empties the block; 0 when the file
-// cannot be opened. A file whose first two bytes are the gzip magic
-// (0x1f 0x8b) is read decompressed, member after member.
+// cannot be opened. A file that begins with the magic bytes of gzip, xz,
+// zstd or bzip2 is read decompressed, whatever its name.
 int LogFileOpen(LogFile* log, const char* path);
 // The same over a descriptor of OpenLogFd, which the log then owns (closed
 // even when 0 is returned); it is read from its start.
 int LogFileOpenFd(LogFile* log, int fd);
+// Closing tells the note, if any, what the reading found (see ReadingNote);
+// a compressed log whose end the note wants is decoded to its end first.
 void LogFileClose(LogFile* log);
+// The descriptor of the open file; -1 when none.
+int LogFileDescriptor(const LogFile* log);
 // Opens the plain (not compressed) file path for reading length bytes from
 // offset start on (length -1: to the end), so that one thread can read one
 // piece of a log; 0 when it cannot be opened or is compressed.
@@ -88,19 +97,17 @@ int64_t LogFileConsumed(const LogFile* log);
 // Next non-empty line of the open log into *line, read whole; returns its
 // length, 0 at the end of the file. Lines end at CR or LF; a line longer
 // than kMaxLogLineLen is skipped whole and counted in longLinesSkipped.
+// A read error or a fault in compressed data ends the file as its end
+// does, after the lines before it; readFault then says why.
 int LogFileReadLine(LogFile* log, LogLine* line);
 
-// 1 when the open file begins with the gzip magic; its position is kept.
+// 1 when the open file begins with the magic bytes of a compressed form;
+// its position is kept.
 int LogSourceIsCompressedLog(FILE* file);
-// Opens the descriptor fd for reading through zlib; the stream then owns
-// it (closed on failure too). Null when it cannot be opened.
-gzFile OpenCompressedLogFd(int fd);
 
-// Direct readers, a byte at a time, under the line rules of the block
+// The direct reader, a byte at a time, under the line rules of the block
 // reader: the next non-empty line into *line; its length, 0 at the end.
-// zlib's end and its faults alike end the data.
 int ReadLineInto(FILE* file, LineBuf* line);
-int ReadCompressedLine(gzFile gz, LineBuf* line);
 // Cuts text at its first CR or LF.
 void TrimEolChars(char* text);
 

@@ -10,15 +10,20 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "common/alloc.h"
 #include "common/output.h"
 #include "common/text.h"
 #include "config/filename.h"
+#include "logsource/compressed_dates.h"
+#include "logsource/decoder.h"
 #include "logsource/line_dater.h"
 #include "logsource/local_time.h"
 #include "logsource/log_dates.h"
 #include "logsource/log_dir.h"
 #include "logsource/log_source.h"
+#include "logsource/reading_note.h"
 #include "logsource/settings.h"
 #include "logsource/summary_file.h"
 
@@ -68,6 +73,9 @@ static void FillScratchItem(LogList* list, const LogMatch* match);
 static void TakeOpenedIdentity(LogSummaryItem* scratch, const struct stat* st);
 static int ListUnread(LogList* list, const char* path, int err);
 static int SameIdentity(const LogSummaryItem* item, const LogSummaryItem* scratch);
+static int DateListedLog(LogSource* source, LineDater* dater, int fd);
+static int AnyDatedByReading(const LogList* list);
+static void AttachReadingNote(LogSource* source, LogSummaryItem* item);
 
 void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t last) {
     LogList* list = &source->list;
@@ -90,8 +98,19 @@ void LogSourceInit(LogSource* source, ReportRequest* req, int32_t first, int32_t
     if (DropEntriesNotFound(list)) changed = 1;
     if (list->summaryIsOlder) changed = 1;
     list->summaryWriteErr = 0;
-    if (changed && !SettingsFromForm(&req->logSource))
+    list->summaryWritable = !SettingsFromForm(&req->logSource);
+    // A log dated by the reading has no last date yet: the summary waits
+    // for the reading (see LogSourceFinishReading).
+    list->summaryAfterReading = changed && AnyDatedByReading(list);
+    if (changed && list->summaryWritable && !list->summaryAfterReading)
         list->summaryWriteErr = WriteSummaryFile(list->summaryPath, list->root);
+}
+
+static int AnyDatedByReading(const LogList* list) {
+    for (const LogSummaryItem* item = list->root; item != nullptr; item = item->next) {
+        if (item->status & LOG_ITEM_DATED_BY_READING) return 1;
+    }
+    return 0;
 }
 
 // Dates read under a date order, log format or GMT correction that one
@@ -312,7 +331,7 @@ static int ListMatch(LogSource* source, LineDater* dater, const LogMatch* match)
         }
     }
     if (fd < 0) return ListUnread(list, match->path, err);
-    if (!GetLogFileDateRangeFd(dater, fd, &list->scratch, list->scratch.size)) {
+    if (!DateListedLog(source, dater, fd)) {
         int readErr = errno;
         close(fd);
         return ListUnread(list, match->path, readErr);
@@ -326,6 +345,21 @@ static int ListMatch(LogSource* source, LineDater* dater, const LogMatch* match)
         KeepOpenIfInRange(source, item, fd);
     else
         close(fd);
+    return 1;
+}
+
+// A compressed log is never decoded twice for its dates: the ones a first
+// decoding cannot settle the range with are left to the reading.
+static int DateListedLog(LogSource* source, LineDater* dater, int fd) {
+    LogList* list = &source->list;
+    // The debugging table shows every log's dates before the reading.
+    if (CompressionOfFd(fd) == Compression::kNone || source->settings.debug)
+        return GetLogFileDateRangeFd(dater, fd, &list->scratch, list->scratch.size);
+    int byReading = 0;
+    if (!DateCompressedLogForRange(dater, fd, &list->scratch, list->rangeFirst, list->rangeLast,
+                                   &byReading))
+        return 0;
+    if (byReading) list->scratch.status |= LOG_ITEM_DATED_BY_READING;
     return 1;
 }
 
@@ -360,6 +394,9 @@ static void FillScratchItem(LogList* list, const LogMatch* match) {
     list->scratch.dev = match->dev;
     list->scratch.ino = match->ino;
     list->scratch.fd = -1;
+    list->scratch.listedFirstTime = 0;
+    list->scratch.listedLastTime = 0;
+    list->scratch.note = nullptr;
     list->scratch.next = nullptr;
 }
 
@@ -429,8 +466,10 @@ static int IsCopyOfListed(const LogList* list, int fd) {
         if (item->dev == 0 && item->ino == 0) continue;
         if (strcmp(item->path, scratch->path) == 0) continue;
         if (item->dev == scratch->dev && item->ino == scratch->ino) return 1;
+        // A last date the reading is yet to give tells nothing.
+        const int lastKnown = !((item->status | scratch->status) & LOG_ITEM_DATED_BY_READING);
         if (item->size == scratch->size && item->firstTime == scratch->firstTime &&
-            item->lastTime == scratch->lastTime && SameBytes(fd, item)) {
+            (!lastKnown || item->lastTime == scratch->lastTime) && SameBytes(fd, item)) {
             return 1;
         }
     }
@@ -581,6 +620,9 @@ int LogSourceNextLogItem(LogSource* source, LogStep* step) {
     step->opened = 0;
     if (item == nullptr) return 0;
     if (item->size != 0 && item->firstTime != 0 && item->lastTime != 0) {
+        item->listedFirstTime = item->firstTime;
+        item->listedLastTime = item->lastTime;
+        item->status |= LOG_ITEM_HANDED_OUT;
         item->firstTime = CorrectGmtTime(&source->settings, item->firstTime);
         item->lastTime = CorrectGmtTime(&source->settings, item->lastTime);
         if (item->lastTime >= list->rangeFirst && item->firstTime <= list->rangeLast) {
@@ -590,12 +632,25 @@ int LogSourceNextLogItem(LogSource* source, LogStep* step) {
             step->opened = OpenListedLog(source, item, &err);
             // Gone since the listing: named as a log that could not be
             // read, not passed over without a word.
-            if (!step->opened) RecordSkipped(list, item->path, err != 0 ? err : ENOENT);
+            if (!step->opened)
+                RecordSkipped(list, item->path, err != 0 ? err : ENOENT);
+            else
+                AttachReadingNote(source, item);
         } else {
             step->kind = kLogStepOutOfRange;
         }
     }
     return 1;
+}
+
+// The reading of the opened log reports to the item's note.
+static void AttachReadingNote(LogSource* source, LogSummaryItem* item) {
+    if (item->note == nullptr) {
+        item->note = new (std::nothrow) ReadingNote();
+        if (item->note == nullptr) OutOfMemory();
+        item->note->wantsTail = (item->status & LOG_ITEM_DATED_BY_READING) != 0;
+    }
+    source->reader.file.note = item->note;
 }
 
 int LogSourceNextLogFile(LogSource* source) {
@@ -640,6 +695,7 @@ static void ReadSummaryFile(LogList* list) {
         list->scratch.dev = 0;
         list->scratch.ino = 0;
         list->scratch.fd = -1;
+        list->scratch.note = nullptr;
         LogsListAppend(list);
     }
     fclose(file);

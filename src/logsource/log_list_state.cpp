@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "logsource/reading_note.h"
+
 namespace tw {
 
 void FreeLogList(LogList* list) {
@@ -12,6 +14,8 @@ void FreeLogList(LogList* list) {
     while (item != nullptr) {
         LogSummaryItem* next = item->next;
         ReleaseHeldLog(list, item);
+        if (item->note != nullptr) free(item->note->tail);
+        delete item->note;
         free(item);
         item = next;
     }
@@ -22,14 +26,19 @@ void FreeLogList(LogList* list) {
     list->matchCount = 0;
 }
 
-void FreeSkippedLogs(LogList* list) {
-    SkippedLog* s = list->skipped;
+static void FreeSkippedList(SkippedLog** list) {
+    SkippedLog* s = *list;
     while (s != nullptr) {
         SkippedLog* next = s->next;
         free(s);
         s = next;
     }
-    list->skipped = nullptr;
+    *list = nullptr;
+}
+
+void FreeSkippedLogs(LogList* list) {
+    FreeSkippedList(&list->skipped);
+    FreeSkippedList(&list->readFaults);
 }
 
 void ReleaseHeldLog(LogList* list, LogSummaryItem* item) {

@@ -37,7 +37,13 @@ struct LogList {
     int heldLogs;         // items whose fd is open
     int summaryWriteErr;  // why the summary could not be written; 0 written or not needed
     int summaryIsOlder;   // entries were read in an older format: rewrite
+    // The summary may be written in this run (no form chose how it reads
+    // dates), and its writing waits for the reading (a log is dated by it).
+    int summaryWritable;
+    int summaryAfterReading;
     SkippedLog* skipped;
+    // The logs whose reading stopped at a fault, in the order met.
+    SkippedLog* readFaults;
     // The item being listed, before it joins the list.
     LogSummaryItem scratch;
     // Every match of the run, gathered before any is listed.
@@ -48,7 +54,7 @@ struct LogList {
 // Frees the listed items (closing the logs they hold open) and the
 // matches; the list is then empty, the patterns and the skipped files kept.
 void FreeLogList(LogList* list);
-// Frees the skipped files only.
+// Frees the skipped files and the read faults only.
 void FreeSkippedLogs(LogList* list);
 // Closes the log the item holds open, if any.
 void ReleaseHeldLog(LogList* list, LogSummaryItem* item);

@@ -44,6 +44,9 @@ static char* AbsentIfDash(char* text) {
     return text;
 }
 
+static char* CutPrefixVhost(char* line, const PrefixedLine* prefixed);
+static char* NormaliseVhost(char* vhost);
+
 // What the fields of one line give before they are put together into a
 // hit: the parts of a URL and the host's other names.
 struct LineParts {
@@ -51,7 +54,8 @@ struct LineParts {
     int hasFullUrl;
     int hasUrlParts;
     int explicitHost;
-    int hasOffset;  // the stamp wrote its offset from UTC
+    int hostHeader;  // a Host header named the virtual host; a site name does not replace it
+    int hasOffset;   // the stamp wrote its offset from UTC
     int32_t utcOffset;
     char* dnsName;
     char* address;
@@ -59,6 +63,23 @@ struct LineParts {
     size_t stemLen;
     char* query;
 };
+
+// The virtual host codes: M, the realm and the Host header at once; V, the
+// Host header; N, the site name. A Host header that is there names the
+// host whatever site name the line also holds; an empty one ("-") leaves
+// the site name standing. Kept out of line: most formats have none of
+// these codes, and the field loop that reads every line stays small.
+[[gnu::noinline]] static void ReadVhostField(char code, char* field, LineParts* parts,
+                                             HitRecord* hit) {
+    if (code == 'M') hit->realm = field;
+    if (code == 'N') {
+        if (!parts->hostHeader) hit->vhost = field;
+        return;
+    }
+    if (AbsentIfDash(field) == nullptr) return;
+    hit->vhost = field;
+    parts->hostHeader = 1;
+}
 
 // Reads the date and time codes; any other code is no field of a hit.
 static void ReadDateField(const ReaderSettings* settings, char code, const FieldCursor* cursor,
@@ -158,6 +179,11 @@ static int ReadField(const ReaderSettings* settings, char code, FieldCursor* cur
             break;
         case 'v':
             return strncmp(field, "W3SVC", 5) == 0;
+        case 'M':
+        case 'V':
+        case 'N':
+            ReadVhostField(code, field, parts, hit);
+            break;
         default:
             ReadDateField(settings, code, cursor, parts, &hit->tm);
             break;
@@ -234,6 +260,8 @@ static int FinishHit(HitParser* parser, LineParts* parts, HitRecord* hit) {
         hit->host = parts->dnsName != nullptr ? parts->dnsName : parts->address;
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
+    // Most dialects name no host: one test for them.
+    if (hit->vhost != nullptr) hit->vhost = NormaliseVhost(AbsentIfDash(hit->vhost));
     if (!parts->hasDate) return 0;
     if (!ConvertHitTime(parser, parts, hit)) return 0;
     if (hit->time == 0 || hit->time == -1) return 0;
@@ -279,6 +307,7 @@ static int ParseOwnFormLine(HitParser* parser, Dialect dialect, char* line, HitR
     if (read == JsonTime::kNone) return 0;
     TrimPort(hit->host);
     TrimTrailingDot(hit->host);
+    hit->vhost = NormaliseVhost(hit->vhost);
     if (read == JsonTime::kCalendarFields &&
         !ConvertLineTime(parser->settings, &parser->time, &hit->tm, &hit->time))
         return 0;
@@ -339,8 +368,31 @@ int ParseHitLine(HitParser* parser, char* line, HitRecord* hit) {
     ClearHit(hit);
     int visitorLen = prefixed.visitorLen < kFieldSize - 1 ? prefixed.visitorLen : kFieldSize - 1;
     line[prefixed.visitorStart + visitorLen] = '\0';
-    return ParseLineInBuf(parser, line + prefixed.restStart, kCombinedAfterClient,
-                          line + prefixed.visitorStart, hit);
+    char* vhost = CutPrefixVhost(line, &prefixed);
+    if (!ParseLineInBuf(parser, line + prefixed.restStart, kCombinedAfterClient,
+                        line + prefixed.visitorStart, hit))
+        return 0;
+    hit->vhost = NormaliseVhost(vhost);
+    return 1;
+}
+
+// The "name:port" prefix's name, ended in place at its ':' (and cut as
+// every field is); null for a forwarded-for list, which names no host.
+static char* CutPrefixVhost(char* line, const PrefixedLine* prefixed) {
+    if (prefixed->vhostLen <= 0) return nullptr;
+    int len = prefixed->vhostLen < kFieldSize - 1 ? prefixed->vhostLen : kFieldSize - 1;
+    line[prefixed->vhostStart + len] = '\0';
+    return AbsentIfDash(line + prefixed->vhostStart);
+}
+
+// A Host header's port or trailing dot names no other site; letter case
+// is left to the counting and the filter, which ignore it. Null when
+// nothing is left of the host.
+static char* NormaliseVhost(char* vhost) {
+    if (vhost == nullptr) return nullptr;
+    TrimPort(vhost);
+    TrimTrailingDot(vhost);
+    return vhost[0] != '\0' ? vhost : nullptr;
 }
 
 // An IPv6 address holds several ':' and no port can be told from it unless

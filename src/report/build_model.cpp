@@ -14,6 +14,7 @@
 #include "report/build_agent_sections.h"
 #include "report/build_charts.h"
 #include "report/build_tables.h"
+#include "report/build_vhost_section.h"
 #include "report/build_visitor_sections.h"
 #include "search/search.h"
 
@@ -56,6 +57,7 @@ static void BuildHeader(const ReportRequest* req, const AnalysisRun* run, Report
     header->findPath = req->findPath;
     header->authRealm = req->authRealm;
     header->authUser = req->authUser;
+    header->vhost = req->vhost;
     header->filterDomains = req->filterDomains;
     header->filterFileTypes = req->filterFileTypes;
     header->rangeStartText = req->dateStart;
@@ -88,6 +90,7 @@ static void BuildSections(const ReportRequest* req, AnalysisState* state, Report
     if (req->hitsPerHour) BuildHourlyChart(state, model);
     BuildAgentSections(req, state, model);
     BuildVisitorSections(req, state, model);
+    if (req->vhosts.enabled) BuildVhostSection(req, state, model);
 }
 
 // Sorts the large unordered lists of the tables to be built side by side

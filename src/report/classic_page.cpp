@@ -8,6 +8,7 @@
 #include "report/search_section.h"
 #include "report/section_frame.h"
 #include "report/top_n.h"
+#include "report/vhost_section.h"
 #include "report/visitor_sections.h"
 
 namespace tw {
@@ -23,6 +24,8 @@ void WriteClassicPage(const ReportRequest* req, const ReportModel* model) {
             WriteAgentSection(req, model, &section);
         else if (IsVisitorSection(section.id))
             WriteVisitorSection(req, model, &section);
+        else if (section.id == SectionId::kVhosts)
+            WriteVhostSection(req, model, &section);
         else if (SectionIsChart(section.id))
             DisplayChart(req, model, &section);
         else

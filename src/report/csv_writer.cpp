@@ -43,6 +43,7 @@ static void WriteHeaderRows(const ModelHeader* header) {
     WriteFigureRow("to", nullptr, date);
     FormatIsoTime(time, header->reportTime);
     WriteFigureRow("generated", nullptr, time);
+    if (header->vhost[0] != '\0') WriteFigureRow("vhost", nullptr, header->vhost);
     FormatText(number, "%ld", static_cast<long>(header->hits));
     WriteFigureRow("requests", number, nullptr);
     FormatWholeNumber(number, header->bytes);

@@ -82,6 +82,11 @@ static void WriteFilters(const ModelHeader* header) {
     WriteTextField("realm", header->authRealm);
     OutText(", ");
     WriteTextField("user", header->authUser);
+    // Only when set, so that a report of every host reads as it always has.
+    if (header->vhost[0] != '\0') {
+        OutText(", ");
+        WriteTextField("vhost", header->vhost);
+    }
     OutText(", ");
     WriteTextField("domains", header->filterDomains);
     OutText(", ");
@@ -130,6 +135,7 @@ static void WriteSummary(const ModelSection* section) {
         WritePercentField("percent", brands.msieShare);
         OutText("}");
     }
+    if (section->id == SectionId::kVhosts) WriteNumberField("noHost", section->noHostHits);
     if (section->id == SectionId::kSearch) {
         OutF(", \"defaultEngines\": %s, \"engines\": [",
              section->defaultEngines ? "true" : "false");

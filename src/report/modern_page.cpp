@@ -11,6 +11,7 @@
 #include "report/modern_agent_sections.h"
 #include "report/modern_charts.h"
 #include "report/modern_tables.h"
+#include "report/modern_vhost_section.h"
 #include "report/modern_visitor_sections.h"
 #include "report/report_header.h"
 
@@ -54,6 +55,8 @@ void WriteModernPage(const ReportRequest* req, const ReportModel* model) {
             WriteModernAgentSection(&section);
         else if (IsModernVisitorSection(section.id))
             WriteModernVisitorSection(model, &section);
+        else if (section.id == SectionId::kVhosts)
+            WriteModernVhostSection(&section);
         else if (SectionIsChart(section.id))
             WriteModernChart(model, &section);
         else
@@ -97,6 +100,7 @@ static void WriteFacts(const ModelHeader* header) {
     OutText("</dd>\n");
     if (header->authRealm[0] != '\0') WriteFact("For Authenticated Realm", header->authRealm);
     if (header->authUser[0] != '\0') WriteFact("For Authenticated User", header->authUser);
+    if (header->vhost[0] != '\0') WriteFact("For Virtual Host", header->vhost);
     if (header->filterDomains[0] != '\0')
         WriteFact("Ignore Requests from Domains", header->filterDomains);
     if (header->filterFileTypes[0] != '\0')

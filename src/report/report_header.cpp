@@ -109,6 +109,7 @@ static void WriteRequestRows(const ModelHeader* header) {
     OutText("</tr>\n");
     WriteOptionalRow("For Authenticated Realm:", header->authRealm);
     WriteOptionalRow("For Authenticated User:", header->authUser);
+    WriteOptionalRow("For Virtual Host:", header->vhost);
     WriteOptionalRow("Ignore Requests from Domains:", header->filterDomains);
     WriteOptionalRow("Omit Requests for Files with Extensions:", header->filterFileTypes);
     OutText("<tr>\n");

@@ -31,6 +31,7 @@ static const SectionFacts kSectionFacts[kSectionIds] = {
     {"systems", "Operating Systems"},
     {"visitors", "Unique Visitors"},
     {"countries", "Countries"},
+    {"vhosts", "Virtual Hosts"},
 };
 
 const char* SectionKey(SectionId id) {

@@ -39,13 +39,15 @@ enum class SectionId {
     // unless asked.
     kVisitors,
     kCountries,
+    kVhosts,  // hits, bytes and share per virtual host
     kCount
 };
 constexpr int kSectionIds = static_cast<int>(SectionId::kCount);
 
 // "urls", "referrers", "search", "browsers", "badurls", "badreferrers",
 // "domains", "domaintypes", "daily", "weekdays", "hours", "robots",
-// "statuscodes", "browserfamilies", "systems", "visitors", "countries".
+// "statuscodes", "browserfamilies", "systems", "visitors", "countries",
+// "vhosts".
 const char* SectionKey(SectionId id);
 // The section's title as the pages show it ("Top URLs Requested").
 const char* SectionTitle(SectionId id);
@@ -83,6 +85,7 @@ struct ModelHeader {
     const char* findPath;  // the URL analyzed
     const char* authRealm;
     const char* authUser;
+    const char* vhost;  // the one virtual host reported; "" for every host
     const char* filterDomains;
     const char* filterFileTypes;
     // The range as the request gave it (MMDDYYYY, perhaps malformed: the
@@ -194,6 +197,7 @@ struct ModelSection {
     // A section that could not be counted says why in place of its rows
     // (countries without a readable database); null elsewhere.
     const char* note = nullptr;
+    int32_t noHostHits;  // virtual hosts: counted hits that named no host
 };
 
 // The whole report. Row and sub-row texts point into the run's counting

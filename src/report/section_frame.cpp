@@ -93,6 +93,7 @@ void OutputJumpBar(const ReportModel* model) {
         "<a href=\"#systems\">Operating Systems</a>\n",
         "<a href=\"#visitors\">Unique Visitors</a>\n",
         "<a href=\"#countries\">Countries</a>\n",
+        "<a href=\"#vhosts\">Virtual Hosts</a>\n",
     };
     if (model->sections.size() < 2) return;
     OutText("<center>\n<font face=\"Arial,Helv\" size=\"-1\"><b>");

@@ -118,6 +118,33 @@ TEST_F(ParamTest, SourcesDecideWhatMaySet) {
 // A CGI form may name only a plain file of the working directory; a shell
 // user may name any path (and then gets that file or error 9, never the
 // default instead).
+// An account line's host is the account's site, whichever source comes
+// first; a form or shell word may only choose while no account has.
+TEST_F(ParamTest, AccountVhostIsNotChangedByTheForm) {
+    struct Step {
+        ParamSource source;
+        const char* text;
+        const char* vhost;  // after the step
+    };
+    const Step steps[] = {
+        {kShell, "vhost=a.example", "a.example"},
+        {kCgiForm, "vhost=b.example", "b.example"},
+        {kAccountLine, "vhost=", "b.example"},  // an empty item fixes nothing
+        {kShell, "vhost=", ""},
+        {kAccountLine, "vhost=own.example", "own.example"},
+        {kShell, "vhost=other.example", "own.example"},
+        {kCgiForm, "vhost=", "own.example"},
+        {kConfigFile, "vhost=global.example", "own.example"},
+    };
+    for (const Step& step : steps) {
+        CompareParam(step.text, &req, &env, step.source);
+        EXPECT_STREQ(step.vhost, req.vhost) << step.text;
+    }
+    Form("vhosts=1,5");
+    EXPECT_EQ(1, req.vhosts.enabled);
+    EXPECT_EQ(5, req.vhosts.top);
+}
+
 TEST_F(ParamTest, ConfigFromTheFormMustBePlainFileName) {
     for (const char* bad : {"config=/etc/passwd", "config=../x.conf", "config=.", "config=..",
                             "config=.hidden", "config=a/b.conf", "config="}) {

@@ -1,32 +1,17 @@
-// Logs compressed with gzip: read through the block reader, dated in one
-// pass from the start, and remembered in the summary file like any log.
+// Compressed logs in the log list: dated in one forward pass, or by their
+// one reading, and remembered in the summary file like any log.
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <vector>
 
 #include "../support/files.h"
+#include "compress.h"
 #include "fixture.h"
+#include "logsource/log_list_after_reading.h"
 
 namespace tw {
 namespace {
-
-// One gzip member holding text.
-std::string GzipMember(const std::string& text) {
-    z_stream z;
-    memset(&z, 0, sizeof z);
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Lines for the days from..to, at 01:00, with URLs /d<day>.
 std::string ClfDays(int from, int to) {
@@ -184,6 +169,126 @@ TEST_F(CompressedLogTest, OnlyTheGzipMagicMeansCompressed) {
     std::string path = dir + "/plain.log";
     WriteFile(path, std::string("\x1f") + "\n" + ClfLine(2, 1, "/plain"));
     EXPECT_EQ(Urls(path), (std::vector<std::string>{"/plain"}));
+}
+
+// Reads at most two hits of each log handed out, as a run whose range ends
+// early leaves a log, then what follows the reading; returns what
+// LogSourceFinishReading returned.
+int ReadTwoHitsOfEach(LogSource* source) {
+    HitRecord hit;
+    while (LogSourceNextLogFile(source)) {
+        for (int i = 0; i < 2 && LogSourceParseNextLine(source, &hit); i++) {
+        }
+    }
+    LogSourceNextLogFileDone(source);
+    const char* path = nullptr;
+    return LogSourceFinishReading(source, &path);
+}
+
+// The summary's line for path, without its identity; "" when none.
+std::string SummaryDates(const std::string& summary, const std::string& path) {
+    size_t end = summary.find("," + path + "\n");
+    if (end == std::string::npos) return "";
+    size_t start = summary.rfind('\n', end) + 1;
+    std::string line = summary.substr(start, end - start);
+    size_t third = line.find(',', line.find(',', line.find(',') + 1) + 1);
+    return line.substr(0, third);
+}
+
+TEST_F(CompressedLogTest, AFirstMetLogIsDatedByItsOneReading) {
+    // Under the GMT correction: the summary keeps each date's instant (the
+    // stamp's -0500 applied) as its GMT clock read as local time, as for
+    // plain logs, so a stamp of 01:00 is kept as 06:00.
+    SetGmt("1", kLevelConfig);
+    const Compression kinds[] = {Compression::kGzip, Compression::kXz, Compression::kZstd,
+                                 Compression::kBzip2};
+    for (Compression kind : kinds) {
+        SCOPED_TRACE(CompressionName(kind));
+        const std::string packed = Compressed(kind, ClfDays(10, 20));
+        const std::string path = dir + "/a.log";
+        WriteFile(path, packed);
+        WriteFile(dir + "/b.log", ClfDays(1, 3));
+        const std::string summaryPath = dir + "/s_logs.TWS";
+        unlink(summaryPath.c_str());
+        // The range starts well before the log's first date: the log
+        // overlaps it whatever its last date, which is left to the reading.
+        Init(&req, LocalTime(2000, 9, 1), LocalTime(2000, 10, 31, 23, 59, 59));
+        const LogSummaryItem* item = LogSourceLogList(source);
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(item->path, path.c_str());
+        EXPECT_EQ(item->firstTime, LocalTime(2000, 10, 10, 6));
+        EXPECT_EQ(item->lastTime, item->firstTime);
+        EXPECT_TRUE(item->status & LOG_ITEM_DATED_BY_READING);
+        EXPECT_EQ(ReadFile(summaryPath), "");  // written after the reading
+
+        EXPECT_EQ(ReadTwoHitsOfEach(source), 0);
+        const std::string summary = ReadFile(summaryPath);
+        const std::string dates = std::to_string(packed.size()) + "," +
+                                  std::to_string(LocalTime(2000, 10, 10, 6)) + "," +
+                                  std::to_string(LocalTime(2000, 10, 20, 6));
+        EXPECT_EQ(SummaryDates(summary, path), dates) << summary;
+        EXPECT_EQ(SummaryDates(summary, dir + "/b.log"),
+                  std::to_string(ClfDays(1, 3).size()) + "," +
+                      std::to_string(LocalTime(2000, 10, 1, 6)) + "," +
+                      std::to_string(LocalTime(2000, 10, 3, 6)))
+            << summary;
+
+        // The next run takes the dates from the summary.
+        LogSourceUninit(source);
+        Init(&req, LocalTime(2000, 9, 1), LocalTime(2000, 10, 31, 23, 59, 59));
+        item = LogSourceLogList(source);
+        EXPECT_EQ(item->lastTime, LocalTime(2000, 10, 20, 6));
+        EXPECT_FALSE(item->status & LOG_ITEM_DATED_BY_READING);
+        LogSourceUninit(source);
+        Reset();
+        SetGmt("1", kLevelConfig);
+    }
+}
+
+TEST_F(CompressedLogTest, ALogCutShortIsNamedAndLeftOutOfTheSummary) {
+    std::string text;
+    for (int i = 0; i < 5000; i++) text += ClfLine(10 + i % 10, 1, "/p" + std::to_string(i));
+    const std::string packed = GzipMember(text);
+    const std::string path = dir + "/a.log.gz";
+    WriteFile(path, packed.substr(0, packed.size() / 2));
+    WriteFile(dir + "/b.log", ClfDays(1, 3));
+    Init(&req, LocalTime(2000, 9, 1), LocalTime(2000, 10, 31, 23, 59, 59));
+    EXPECT_EQ(ReadTwoHitsOfEach(source), 0);
+    const SkippedLog* faults = LogSourceReadFaults(source);
+    ASSERT_NE(faults, nullptr);
+    EXPECT_EQ(std::string(faults->path), path);
+    EXPECT_EQ(faults->err, kCompressedDataCutShort);
+    EXPECT_EQ(faults->next, nullptr);
+    const std::string summary = ReadFile(dir + "/s_logs.TWS");
+    EXPECT_EQ(SummaryDates(summary, path), "") << summary;
+    EXPECT_NE(SummaryDates(summary, dir + "/b.log"), "") << summary;
+}
+
+TEST_F(CompressedLogTest, ALogEndingWithoutDatesTakesItsLastDatedLine) {
+    // More undated text at the end than the reading keeps of it: the last
+    // date comes from the dated line before it all the same.
+    std::string junk;
+    while (junk.size() < 40 * 1024) junk += "undated trailer line of no log at all\n";
+    const std::string packed = XzStreamOf(ClfDays(10, 20) + junk);
+    const std::string path = dir + "/a.log";
+    WriteFile(path, packed);
+    const std::string dates = std::to_string(packed.size()) + "," +
+                              std::to_string(LocalTime(2000, 10, 10, 1)) + "," +
+                              std::to_string(LocalTime(2000, 10, 20, 1));
+    struct Case {
+        const char* label;
+        int32_t rangeFirst;  // the listing dates it whole, or the reading does
+    };
+    const Case cases[] = {{"dated at the listing", LocalTime(2000, 10, 9)},
+                          {"dated by the reading", LocalTime(2000, 9, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        unlink((dir + "/s_logs.TWS").c_str());
+        Init(&req, c.rangeFirst, LocalTime(2000, 10, 31, 23, 59, 59));
+        EXPECT_EQ(ReadTwoHitsOfEach(source), 0);
+        EXPECT_EQ(SummaryDates(ReadFile(dir + "/s_logs.TWS"), path), dates);
+        LogSourceUninit(source);
+    }
 }
 
 }  // namespace

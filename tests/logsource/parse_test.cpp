@@ -99,7 +99,7 @@ TEST_F(ParseTest, EveryDialectIsRecognisedAndParsed) {
         {"w3c_ext_tabs.log",
          nullptr,
          11,
-         "T39?cp?mxrfae",
+         "T39?cp?Mxrfae",
          {"2021-03-04 05:06:07 198.51.100.20 /img/logo.png 200 5120 https://www.site.example/ "
           "Mozilla/5.0 (X11; Linux) cdn.site.example (null)",
           "2021-03-04 05:06:09 198.51.100.21 /search?q=a%20b 304 88 (null) curl/7.68.0 "
@@ -209,7 +209,7 @@ TEST_F(ParseTest, HeaderLinesBuildFormats) {
          {"#Fields: date time c-ip c-dns cs-username cs-method cs-uri-stem cs-uri-query cs-uri "
           "sc-status sc-bytes cs-bytes cs(Referer) cs(User-Agent) cs-host cs(Host) s-ip "
           "time-taken date-local time-local bytes cs(Referrer) x-last"},
-         "S39pnw?xeurc?fammm?39cf",
+         "S39pnw?xeurc?faMMm?39cf",
          11},
         {"a W3C list replaces a WebSTAR one",
          {"#Fields: DATE URL", "#Fields: date cs-uri"},
