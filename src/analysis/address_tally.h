@@ -1,10 +1,13 @@
 // The hits and bytes of each distinct client address, for the countries
 // section: the country is looked up once per address after the counting,
 // not once per hit. Addresses are kept as numbers, not as texts: IPv4 (most
-// of a log's) in 4 bytes, so that an address costs 16 bytes in each share
-// that sees it, IPv6 in 16.
+// of a log's) in 4 bytes, IPv6 in 16. While counting, a dotted IPv4 host
+// is found by its text's key (host_key.h), which the visitors' pairs have
+// worked out anyway, and read as an address only the first time a share
+// sees it: reading it cost as much as the rest of the section.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +26,15 @@ struct Ipv4Count {
     int32_t hits;
     int64_t bytes;
 };
+// A dotted IPv4 host by its text's key: a dotted quad is the one text of
+// its address (no leading zeros, nothing after), so no two keys share an
+// address.
+struct HostCount {
+    uint64_t key;  // HostKeyOf the host
+    int64_t bytes;
+    int32_t hits;
+    uint32_t address;
+};
 struct Ipv6Count {
     Ipv6Key address;
     int32_t hits;
@@ -38,8 +50,11 @@ struct AddressTable {
     uint32_t used;
 };
 
-// The addresses, and the hits whose host is no address.
+// The addresses, and the hits whose host is no address. Dotted IPv4 hosts
+// count in hosts; SettleAddresses moves them among the other IPv4
+// addresses (those written as IPv6) once the counting is done.
 struct AddressTally {
+    AddressTable<HostCount> hosts;
     AddressTable<Ipv4Count> v4;
     AddressTable<Ipv6Count> v6;
     int32_t otherHits;
@@ -49,24 +64,14 @@ struct AddressTally {
 // A zeroed tally; a failed allocation ends the process.
 AddressTally* NewAddressTally();
 
-// A hit's address read and hashed ahead of its counting, so that its slot
-// comes in meanwhile; family 0 when the host is a name or absent, else 4
-// or 6.
-struct AddressAhead {
-    int family;
-    uint32_t v4;
-    Ipv6Key v6;
-    uint64_t hash;
-};
-AddressAhead PrefetchAddress(const AddressTally* tally, const HitRecord* hit);
+// A hit's slot among the dotted hosts asked for ahead of its counting, so
+// that it comes in meanwhile. hostKey: HostKeyOf(hit->host).
+void PrefetchAddress(const AddressTally* tally, uint64_t hostKey);
 
 // Counts hit by its host: by its address, or in the other hits when the
 // host is a name or absent. The host is the log's own text, whatever a
-// DNS look-up made of it. ahead is PrefetchAddress(tally, hit), with no
-// other hit counted in between.
-void CountPrefetchedAddress(AddressTally* tally, const HitRecord* hit, const AddressAhead& ahead);
-// Both steps at once.
-void CountAddress(AddressTally* tally, const HitRecord* hit);
+// DNS look-up made of it. hostKey: HostKeyOf(hit->host).
+void CountAddress(AddressTally* tally, const HitRecord* hit, uint64_t hostKey);
 
 // Adds *share to *into and frees share.
 void AddAddressTally(AddressTally* into, AddressTally* share);
@@ -74,10 +79,17 @@ void AddAddressTally(AddressTally* into, AddressTally* share);
 // Frees tally; null is ignored.
 void FreeAddressTally(AddressTally* tally);
 
-// Calls visit(address, hits, bytes) for every address of tally, an IPv4
-// address in the 16-byte form ::ffff:a.b.c.d, in no particular order.
+// Moves the dotted hosts' counts among the IPv4 addresses, so that an
+// address written both ways is one; after it v4.used + v6.used is the
+// number of distinct addresses.
+void SettleAddresses(AddressTally* tally);
+
+// Calls visit(address, hits, bytes) for every address of a settled tally,
+// an IPv4 address in the 16-byte form ::ffff:a.b.c.d, in no particular
+// order.
 template <typename Visit>
 void ForEachAddress(const AddressTally* tally, const Visit& visit) {
+    assert(tally->hosts.used == 0);
     uint8_t address[kAddressBytes] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
     for (uint32_t s = 0; s < tally->v4.capacity; s++) {
         const Ipv4Count& count = tally->v4.slots[s];

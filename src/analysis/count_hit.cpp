@@ -8,6 +8,7 @@
 
 #include "analysis/address_tally.h"
 #include "analysis/agent_tallies.h"
+#include "analysis/host_key.h"
 #include "analysis/list.h"
 #include "analysis/vhost_tally.h"
 #include "analysis/visitor_tally.h"
@@ -32,6 +33,14 @@ struct Prefetched {
     uint32_t referrerHash;
 };
 
+// The agent's length, read once for the sections that use it, and its
+// hash (0 when the visitors section is off), which the browser list and
+// the visitors' key share.
+struct AgentFacts {
+    size_t len;
+    uint32_t hash;
+};
+
 static inline int PassesAccountFilters(const ReportRequest* req, const HitRecord* hit);
 static inline int MatchesFind(const ReportRequest* req, const HitRecord* hit, size_t findLen,
                               char (&url)[kFieldSize], size_t* urlLen);
@@ -44,9 +53,14 @@ static inline void PrefetchLargeLists(const ReportRequest* req, AnalysisState* s
                                       Prefetched* ahead);
 static inline void CountBadRequest(const ReportRequest* req, AnalysisState* state,
                                    const HitRecord* hit);
-static inline void CountBrowser(AnalysisState* state, const HitRecord* hit);
+static inline AgentFacts AgentFactsOf(const ReportRequest* req, const AnalysisState* state,
+                                      const HitRecord* hit);
+static inline uint64_t PrefetchVisitorTallies(AnalysisState* state, const HitRecord* hit,
+                                              const AgentFacts& agent, VisitorAhead* visitor);
+static inline void CountBrowser(AnalysisState* state, const HitRecord* hit,
+                                const AgentFacts& agent);
 static inline int CountAgentSections(const ReportRequest* req, AnalysisState* state,
-                                     const HitRecord* hit, int fileTypeOk);
+                                     const HitRecord* hit, int fileTypeOk, const AgentFacts& agent);
 static inline void CountRobot(AgentTallies* tallies, const HitRecord* hit, int robot);
 static inline void CountStatus(AgentTallies* tallies, const HitRecord* hit);
 static inline void CountFamilyAndSystem(AgentTallies* tallies, AgentVerdict verdict);
@@ -80,7 +94,8 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     if (fileTypeOk && state->dnsMode == DnsMode::kEveryHit && hasHost &&
         !LookUpBeforeFilter(req, host, &name))
         return;
-    if (state->agents != nullptr && !CountAgentSections(req, state, hit, fileTypeOk)) {
+    const AgentFacts agent = AgentFactsOf(req, state, hit);
+    if (state->agents != nullptr && !CountAgentSections(req, state, hit, fileTypeOk, agent)) {
         free(name);
         return;
     }
@@ -92,13 +107,12 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     }
     // The visitor's and the address's slots come in while the lists count.
     VisitorAhead visitor = {-1, 0};
-    AddressAhead address = {};
-    if (fileTypeOk && state->visitors != nullptr) visitor = PrefetchVisitor(state->visitors, hit);
-    if (fileTypeOk && state->addresses != nullptr) address = PrefetchAddress(state->addresses, hit);
+    const uint64_t hostKey = fileTypeOk ? PrefetchVisitorTallies(state, hit, agent, &visitor) : 0;
     Prefetched ahead = {0, 0, 0};
     if (fileTypeOk) PrefetchLargeLists(req, state, hit, url, urlLen, &ahead);
     if (hit->status == 404) CountBadRequest(req, state, hit);
-    if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr) CountBrowser(state, hit);
+    if (fileTypeOk && req->browsers.enabled && hit->agent != nullptr)
+        CountBrowser(state, hit, agent);
     if (fileTypeOk && state->dnsMode == DnsMode::kDomainListsOnly &&
         (req->domains.enabled || req->domainTypes.enabled) && hasHost && IsIpAddr(host)) {
         name = GetHostFromIP(host);
@@ -121,8 +135,7 @@ void CountHit(const ReportRequest* req, AnalysisState* state, HitRecord* hit, si
     }
     if (fileTypeOk && state->visitors != nullptr)
         CountPrefetchedVisitor(state->visitors, hit, visitor);
-    if (fileTypeOk && state->addresses != nullptr)
-        CountPrefetchedAddress(state->addresses, hit, address);
+    if (fileTypeOk && state->addresses != nullptr) CountAddress(state->addresses, hit, hostKey);
     free(name);
 }
 
@@ -215,14 +228,36 @@ static inline void CountBadRequest(const ReportRequest* req, AnalysisState* stat
                 hit->referrer, nullptr, nullptr, 0);
 }
 
+static inline AgentFacts AgentFactsOf(const ReportRequest* req, const AnalysisState* state,
+                                      const HitRecord* hit) {
+    AgentFacts agent = {0, 0};
+    if (hit->agent != nullptr &&
+        (req->browsers.enabled || state->agents != nullptr || state->visitors != nullptr))
+        agent.len = strnlen(hit->agent, kFieldSize - 1);
+    if (state->visitors != nullptr) agent.hash = AgentHashOf(hit->agent, agent.len);
+    return agent;
+}
+
+// The host's key (0 when neither the visitors nor the countries are on),
+// with the visitor's slot and the address's asked for ahead.
+static inline uint64_t PrefetchVisitorTallies(AnalysisState* state, const HitRecord* hit,
+                                              const AgentFacts& agent, VisitorAhead* visitor) {
+    if (state->visitors == nullptr && state->addresses == nullptr) return 0;
+    const uint64_t hostKey = HostKeyOf(hit->host);
+    if (state->visitors != nullptr)
+        *visitor = PrefetchVisitor(state->visitors, hit, hostKey, agent.hash);
+    if (state->addresses != nullptr) PrefetchAddress(state->addresses, hostKey);
+    return hostKey;
+}
+
 // The agent in the browser list and its brands: a share's own counters,
-// else the module's.
-static inline void CountBrowser(AnalysisState* state, const HitRecord* hit) {
-    size_t agentLen = strnlen(hit->agent, kFieldSize - 1);
+// else the module's. The list compares bytes, as AgentHashOf hashes them.
+static inline void CountBrowser(AnalysisState* state, const HitRecord* hit,
+                                const AgentFacts& agent) {
     const CountItem* agentItem =
         AddTextOfLength(ListOf(state, ListKind::kBrowsers), InfoOf(state, ListKind::kBrowsers),
-                        hit->agent, agentLen, 0, 0);
-    int brands = AgentBrands(agentItem, hit->agent, agentLen);
+                        hit->agent, agent.len, agent.hash, 0);
+    int brands = AgentBrands(agentItem, hit->agent, agent.len);
     if (state->local)
         CountBrandsInto(brands, &state->msieCount, &state->navCount);
     else
@@ -234,13 +269,13 @@ static inline void CountBrowser(AnalysisState* state, const HitRecord* hit) {
 // everything else), then the status and agent sections of a hit kept.
 // Only a hit that passes the file-type filter is counted, as in the totals.
 static inline int CountAgentSections(const ReportRequest* req, AnalysisState* state,
-                                     const HitRecord* hit, int fileTypeOk) {
+                                     const HitRecord* hit, int fileTypeOk,
+                                     const AgentFacts& agent) {
     AgentTallies* tallies = state->agents;
     AgentVerdict verdict = {kNotRobot, 0, 0, 0};
     const int needsVerdict = req->robots.enabled || req->browserFamilies.enabled ||
                              req->systems.enabled || RobotsFilterOn(req);
-    if (needsVerdict && hit->agent != nullptr)
-        verdict = VerdictOfAgent(hit->agent, strnlen(hit->agent, kFieldSize - 1));
+    if (needsVerdict && hit->agent != nullptr) verdict = VerdictOfAgent(hit->agent, agent.len);
     const int isRobot = verdict.robot != kNotRobot;
     if (fileTypeOk && req->robots.enabled) CountRobot(tallies, hit, verdict.robot);
     if (isRobot ? req->robotsExcluded : req->robotsOnly) {

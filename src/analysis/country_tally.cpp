@@ -9,7 +9,8 @@ namespace tw {
 static void AddAddressCountries(const CountryDb* db, const AddressTally* addresses,
                                 CountryTally* tally);
 
-CountryTally* ResolveCountries(const char* dbPath, const AddressTally* addresses) {
+CountryTally* ResolveCountries(const char* dbPath, AddressTally* addresses) {
+    SettleAddresses(addresses);
     CountryTally* tally = static_cast<CountryTally*>(CheckedCalloc(1, sizeof(CountryTally)));
     tally->addresses = static_cast<int32_t>(addresses->v4.used + addresses->v6.used);
     tally->hits[kUnknownCountry] = addresses->otherHits;

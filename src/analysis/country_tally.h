@@ -29,9 +29,9 @@ struct CountryTally {
 };
 
 // The countries of *addresses from the database at dbPath ("" when none is
-// configured: every hit is then unknown, and state says so). A failed
-// allocation ends the process.
-CountryTally* ResolveCountries(const char* dbPath, const AddressTally* addresses);
+// configured: every hit is then unknown, and state says so), settled first
+// (SettleAddresses). A failed allocation ends the process.
+CountryTally* ResolveCountries(const char* dbPath, AddressTally* addresses);
 
 // The slot of a two-letter code; kUnknownCountry for "" or any other text.
 int CountrySlotOf(const char* code);

@@ -35,6 +35,11 @@ static void MergeLists(AnalysisState* into, AnalysisState* const* shares, int co
                        const ReportRequest* req, int threads,
                        const HeadRows* const* heads = nullptr);
 static void MergeTallies(AnalysisState* into, AnalysisState* share);
+static void TakeVisitorTallies(AnalysisState* const* shares, int count,
+                               std::vector<VisitorTally*>* visitors,
+                               std::vector<AddressTally*>* addresses);
+static void MergeVisitorTallies(AnalysisState* into, const std::vector<VisitorTally*>& visitors,
+                                const std::vector<AddressTally*>& addresses, int threads);
 static SuperLong AddSuperLongs(SuperLong a, SuperLong b);
 static void MergeList(CountList* into, CountListInfo* intoInfo, CountList** shares,
                       CountListInfo*** shareInfos, ListGroups** groups, int count, int noCase,
@@ -162,15 +167,23 @@ void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int c
         for (int i = 0; i < count; i++) MergeCountsOnThreads(into, shares[i], req, threads);
         return;
     }
+    std::vector<VisitorTally*> visitors;
+    std::vector<AddressTally*> addresses;
+    TakeVisitorTallies(shares, count, &visitors, &addresses);
     for (int i = 0; i < count; i++) {
         MergeTotals(into, shares[i]);
         into->msieCount += shares[i]->msieCount;
         into->navCount += shares[i]->navCount;
     }
-    // The lists and the search phrases are apart, so they merge side by side.
-    RunParts(2, [into, shares, count, req, threads, heads](int part) {
+    // The lists, the search phrases and the visitors' tallies are apart, so
+    // they merge side by side.
+    RunParts(3, [into, shares, count, req, threads, heads, &visitors, &addresses](int part) {
         if (part == 0) {
             MergeLists(into, shares, count, req, threads, heads);
+            return;
+        }
+        if (part == 2) {
+            MergeVisitorTallies(into, visitors, addresses, threads);
             return;
         }
         std::vector<SearchTally*> tallies;
@@ -184,6 +197,35 @@ void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int c
     for (int i = 0; i < count; i++) {
         SearchTallyFree(shares[i]->search);
         memset(shares[i], 0, sizeof *shares[i]);
+    }
+}
+
+// The shares' visitors and addresses, taken out of them (their places
+// null) for a merge of their own; a share without them adds nothing.
+static void TakeVisitorTallies(AnalysisState* const* shares, int count,
+                               std::vector<VisitorTally*>* visitors,
+                               std::vector<AddressTally*>* addresses) {
+    for (int i = 0; i < count; i++) {
+        if (shares[i]->visitors != nullptr) visitors->push_back(shares[i]->visitors);
+        if (shares[i]->addresses != nullptr) addresses->push_back(shares[i]->addresses);
+        shares[i]->visitors = nullptr;
+        shares[i]->addresses = nullptr;
+    }
+}
+
+// The tallies TakeVisitorTallies took, into into's; each is freed.
+static void MergeVisitorTallies(AnalysisState* into, const std::vector<VisitorTally*>& visitors,
+                                const std::vector<AddressTally*>& addresses, int threads) {
+    if (into->visitors != nullptr)
+        AddVisitorTallies(into->visitors, visitors.data(), static_cast<int>(visitors.size()),
+                          threads);
+    else
+        for (VisitorTally* tally : visitors) FreeVisitorTally(tally);
+    for (AddressTally* tally : addresses) {
+        if (into->addresses != nullptr)
+            AddAddressTally(into->addresses, tally);
+        else
+            FreeAddressTally(tally);
     }
 }
 

@@ -4,25 +4,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/host_key.h"
+#include "analysis/list_text_key.h"
 #include "common/alloc.h"
 #include "common/big_block.h"
 #include "common/civil_day.h"
 #include "common/request.h"
+#include "common/run_parts.h"
 
 namespace tw {
 
 static constexpr uint32_t kFirstCapacity = 16;
-static constexpr uint64_t kMixPrime = 0x9E3779B97F4A7C15ull;
 static constexpr uint64_t kOtherPrime = 0xC2B2AE3D27D4EB4Full;
-static constexpr uint64_t kOtherLane = 0x165667B19E3779F9ull;
 
 static uint64_t* TakeSlots(uint32_t capacity);
 static void ReleaseSlots(uint64_t* slots, uint32_t capacity);
+static void AddVisitorDay(VisitorDay* to, VisitorDay* from);
 static void InsertVisitor(VisitorDay* day, uint64_t key);
 static void GrowVisitorDay(VisitorDay* day);
 static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors);
-static uint64_t HashText(uint64_t h, const char* text);
-static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]);
 static uint64_t MixBits(uint64_t h);
 
 VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days) {
@@ -34,16 +34,21 @@ VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days) {
     return tally;
 }
 
-uint64_t VisitorKey(const char* host, const char* agent) {
-    // The separator keeps "a" + "bc" apart from "ab" + "c".
-    uint64_t h = HashText(kMixPrime, host);
-    h = MixBits(h ^ 0xFF);
-    h = MixBits(HashText(h, agent));
+uint32_t AgentHashOf(const char* agent, size_t len) {
+    return HashText(agent != nullptr ? agent : "", len, 0);
+}
+
+uint64_t VisitorKey(uint64_t hostKey, uint32_t agentHash) {
+    // The agent's hash times an odd number keeps two agents of one host
+    // apart whatever the host's hash; the finaliser is a bijection, so
+    // nothing is lost after it.
+    const uint64_t h = MixBits(hostKey + agentHash * kOtherPrime);
     // 0 marks an empty slot.
     return h != 0 ? h : 1;
 }
 
-VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit) {
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint64_t hostKey,
+                             uint32_t agentHash) {
     const struct tm& tm = hit->tm;
     if (tm.tm_mday != tally->lastMonthDay || tm.tm_mon != tally->lastMonth ||
         tm.tm_year != tally->lastYear) {
@@ -54,7 +59,7 @@ VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit) {
     }
     const int64_t day = tally->lastDay;
     if (day < 0 || day >= tally->days) return VisitorAhead{-1, 0};
-    const uint64_t key = VisitorKey(hit->host, hit->agent);
+    const uint64_t key = VisitorKey(hostKey, agentHash);
     const VisitorDay& counts = tally->perDay[day];
     if (counts.slots != nullptr)
         __builtin_prefetch(&counts.slots[static_cast<uint32_t>(key) & (counts.capacity - 1)], 1);
@@ -70,28 +75,34 @@ void CountPrefetchedVisitor(VisitorTally* tally, const HitRecord* hit, const Vis
 }
 
 void CountVisitor(VisitorTally* tally, const HitRecord* hit) {
-    CountPrefetchedVisitor(tally, hit, PrefetchVisitor(tally, hit));
+    const size_t agentLen = hit->agent != nullptr ? strnlen(hit->agent, kFieldSize - 1) : 0;
+    const uint32_t agentHash = AgentHashOf(hit->agent, agentLen);
+    CountPrefetchedVisitor(tally, hit,
+                           PrefetchVisitor(tally, hit, HostKeyOf(hit->host), agentHash));
 }
 
 void AddVisitorTally(VisitorTally* into, VisitorTally* share) {
-    for (int32_t i = 0; i < into->days && i < share->days; i++) {
-        VisitorDay* to = &into->perDay[i];
-        VisitorDay* from = &share->perDay[i];
-        to->hits += from->hits;
-        to->bytes += from->bytes;
-        if (from->slots == nullptr) continue;
-        // A day read by one thread only, as most are, moves over whole.
-        if (to->slots == nullptr) {
-            to->slots = from->slots;
-            to->capacity = from->capacity;
-            to->visitors = from->visitors;
-            from->slots = nullptr;
-            continue;
-        }
-        for (uint32_t s = 0; s < from->capacity; s++)
-            if (from->slots[s] != 0) InsertVisitor(to, from->slots[s]);
-    }
+    for (int32_t i = 0; i < into->days && i < share->days; i++)
+        AddVisitorDay(&into->perDay[i], &share->perDay[i]);
     FreeVisitorTally(share);
+}
+
+void AddVisitorTallies(VisitorTally* into, VisitorTally* const* shares, int count, int threads) {
+    // A run's last merge waits on this one thread unless the days go apart:
+    // with a share or two per day, every day has some set to pour into
+    // another.
+    const int parts = into->days < threads ? into->days : threads;
+    const uint32_t days = static_cast<uint32_t>(into->days);
+    RunParts(parts > 1 ? parts : 1, [into, shares, count, parts, days](int part) {
+        const int32_t first = static_cast<int32_t>(PartStart(days, part, parts));
+        const int32_t end = static_cast<int32_t>(PartStart(days, part + 1, parts));
+        for (int c = 0; c < count; c++) {
+            const int32_t shareEnd = end < shares[c]->days ? end : shares[c]->days;
+            for (int32_t i = first; i < shareEnd; i++)
+                AddVisitorDay(&into->perDay[i], &shares[c]->perDay[i]);
+        }
+    });
+    for (int c = 0; c < count; c++) FreeVisitorTally(shares[c]);
 }
 
 void FreeVisitorTally(VisitorTally* tally) {
@@ -100,6 +111,30 @@ void FreeVisitorTally(VisitorTally* tally) {
         ReleaseSlots(tally->perDay[i].slots, tally->perDay[i].capacity);
     free(tally->perDay);
     free(tally);
+}
+
+// from's figures into to, from's set emptied. The smaller set is poured
+// into the larger; a day read by one thread only, as most are, moves over
+// whole.
+static void AddVisitorDay(VisitorDay* to, VisitorDay* from) {
+    to->hits += from->hits;
+    to->bytes += from->bytes;
+    if (from->slots == nullptr) return;
+    if (to->visitors < from->visitors) {
+        const VisitorDay smaller = *to;
+        to->slots = from->slots;
+        to->capacity = from->capacity;
+        to->visitors = from->visitors;
+        from->slots = smaller.slots;
+        from->capacity = smaller.capacity;
+        from->visitors = smaller.visitors;
+    }
+    for (uint32_t s = 0; s < from->capacity; s++)
+        if (from->slots[s] != 0) InsertVisitor(to, from->slots[s]);
+    ReleaseSlots(from->slots, from->capacity);
+    from->slots = nullptr;
+    from->capacity = 0;
+    from->visitors = 0;
 }
 
 // Large sets are big blocks: while many threads count, a table outgrown
@@ -143,53 +178,6 @@ static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t*
             (*visitors)++;
             return;
         }
-    }
-}
-
-// Sixteen bytes at a time in two lanes that do not wait for each other: an
-// agent of a hundred characters costs some fifteen multiplications in
-// seven steps, not a hundred in a row. The last sixteen bytes are read
-// whole, overlapping the bytes before when the length is no multiple of
-// sixteen, and shorter texts in two overlapping halves, so that no byte
-// is read alone; the length is mixed in, so texts that overlap alike
-// still differ.
-static uint64_t HashText(uint64_t h, const char* text) {
-    const size_t len = text != nullptr ? strnlen(text, kFieldSize - 1) : 0;
-    uint64_t other = h ^ kOtherLane;
-    uint64_t words[2] = {0, 0};
-    for (size_t i = 0; i + 16 < len; i += 16) {
-        memcpy(words, text + i, 16);
-        h = (h ^ words[0]) * kMixPrime;
-        other = (other ^ words[1]) * kOtherPrime;
-        h ^= h >> 29;
-        other ^= other >> 31;
-    }
-    ReadLastBytes(text, len, words);
-    h = (h ^ words[0] ^ (static_cast<uint64_t>(len) << 56)) * kMixPrime;
-    other = (other ^ words[1]) * kOtherPrime;
-    return (h ^ (h >> 31)) + (other ^ (other >> 29));
-}
-
-// The last min(len, 16) bytes of text into words, the rest of words 0.
-static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]) {
-    words[0] = 0;
-    words[1] = 0;
-    if (len >= 16) {
-        memcpy(words, text + len - 16, 16);
-    } else if (len >= 8) {
-        memcpy(&words[0], text, 8);
-        memcpy(&words[1], text + len - 8, 8);
-    } else if (len >= 4) {
-        uint32_t first;
-        uint32_t last;
-        memcpy(&first, text, 4);
-        memcpy(&last, text + len - 4, 4);
-        words[0] = first;
-        words[1] = last;
-    } else if (len > 0) {
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-        words[0] = static_cast<uint64_t>(bytes[0]) | static_cast<uint64_t>(bytes[len / 2]) << 8 |
-                   static_cast<uint64_t>(bytes[len - 1]) << 16;
     }
 }
 

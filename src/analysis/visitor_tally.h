@@ -4,6 +4,7 @@
 // million visitors cost some 32 MiB, beside the day's hits and bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "logsource/hit_record.h"
@@ -36,17 +37,26 @@ struct VisitorTally {
 // process.
 VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days);
 
-// The hash of a visitor: the host and the agent texts (each null as ""),
-// at most 243 characters of each read.
-uint64_t VisitorKey(const char* host, const char* agent);
+// The agent's part of a visitor's hash: HashText(agent, len, 0) of
+// list_text_key.h (null as ""), the hash the browser list gives the same
+// text, so that a hit counted in both hashes its agent once. len: the
+// agent's length, at most 243.
+uint32_t AgentHashOf(const char* agent, size_t len);
+
+// The hash of a visitor: its host's HostKeyOf (host_key.h) and its
+// agent's AgentHashOf.
+uint64_t VisitorKey(uint64_t hostKey, uint32_t agentHash);
 
 // A hit's day and visitor, worked out ahead of its counting so that the
 // day's slot for it comes in meanwhile; day -1 for a day outside the tally.
+// hostKey and agentHash: the hit's host's and agent's, as VisitorKey
+// takes them.
 struct VisitorAhead {
     int64_t day;
     uint64_t key;
 };
-VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit);
+VisitorAhead PrefetchVisitor(VisitorTally* tally, const HitRecord* hit, uint64_t hostKey,
+                             uint32_t agentHash);
 
 // Counts hit on its local calendar day: its hits and bytes, and its
 // visitor when the day has not seen it. A hit of a day outside the tally
@@ -60,6 +70,11 @@ void CountVisitor(VisitorTally* tally, const HitRecord* hit);
 // and bytes added; a day into has not seen takes share's set as it stands.
 // share is freed.
 void AddVisitorTally(VisitorTally* into, VisitorTally* share);
+
+// AddVisitorTally of count shares at once, the days shared out over up to
+// threads threads (the days' sets are apart, and a set's union is the
+// same in any order). Every share is freed.
+void AddVisitorTallies(VisitorTally* into, VisitorTally* const* shares, int count, int threads);
 
 // Frees tally and its sets; null is ignored.
 void FreeVisitorTally(VisitorTally* tally);

@@ -67,31 +67,44 @@ TEST(VisitorTallyTest, CountsDistinctPairsPerDay) {
 }
 
 // Every hit in one tally, or dealt out over three that are then merged
-// (days present in one share only, and in several), gives the same days.
+// (days present in one share only, and in several), gives the same days:
+// merged one share at a time, or all at once with the days on one thread
+// or apart on several (more threads than days too).
 TEST(VisitorTallyTest, MergedSharesEqualOneTally) {
     std::vector<std::string> hosts;
     for (int i = 0; i < 5000; i++) hosts.push_back("192.0.2." + std::to_string(i % 1500));
-    VisitorTally* whole = NewVisitorTally(kMay1, 3);
-    VisitorTally* shares[3] = {NewVisitorTally(kMay1, 3), NewVisitorTally(kMay1, 3),
-                               NewVisitorTally(kMay1, 3)};
-    for (int i = 0; i < 5000; i++) {
-        const Hit hit = {1 + (i < 4000 ? i % 2 : 2), hosts[static_cast<size_t>(i)].c_str(),
-                         i % 3 == 0 ? "A" : "B", 1};
-        HitRecord record = RecordOf(hit);
-        CountVisitor(whole, &record);
-        CountVisitor(shares[i < 4000 ? i % 3 : 2], &record);
+    const int kOneAtATime = 0;
+    for (int threads : {kOneAtATime, 1, 2, 5}) {
+        VisitorTally* whole = NewVisitorTally(kMay1, 3);
+        VisitorTally* shares[3] = {NewVisitorTally(kMay1, 3), NewVisitorTally(kMay1, 3),
+                                   NewVisitorTally(kMay1, 3)};
+        for (int i = 0; i < 5000; i++) {
+            const Hit hit = {1 + (i < 4000 ? i % 2 : 2), hosts[static_cast<size_t>(i)].c_str(),
+                             i % 3 == 0 ? "A" : "B", 1};
+            HitRecord record = RecordOf(hit);
+            CountVisitor(whole, &record);
+            // Day 1 is a fifth in the first share, three fifths in the
+            // second, a fifth in the third: the first share's set is poured
+            // into the second's, larger, and the third's into that.
+            const int lastDigit = i % 10;
+            CountVisitor(shares[i >= 4000 || lastDigit >= 7 ? 2 : lastDigit == 0 ? 0 : 1], &record);
+        }
+        VisitorTally* merged = NewVisitorTally(kMay1, 3);
+        if (threads == kOneAtATime) {
+            for (VisitorTally* share : shares) AddVisitorTally(merged, share);
+        } else {
+            AddVisitorTallies(merged, shares, 3, threads);
+        }
+        for (int d = 0; d < 3; d++) {
+            EXPECT_EQ(merged->perDay[d].visitors, whole->perDay[d].visitors) << threads << d;
+            EXPECT_EQ(merged->perDay[d].hits, whole->perDay[d].hits) << threads << d;
+            EXPECT_EQ(merged->perDay[d].bytes, whole->perDay[d].bytes) << threads << d;
+        }
+        // Day 3 holds hits 4000 to 4999: 1000 hosts, each with its one agent.
+        EXPECT_EQ(whole->perDay[2].visitors, 1000u);
+        FreeVisitorTally(whole);
+        FreeVisitorTally(merged);
     }
-    VisitorTally* merged = NewVisitorTally(kMay1, 3);
-    for (VisitorTally* share : shares) AddVisitorTally(merged, share);
-    for (int d = 0; d < 3; d++) {
-        EXPECT_EQ(merged->perDay[d].visitors, whole->perDay[d].visitors) << d;
-        EXPECT_EQ(merged->perDay[d].hits, whole->perDay[d].hits) << d;
-        EXPECT_EQ(merged->perDay[d].bytes, whole->perDay[d].bytes) << d;
-    }
-    // Day 3 holds hits 4000 to 4999: 1000 hosts, each with its one agent.
-    EXPECT_EQ(whole->perDay[2].visitors, 1000u);
-    FreeVisitorTally(whole);
-    FreeVisitorTally(merged);
 }
 
 }  // namespace
