@@ -27,6 +27,28 @@
 
 static char mDir[64];
 
+// How far back from its end a plain log's last date is looked for, as
+// logsource/log_dates.cpp reads it.
+static constexpr size_t kDateWindow = 2000;
+
+// A header line ('#' or "!!") after a line of data and before the plain
+// log's last window changes the dialect where only a forward reading sees
+// it: the compressed log's reading then dates its end in the new dialect,
+// the plain log's windows in the old one, and the two may differ.
+static bool HeaderBeforeLastWindow(const uint8_t* data, size_t size) {
+    bool seenData = false;
+    for (size_t start = 0; start < size;) {
+        const uint8_t* end = static_cast<const uint8_t*>(memchr(data + start, '\n', size - start));
+        size_t next = end == nullptr ? size : static_cast<size_t>(end - data) + 1;
+        bool header = data[start] == '#' ||
+                      (data[start] == '!' && start + 1 < size && data[start + 1] == '!');
+        if (header && seenData && start + kDateWindow < size) return true;
+        if (!header && next - start > 1) seenData = true;
+        start = next;
+    }
+    return false;
+}
+
 static bool WriteFile(const std::string& path, const void* data, size_t size) {
     FILE* out = fopen(path.c_str(), "wb");
     if (out == nullptr) return false;
@@ -106,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // compressed is read decompressed as the plain log, while its packed
     // twin decompresses to the input's own bytes: they hold other lines.
     bool inputIsPacked = tw::CompressionOfHead(data, size) != tw::Compression::kNone;
-    if (b != nullptr && !inputIsPacked &&
+    if (b != nullptr && !inputIsPacked && !HeaderBeforeLastWindow(data, size) &&
         (a->firstTime != b->firstTime || a->lastTime != b->lastTime)) {
         abort();
     }
