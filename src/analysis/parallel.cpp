@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/compressed_chunks.h"
 #include "analysis/count_hit.h"
 #include "analysis/piece_cuts.h"
 #include "analysis/piece_files.h"
@@ -110,6 +111,7 @@ struct Pool {
     // order, the rest are made by splits.
     std::vector<Stretch>* stretches;
     int threads;
+    int chunkThreads;  // the threads each compressed file read in chunks has
     std::mutex lock;
     std::condition_variable changed;
     size_t next;     // the next of the first stretches to hand out
@@ -143,6 +145,8 @@ struct Gathered {
 static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files);
 static int64_t CutFiles(const ReaderSettings* settings, std::vector<FileWork>* files,
                         int64_t splittable, int threads, size_t* pieces);
+static int ChooseChunkedFiles(std::vector<FileWork>* files, int threads);
+static void ReadChunkedStretch(Pool* pool, Stretch* stretch);
 static size_t MakeFirstStretches(std::vector<FileWork>* files, std::vector<Stretch>* stretches);
 static void StartWorkers(Pool* pool, size_t count, std::vector<std::thread>* workers);
 static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gathered);
@@ -160,7 +164,6 @@ static int64_t ProbeDialect(const ReaderSettings* settings, const FileWork& file
                             HitParser** parser);
 static void CutFile(const ReaderSettings* settings, FileWork* file, size_t firstPiece,
                     int64_t pieceSize, int64_t probeWithin);
-static LogReader* NewReader(const ReaderSettings* settings);
 static SuperLong AddBytes(SuperLong total, int64_t bytes);
 
 // What a reader has added to the progress line so far.
@@ -198,6 +201,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
 
     std::vector<FileWork> files;
     int64_t splittable = ListFilesToRead(source, &files);
+    const int chunkThreads = ChooseChunkedFiles(&files, threads);
     size_t pieces = 0;
     int64_t pieceSize = CutFiles(&source->settings, &files, splittable, threads, &pieces);
     PieceCuts cuts;
@@ -215,6 +219,7 @@ void ReadLogsInParallel(const ReportRequest* req, LogSource* source, AnalysisSta
     pool.cuts = &cuts;
     pool.stretches = &stretches;
     pool.threads = threads;
+    pool.chunkThreads = chunkThreads;
     pool.next = 0;
     pool.firsts = firsts;
     pool.made = firsts;
@@ -282,6 +287,7 @@ static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files) 
                 file.size = static_cast<int64_t>(st.st_size);
                 splittable += file.size;
             }
+            file.chunked = open->packed != nullptr && WorthReadingInChunks(st.st_size);
         }
         HoldListedFile(&file, fd, &held);
         files->push_back(file);
@@ -292,6 +298,19 @@ static int64_t ListFilesToRead(LogSource* source, std::vector<FileWork>* files) 
         if (file.fd >= 0) file.path = file.heldPath;
     }
     return splittable;
+}
+
+// The compressed files worth it are read in chunks, each with an equal
+// part of the threads, when that part is at least two (one decoding, the
+// others counting); returns that part.
+static int ChooseChunkedFiles(std::vector<FileWork>* files, int threads) {
+    int chunked = 0;
+    for (const FileWork& file : *files) chunked += file.chunked;
+    const int each = chunked > 0 ? threads / chunked : 0;
+    if (each < 2) {
+        for (FileWork& file : *files) file.chunked = 0;
+    }
+    return each;
 }
 
 // A file of at least two threads' worth is cut into pieces of a 64th of
@@ -388,6 +407,7 @@ static void GatherFile(Pool* pool, FileWork* file, int firstFile, Gathered* gath
 static void ReadWholeInto(Pool* pool, FileWork* file, Stretch* root) {
     DiscardShare(root->share);
     file->split = 0;
+    file->chunked = 0;
     root->todo.store(Todo(file->firstPiece, file->firstPiece + 1));
     root->hitsRead = 0;
     root->left = 0;
@@ -602,13 +622,17 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     if (stretch->share == nullptr)
         stretch->share = static_cast<AnalysisState*>(CheckedMalloc(sizeof(AnalysisState)));
     InitShare(stretch->share, main);
+    if (file.chunked) {
+        ReadChunkedStretch(pool, stretch);
+        return;
+    }
     size_t at;
     if (!TakePiece(stretch, &at)) return;
     int32_t hitsRead = 0;
     PieceShown shown;
     const int fromFileStart = at == file.firstPiece;
     const int64_t start = file.split ? PieceStart(pool->cuts, file, at) : 0;
-    LogReader* reader = NewReader(pool->settings);
+    LogReader* reader = NewPieceReader(pool->settings);
     const int64_t length = file.split ? PieceLength(pool->cuts, file, at) : -1;
     if (!OpenPiece(file, &reader->file, start, length)) stretch->lost = 1;
     if (!stretch->lost) {
@@ -654,27 +678,29 @@ static void ReadStretch(Pool* pool, Stretch* stretch) {
     stretch->bytesRead = static_cast<int64_t>(read.high) * 1000000000 + read.low;
     stretch->longLinesSkipped = reader->file.longLinesSkipped;
     LogFileClose(&reader->file);
-    LogLineRelease(&reader->line);
-    free(reader);
+    FreePieceReader(reader);
     // The share is complete: its items are placed for the merge of the
     // file's shares here, while the other threads still read, instead of
     // after the last stretch, when they all wait for the merge.
     if (file.split && !stretch->headerSeen) GroupShareAhead(stretch->share, pool->req);
 }
 
-// A reader of its own, zeroed and reset, from a page-aligned allocation:
-// from calloc (a mapping of its own, the reader 16 bytes into it) the copy
-// of each line from the block into the line was several times slower than
-// in the one-thread reader; from an aligned allocation, zeroed by hand, it
-// costs what it costs on one thread. Not explained further.
-static LogReader* NewReader(const ReaderSettings* settings) {
-    constexpr size_t kPage = 4096;
-    size_t size = (sizeof(LogReader) + kPage - 1) / kPage * kPage;
-    auto* reader = static_cast<LogReader*>(aligned_alloc(kPage, size));
-    if (reader == nullptr) OutOfMemory();
-    memset(reader, 0, sizeof *reader);
-    LogReaderReset(reader, settings);
-    return reader;
+// The compressed file of the stretch, its one piece, decoded on this
+// thread and counted on the file's part of the threads.
+static void ReadChunkedStretch(Pool* pool, Stretch* stretch) {
+    size_t at;
+    if (!TakePiece(stretch, &at)) return;
+    const FileWork& file = (*pool->files)[stretch->file];
+    ChunkedReading found;
+    ReadCompressedInChunks(pool->req, pool->settings, pool->main, pool->findLen, file,
+                           pool->chunkThreads, stretch->share, &found);
+    stretch->hitsRead += found.hitsRead;
+    stretch->left = found.left;
+    stretch->bytesRead = found.bytesRead;
+    stretch->longLinesSkipped = found.longLinesSkipped;
+    stretch->headerSeen = found.headerSeen;
+    stretch->lost = found.lost;
+    stretch->orderDependent = found.orderDependent;
 }
 
 // A file to be split gets its dialect probed and a piece for every multiple
@@ -701,7 +727,7 @@ static void CutFile(const ReaderSettings* settings, FileWork* file, size_t first
 static int64_t ProbeDialect(const ReaderSettings* settings, const FileWork& file, int64_t within,
                             HitParser** parser) {
     *parser = nullptr;
-    LogReader* reader = NewReader(settings);
+    LogReader* reader = NewPieceReader(settings);
     int64_t end = -1;
     if (OpenPiece(file, &reader->file, 0, -1) && reader->file.file != nullptr) {
         HitRecord hit;
@@ -720,8 +746,7 @@ static int64_t ProbeDialect(const ReaderSettings* settings, const FileWork& file
         *parser = static_cast<HitParser*>(CheckedCalloc(1, sizeof(HitParser)));
         **parser = reader->parser;
     }
-    LogLineRelease(&reader->line);
-    free(reader);
+    FreePieceReader(reader);
     return end;
 }
 

@@ -8,22 +8,12 @@
 #include <cstdint>
 
 #include "analysis/counts.h"
+#include "analysis/reading_end.h"
 #include "common/request.h"
 
 namespace tw {
 
 struct LogSource;
-
-// A log is read on past the range's end until a hit at least this many
-// seconds after it: a server that logs a request when it ends, stamped with
-// its start, writes a long download of the range's last minutes after
-// quicker requests of the next day.
-constexpr int64_t kReadPastRangeEnd = int64_t{24} * 60 * 60;
-
-// 1 when a hit of time t (past the range's end) ends the reading of its log.
-inline int EndsReading(int32_t t, int32_t rangeEnd) {
-    return static_cast<int64_t>(t) >= static_cast<int64_t>(rangeEnd) + kReadPastRangeEnd;
-}
 
 // 1 when the run may read on threads threads: more than one, and nothing
 // whose result depends on the order of arrival across files or pieces

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "common/alloc.h"
 #include "common/text.h"
 
 namespace tw {
@@ -102,6 +104,26 @@ void ReleaseHeldFiles(std::vector<FileWork>* files) {
         if (file.cutFd >= 0) close(file.cutFd);
         file.cutFd = -1;
     }
+}
+
+// A reader of its own, zeroed and reset, from a page-aligned allocation:
+// from calloc (a mapping of its own, the reader 16 bytes into it) the copy
+// of each line from the block into the line was several times slower than
+// in the one-thread reader; from an aligned allocation, zeroed by hand, it
+// costs what it costs on one thread. Not explained further.
+LogReader* NewPieceReader(const ReaderSettings* settings) {
+    constexpr size_t kPage = 4096;
+    size_t size = (sizeof(LogReader) + kPage - 1) / kPage * kPage;
+    auto* reader = static_cast<LogReader*>(aligned_alloc(kPage, size));
+    if (reader == nullptr) OutOfMemory();
+    memset(reader, 0, sizeof *reader);
+    LogReaderReset(reader, settings);
+    return reader;
+}
+
+void FreePieceReader(LogReader* reader) {
+    LogLineRelease(&reader->line);
+    free(reader);
 }
 
 }  // namespace tw

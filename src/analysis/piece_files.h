@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logsource/log_file.h"
+#include "logsource/log_reader.h"
 #include "logsource/parse_line.h"
 
 namespace tw {
@@ -25,6 +26,7 @@ struct FileWork {
     uint64_t ino;
     int64_t size;
     int split;          // 1: cut in several pieces
+    int chunked;        // 1: compressed, decoded on one thread and counted on several
     int64_t probeEnd;   // split files: offset after the line that fixed the dialect
     HitParser* parser;  // split files: the parser state there
     int cutFd;          // split files: the descriptor the cuts are looked for through
@@ -49,6 +51,10 @@ int IsListedFile(const FileWork& file, const LogFile* log);
 // A descriptor of the file, opened by its path: -1 when it cannot be opened
 // or another file has taken the path since the listing.
 int OpenListedFd(const FileWork& file);
+// A reader of its own for a piece, reading under settings; freed by
+// FreePieceReader once its file is closed.
+LogReader* NewPieceReader(const ReaderSettings* settings);
+void FreePieceReader(LogReader* reader);
 // Closes every descriptor held for files.
 void ReleaseHeldFiles(std::vector<FileWork>* files);
 

@@ -19,6 +19,8 @@ static void NoteReading(LogFile* log);
 void LogFileReset(LogFile* log) {
     log->file = nullptr;
     log->packed = nullptr;
+    log->text = nullptr;
+    log->textLeft = 0;
     log->readFault = 0;
     log->note = nullptr;
     log->block.pos = 0;
@@ -60,6 +62,8 @@ const char* LogSkipReason(int err) {
     if (err == kCompressedDataCutShort) return "compressed data cut short";
     return strerror(err);
 }
+
+static int RefreshBigBuf(LogFile* log);
 
 int LogSourceIsCompressedLog(FILE* file) {
     return file != nullptr && CompressionOfFd(fileno(file)) != Compression::kNone;
@@ -104,6 +108,8 @@ void LogFileClose(LogFile* log) {
     log->file = nullptr;
     CompressedReadingClose(log->packed);
     log->packed = nullptr;
+    log->text = nullptr;
+    log->textLeft = 0;
     log->readFault = 0;
     log->block.pos = 0;
     log->block.end = 0;
@@ -119,6 +125,16 @@ int LogFileOpenRange(LogFile* log, const char* path, int64_t start, int64_t leng
     }
     log->limit = length;
     return 1;
+}
+
+void LogFileOpenText(LogFile* log, const unsigned char* text, size_t len) {
+    LogFileClose(log);
+    log->text = text;
+    log->textLeft = len;
+}
+
+int LogFileNextBlock(LogFile* log) {
+    return RefreshBigBuf(log);
 }
 
 int LogFileDescriptor(const LogFile* log) {
@@ -152,6 +168,12 @@ static int RefreshBigBuf(LogFile* log) {
         // The total counts what was read from the file: compressed bytes.
         const int64_t in = CompressedReadingNewBytesIn(log->packed);
         if (in > 0) log->bytesRead = SuperLongAdd(log->bytesRead, static_cast<uint32_t>(in));
+    } else if (log->text != nullptr) {
+        got = log->textLeft < sizeof block->data ? log->textLeft : sizeof block->data;
+        memcpy(block->data, log->text, got);
+        log->text += got;
+        log->textLeft -= got;
+        log->fileRead += static_cast<int64_t>(got);
     }
     block->pos = 0;
     block->end = got;

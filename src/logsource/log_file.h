@@ -48,6 +48,10 @@ struct LogFile {
     // A compressed log is read through its decoder instead; the compressed
     // bytes it read are counted into bytesRead.
     CompressedReading* packed;
+    // Or a stretch of text already in memory (a part of a decoded log
+    // handed to a counting thread), which the log does not own.
+    const unsigned char* text;
+    size_t textLeft;
     // Why the reading of the open file stopped before its end (an errno, a
     // reason code of decoder.h); 0 none.
     int readFault;
@@ -90,6 +94,12 @@ int LogFileDescriptor(const LogFile* log);
 // offset start on (length -1: to the end), so that one thread can read one
 // piece of a log; 0 when it cannot be opened or is compressed.
 int LogFileOpenRange(LogFile* log, const char* path, int64_t start, int64_t length);
+// Reads len bytes of text at text as the log's content, which must stay
+// in place until the log is closed; Consumed counts from its start.
+void LogFileOpenText(LogFile* log, const unsigned char* text, size_t len);
+// Reads the next block of the open log into log->block, for a reader that
+// cuts the text itself; 0 at the end, or at a fault (readFault says why).
+int LogFileNextBlock(LogFile* log);
 // Bytes of the open plain file the lines read so far have taken, from
 // where it was opened: what the block reader read from it less what is
 // still unread in its block.
