@@ -298,14 +298,26 @@ void DiscardShare(AnalysisState* share) {
     FreeGroups(share);
     for (CountList& list : share->lists) destroy(list);
     for (CountListInfo* info : share->infos) free(info);
-    free(share->dayCounts);
-    free(share->dayBytes);
-    free(share->agents);
-    FreeVisitorTally(share->visitors);
-    FreeAddressTally(share->addresses);
-    FreeVhostTally(share->vhosts);
+    FreeSectionCounters(share);
     SearchTallyFree(share->search);
     memset(share, 0, sizeof *share);
+}
+
+void FreeSectionCounters(AnalysisState* state) {
+    free(state->dayCounts);
+    state->dayCounts = nullptr;
+    free(state->dayBytes);
+    state->dayBytes = nullptr;
+    free(state->agents);
+    state->agents = nullptr;
+    FreeVisitorTally(state->visitors);
+    state->visitors = nullptr;
+    FreeAddressTally(state->addresses);
+    state->addresses = nullptr;
+    free(state->countries);
+    state->countries = nullptr;
+    FreeVhostTally(state->vhosts);
+    state->vhosts = nullptr;
 }
 
 // The lists are independent of one another, and a merge that charges no

@@ -176,4 +176,8 @@ void MergeManyOnThreads(AnalysisState* into, AnalysisState* const* shares, int c
 // Releases a local state's lists, records and tally without merging.
 void DiscardShare(AnalysisState* share);
 
+// Releases the per-day counters and the sections' tallies of a state (its
+// lists are left alone) and leaves their pointers null.
+void FreeSectionCounters(AnalysisState* state);
+
 }  // namespace tw

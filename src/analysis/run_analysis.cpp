@@ -17,8 +17,6 @@
 #include "analysis/parallel.h"
 #include "analysis/run_analysis_for_tests.h"
 #include "analysis/smart_memory.h"
-#include "analysis/vhost_tally.h"
-#include "analysis/visitor_tally.h"
 #include "classify/dnslook.h"
 #include "classify/filter.h"
 #include "common/alloc.h"
@@ -144,20 +142,7 @@ int EndAnalysis(const CgiEnvironment* env, AnalysisRun* run) {
     ListsLeftForExit(run->state.lists, kListKinds);
     FreeDomainsNow();
     FreeFileTypesNow();
-    free(run->state.dayCounts);
-    run->state.dayCounts = nullptr;
-    free(run->state.dayBytes);
-    run->state.dayBytes = nullptr;
-    free(run->state.agents);
-    run->state.agents = nullptr;
-    FreeVisitorTally(run->state.visitors);
-    run->state.visitors = nullptr;
-    FreeAddressTally(run->state.addresses);
-    run->state.addresses = nullptr;
-    free(run->state.countries);
-    run->state.countries = nullptr;
-    FreeVhostTally(run->state.vhosts);
-    run->state.vhosts = nullptr;
+    FreeSectionCounters(&run->state);
     return status;
 }
 
