@@ -13,7 +13,6 @@ static constexpr uint64_t kOtherLane = 0x165667B19E3779F9ull;
 
 static uint64_t HashHostText(const char* text);
 static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]);
-static uint64_t MixBits(uint64_t h);
 
 uint64_t HostKeyOf(const char* host) {
     return MixBits(HashHostText(host));
@@ -64,17 +63,6 @@ static void ReadLastBytes(const char* text, size_t len, uint64_t (&words)[2]) {
         words[0] = static_cast<uint64_t>(bytes[0]) | static_cast<uint64_t>(bytes[len / 2]) << 8 |
                    static_cast<uint64_t>(bytes[len - 1]) << 16;
     }
-}
-
-// MurmurHash3's 64-bit finaliser: every input bit reaches every output
-// bit.
-static uint64_t MixBits(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
 }
 
 }  // namespace tw

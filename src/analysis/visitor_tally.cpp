@@ -23,7 +23,6 @@ static void AddVisitorDay(VisitorDay* to, VisitorDay* from);
 static void InsertVisitor(VisitorDay* day, uint64_t key);
 static void GrowVisitorDay(VisitorDay* day);
 static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t* visitors);
-static uint64_t MixBits(uint64_t h);
 
 VisitorTally* NewVisitorTally(int32_t firstDay, int32_t days) {
     VisitorTally* tally = static_cast<VisitorTally*>(CheckedCalloc(1, sizeof(VisitorTally)));
@@ -179,17 +178,6 @@ static void PlaceKey(uint64_t* slots, uint32_t capacity, uint64_t key, uint32_t*
             return;
         }
     }
-}
-
-// MurmurHash3's 64-bit finaliser: every input bit reaches every output
-// bit.
-static uint64_t MixBits(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
 }
 
 }  // namespace tw
