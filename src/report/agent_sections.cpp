@@ -122,12 +122,7 @@ static void WriteStatusRows(const ModelSection* section, const AgentSectionTexts
             OutHtml(group);
             OutText("</b></td></tr>\n");
         }
-        OutF(
-            "<tr><td align=center>%ld</td><td align=center>%lld</td>"
-            "<td align=center>%0.2f%%</td><td>",
-            static_cast<long>(row.count), static_cast<long long>(row.bytes), row.percent);
-        OutHtml(row.text);
-        OutText("</td></tr>\n");
+        WriteCountedRow(row);
     }
 }
 

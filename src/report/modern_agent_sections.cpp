@@ -132,12 +132,7 @@ static void WriteStatusRows(const ModelSection* section) {
             OutText("<tbody>\n");
             open = true;
         }
-        OutF(
-            "<tr><td class=\"num\">%ld</td><td class=\"num\">%lld</td>"
-            "<td class=\"num\">%0.2f%%</td><td class=\"item\">",
-            static_cast<long>(row.count), static_cast<long long>(row.bytes), row.percent);
-        OutHtmlUtf8(row.text);
-        OutText("</td></tr>\n");
+        WriteModernCountedRow(row);
     }
     if (open) OutText("</tbody>\n");
 }

@@ -228,4 +228,13 @@ static int SectionHasBytes(const ModelSection* section) {
     return !section->rows.empty() && section->rows[0].bytes != kNotCounted;
 }
 
+void WriteModernCountedRow(const ModelRow& row) {
+    OutF(
+        "<tr><td class=\"num\">%ld</td><td class=\"num\">%lld</td>"
+        "<td class=\"num\">%0.2f%%</td><td class=\"item\">",
+        static_cast<long>(row.count), static_cast<long long>(row.bytes), row.percent);
+    OutHtmlUtf8(row.text);
+    OutText("</td></tr>\n");
+}
+
 }  // namespace tw

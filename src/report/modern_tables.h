@@ -21,4 +21,7 @@ void WriteModernSearchSection(const ModelSection* section);
 // Nothing when the section found no item.
 void WriteModernSummary(const ModelSection* section, const char* noun);
 
+// One row of count, bytes, share and item (the item as UTF-8, escaped).
+void WriteModernCountedRow(const ModelRow& row);
+
 }  // namespace tw

@@ -6,6 +6,7 @@
 
 #include "common/output.h"
 #include "common/utf8_html.h"
+#include "report/modern_tables.h"
 
 namespace tw {
 
@@ -75,12 +76,7 @@ static void WriteCountryRows(const ModelSection* section) {
         "<th scope=\"col\" class=\"num\">Bytes</th><th scope=\"col\" class=\"num\">% of Total</th>"
         "<th scope=\"col\">Country</th></tr></thead>\n<tbody>\n");
     for (const ModelRow& row : section->rows) {
-        OutF(
-            "<tr><td class=\"num\">%ld</td><td class=\"num\">%lld</td>"
-            "<td class=\"num\">%0.2f%%</td><td class=\"item\">",
-            static_cast<long>(row.count), static_cast<long long>(row.bytes), row.percent);
-        OutHtmlUtf8(row.text);
-        OutText("</td></tr>\n");
+        WriteModernCountedRow(row);
     }
     OutText("</tbody>\n");
 }

@@ -106,4 +106,13 @@ void OutputJumpBar(const ReportModel* model) {
     OutText("</b></font></center><p>");
 }
 
+void WriteCountedRow(const ModelRow& row) {
+    OutF(
+        "<tr><td align=center>%ld</td><td align=center>%lld</td>"
+        "<td align=center>%0.2f%%</td><td>",
+        static_cast<long>(row.count), static_cast<long long>(row.bytes), row.percent);
+    OutHtml(row.text);
+    OutText("</td></tr>\n");
+}
+
 }  // namespace tw

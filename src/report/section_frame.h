@@ -25,4 +25,7 @@ void EndReportSection(const ReportRequest* req, const ReportModel* model);
 // than two.
 void OutputJumpBar(const ReportModel* model);
 
+// One row of count, bytes, share and item (the item escaped).
+void WriteCountedRow(const ModelRow& row);
+
 }  // namespace tw

@@ -87,12 +87,7 @@ static void WriteCountryRows(const ModelSection* section) {
     OutText("<tr><td align=\"center\"><b>Hits</b></td><td align=\"center\"><b>Bytes</b></td>");
     OutText("<td align=\"center\"><b>% of Total</b></td><td><b>Country</b></td></tr>\n");
     for (const ModelRow& row : section->rows) {
-        OutF(
-            "<tr><td align=center>%ld</td><td align=center>%lld</td>"
-            "<td align=center>%0.2f%%</td><td>",
-            static_cast<long>(row.count), static_cast<long long>(row.bytes), row.percent);
-        OutHtml(row.text);
-        OutText("</td></tr>\n");
+        WriteCountedRow(row);
     }
 }
 
