@@ -94,7 +94,16 @@ built=$(dirname "$deb")/tallywhirl
 [ -x "$top/build/tallywhirl" ] && built=$top/build/tallywhirl
 rm -f "$scratch"/demo/logs/*.TWS
 (cd "$scratch/demo" && "$built" "${demo_args[@]}" >"$scratch/built.html")
-check "the installed program's demo report is $built's" cmp "$scratch/installed.html" "$scratch/built.html"
+# The report's date and its time to generate depend on the moment of the
+# run, not on the program: both are masked before the comparison.
+mask_run_time() {
+    sed -e 's|<dt>Date of Report</dt><dd>[^<]*</dd>|<dt>Date of Report</dt><dd>DATE</dd>|' \
+        -e 's|<b>Date of Report:</b></td><td width="50%">[^<]*<|<b>Date of Report:</b></td><td width="50%">DATE<|' \
+        -e 's|generate report = [0-9:]* (minutes:seconds)|generate report = MM:SS (minutes:seconds)|' "$1"
+}
+mask_run_time "$scratch/installed.html" >"$scratch/installed.masked"
+mask_run_time "$scratch/built.html" >"$scratch/built.masked"
+check "the installed program's demo report is $built's" cmp "$scratch/installed.masked" "$scratch/built.masked"
 
 # The installed configuration, with an account for the demo's logs and the
 # root's networks file.
